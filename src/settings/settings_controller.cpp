@@ -195,6 +195,11 @@ std::string* ProviderField(ProviderRecord& r, std::size_t i) {
     return fields[i];
 }
 
+// The second detail of a scheme's audit row.
+std::string SchemeAuditText(std::string_view provId, std::string_view ref) {
+    return "Scheme Ref : " + std::string(ref) + ", Provider ID : " + std::string(provId);
+}
+
 // Writes the rows of `table`: deleted record numbers go, rows with a
 // record number are rewritten, the others appended.
 template <typename Row, typename Writer>
@@ -319,6 +324,8 @@ void SettingsController::load() {
         schemes.push_back(
             {scheme.recNo(), Trimmed(scheme, fld::PROVID), Trimmed(scheme, fld::SCHEMEREF)});
 
+    shown_ = {text_,       allowMidYear, keepPdfs, sendWithoutReview,
+              payInterval, fontSize,     rates,    departments};
     lastProblem_.reset();
 }
 
@@ -359,6 +366,41 @@ void SettingsController::reloadBankCodes() {
         const std::string stored = account.getString(field);
         text_[std::string(field)] = stored;
         storedText_[std::string(field)] = stored;
+        shown_.text[std::string(field)] = stored;
+    }
+}
+
+bool SettingsController::changed() const {
+    if (smtpCleared_ || !smtpPasswordEntry.empty()) return true;
+    if (allowMidYear != shown_.allowMidYear || keepPdfs != shown_.keepPdfs ||
+        sendWithoutReview != shown_.sendWithoutReview || payInterval != shown_.payInterval ||
+        fontSize != shown_.fontSize || rates != shown_.rates || departments != shown_.departments)
+        return true;
+    // A text counts as typed as the form keeps it (upper case where the
+    // field is); letters a save would settle were typed all the same.
+    const auto kept = [](const AccountTextField& f, const std::string& value) {
+        return f.upperCase ? Upper(value) : value;
+    };
+    for (const AccountTextField& f : kFields) {
+        const auto was = shown_.text.find(f.name);
+        const std::string before = was == shown_.text.end() ? std::string() : was->second;
+        if (kept(f, text(f.name)) != kept(f, before)) return true;
+    }
+    return false;
+}
+
+SettingsController::CloseAnswer SettingsController::closeAsked() {
+    if (!changed()) return CloseAnswer::Close;
+    switch (prompter_.yesNoCancel(
+        "Save the changes made to the settings?\r\n\r\nYes saves them, No drops them, Cancel "
+        "goes back to the settings.",
+        "Settings", PromptButton::Yes)) {
+        case PromptButton::Yes:
+            return CloseAnswer::Save;
+        case PromptButton::No:
+            return CloseAnswer::Close;
+        default:
+            return CloseAnswer::Stay;
     }
 }
 
@@ -649,6 +691,7 @@ int SettingsController::addPayRate() {
     action.commit();
     ++nextRateRef_;
     rates.push_back(row);
+    shown_.rates.push_back(row);
     lastRateCode_ = *code;
     return static_cast<int>(rates.size()) - 1;
 }
@@ -668,6 +711,7 @@ bool SettingsController::deletePayRate(int row) {
     action.audit("Del", "Delete Pay Rate ", r.desc, "G");
     action.commit();
     rates.erase(rates.begin() + row);
+    std::erase_if(shown_.rates, [&](const PayRateRow& s) { return s.recNo == r.recNo; });
     return true;
 }
 
@@ -769,6 +813,8 @@ int SettingsController::storeProvider(int row, const ProviderRecord& rec) {
         c.setString(kProviderFields[i], *ProviderField(clean, i));
     c.post();
     stored.recNo = c.recNo();
+    action.audit(row < 0 ? "Add" : "Edt", row < 0 ? "Add PRSA Provider" : "Change PRSA Provider",
+                 "Provider ID : " + clean.id, "G");
     action.commit();
     if (row >= 0) {
         providers[static_cast<std::size_t>(row)] = stored;
@@ -797,6 +843,7 @@ bool SettingsController::addScheme(std::string_view provId, std::string_view typ
     c.setString(fld::SCHEMEREF, wanted);
     c.post();
     const std::uint32_t recNo = c.recNo();
+    action.audit("Add", "Add PRSA Scheme", SchemeAuditText(provId, wanted), "G");
     action.commit();
     schemes.push_back({recNo, std::string(provId), wanted});
     return true;
@@ -811,6 +858,7 @@ void SettingsController::deleteScheme(std::string_view provId, std::string_view 
         CompanyAction action(db_);
         xbase::Cursor c = action.cursor(tbl::PrsaSchem);
         if (c.go(it->recNo)) c.deleteRecord();
+        action.audit("Del", "Delete PRSA Scheme", SchemeAuditText(provId, ref), "G");
         action.commit();
     }
     schemes.erase(it);
@@ -832,6 +880,7 @@ bool SettingsController::deleteProvider(int row) {
     xbase::Cursor scheme = action.cursor(tbl::PrsaSchem);
     for (const SchemeRow& s : schemes)
         if (s.provId == p.rec.id && s.recNo != 0 && scheme.go(s.recNo)) scheme.deleteRecord();
+    action.audit("Del", "Delete PRSA Provider", "Provider ID : " + p.rec.id, "G");
     action.commit();
     std::erase_if(schemes, [&](const SchemeRow& s) { return s.provId == p.rec.id; });
     providers.erase(providers.begin() + row);

@@ -11,12 +11,17 @@
 // letters (TypedTexts: Latin forms told, texts without one refused by
 // field; paths and mail addresses are never changed, only refused, and a
 // refused password is never quoted).  A refused save writes nothing and
-// keeps what was typed; "Cancel" simply drops what was typed since.
+// keeps what was typed.  Closing the form without "Save" asks first when
+// anything was typed that "Save" would write (closeAsked): save it, drop
+// it, or go back to the form.
 // What the user confirmed in a question or a dialog of its own takes
 // effect on the spot, so that closing the form without "Save" never drops
-// it: "Update Password", a pay element added or deleted (with its audit
-// row and the company's last rate code), a PRSA provider saved in its
-// dialog or deleted (with its schemes), and a scheme added or deleted.
+// it: "Update Password", a pay element added or deleted (with the
+// company's last rate code), a PRSA provider saved in its dialog or
+// deleted (with its schemes), and a scheme added or deleted.  Each such
+// change writes its audit row in the same write action as its rows.
+// Dropping what was typed keeps them: a pay element just added stays as
+// it was added ("New Pay Rate" at 0), only the cells typed since go.
 //
 // Passwords: the SMTP and company passwords are kept scrambled (COMP_EPW,
 // SMTP_EPW); the controller never hands a stored password to the form.
@@ -88,12 +93,14 @@ struct PayRateRow {
     std::string csoType;
     std::string expCode;
     std::string rateCode;
+    bool operator==(const PayRateRow&) const = default;
 };
 
 struct DepartmentRow {
     std::uint32_t recNo = 0;
     int ref = 0;
     std::string department;
+    bool operator==(const DepartmentRow&) const = default;
 };
 
 struct ProviderRecord {
@@ -187,6 +194,15 @@ public:
     // the session values (payslip language, mid-year start-up, font size,
     // pay interval).  Reloads the working copies afterwards.
     bool save();
+    // Whether anything was typed since the tables were read that "Save"
+    // would write: the company's texts and choices, a pay element's
+    // cells, a department, a new SMTP password or its removal.  What took
+    // effect on the spot (a pay element added, a provider) is not typed.
+    bool changed() const;
+    // Closing the form without "Save": when something was typed, asks
+    // whether to save it (Save), drop it (Close) or go back (Stay).
+    enum class CloseAnswer { Close, Save, Stay };
+    CloseAnswer closeAsked();
     // The last refusal of save(), checkConnectivity() or storeProvider(),
     // for the form's focus.
     const std::optional<SettingsProblem>& lastProblem() const { return lastProblem_; }
@@ -260,6 +276,16 @@ private:
     std::string lastRateCode_;
     int nextRateRef_ = 1;
     std::optional<SettingsProblem> lastProblem_;
+    // What the form showed when the tables were read, and what took effect
+    // on the spot since: changed() compares the working copies with it.
+    struct Shown {
+        std::map<std::string, std::string, std::less<>> text;
+        bool allowMidYear = false, keepPdfs = false, sendWithoutReview = false;
+        int payInterval = 1, fontSize = 8;
+        std::vector<PayRateRow> rates;
+        std::vector<DepartmentRow> departments;
+    };
+    Shown shown_;
 };
 
 }  // namespace tv

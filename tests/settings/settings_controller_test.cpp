@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/company_fixture.h"
 #include "data/cert_credentials.h"
 #include "data/company_options.h"
@@ -112,8 +114,11 @@ TEST_F(Settings, SaveWritesEveryTableInOneGroupWithItsAuditLines) {
     Cursor scheme = company_.db().cursor("PRSASCHEM");
     ASSERT_TRUE(scheme.first());
     EXPECT_EQ(scheme.getString("PROVID") + "/" + scheme.getString("SCHEMEREF"), "ZZ1/PR123");
-    EXPECT_EQ(auditLines(), (std::vector<std::string>{"Add|Add New Pay Rate|Rate Ref : 1",
-                                                      "Edt|Company Settings|Saved"}));
+    EXPECT_EQ(auditLines(),
+              (std::vector<std::string>{"Add|Add New Pay Rate|Rate Ref : 1",
+                                        "Add|Add PRSA Provider|Provider ID : ZZ1",
+                                        "Add|Add PRSA Scheme|Scheme Ref : PR123, Provider ID : ZZ1",
+                                        "Edt|Company Settings|Saved"}));
     // Reloaded from the tables: the rows now have their records.
     ASSERT_EQ(s.rates.size(), 1u);
     EXPECT_NE(s.rates[0].recNo, 0u);
@@ -470,6 +475,112 @@ TEST_F(Settings, APayRateAddedOrDeletedIsOnFileAtOnceWithItsAuditRow) {
     EXPECT_FALSE(s.deletePayRate(0));
     EXPECT_EQ(count("RATES1"), 1);
     EXPECT_EQ(account("LRateCode"), "0002");
+}
+
+// Whatever a dialog or a question of the settings stores at once writes
+// its audit row with it: a provider added or changed in its dialog, a
+// scheme added or deleted there, a provider deleted, as a pay element
+// added or deleted does.  A refused provider writes neither.
+TEST_F(Settings, EveryChangeStoredAtOnceWritesItsAuditRow) {
+    SettingsController s = loaded();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* row;  // "" for none
+    } steps[] = {
+        {"provider added",
+         [&] {
+             ASSERT_EQ(s.storeProvider(-1, {"ir01", "Eire Pensions"}), 0);
+         },
+         "Add|Add PRSA Provider|Provider ID : IR01"},
+        {"provider changed",
+         [&] {
+             ASSERT_EQ(s.storeProvider(0, {"IR01", "Eire Pensions DAC"}), 0);
+         },
+         "Edt|Change PRSA Provider|Provider ID : IR01"},
+        {"provider ID in use",
+         [&] {
+             prompter_.answer(PromptButton::Ok);
+             ASSERT_EQ(s.storeProvider(-1, {"IR01", "Again"}), -1);
+         },
+         ""},
+        {"scheme added", [&] { ASSERT_TRUE(s.addScheme("IR01", "pr0001")); },
+         "Add|Add PRSA Scheme|Scheme Ref : PR0001, Provider ID : IR01"},
+        {"scheme deleted", [&] { s.deleteScheme("IR01", "PR0001"); },
+         "Del|Delete PRSA Scheme|Scheme Ref : PR0001, Provider ID : IR01"},
+        {"provider deleted",
+         [&] {
+             prompter_.answer(PromptButton::Yes);
+             ASSERT_TRUE(s.deleteProvider(0));
+         },
+         "Del|Delete PRSA Provider|Provider ID : IR01"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::vector<std::string> before = auditLines();
+        step.act();
+        std::vector<std::string> expected = before;
+        if (*step.row) expected.push_back(step.row);
+        EXPECT_EQ(auditLines(), expected);
+    }
+    EXPECT_EQ(count("PRSAPROV"), 0);
+    EXPECT_EQ(prompter_.pending(), 0u);
+}
+
+// Closing without "Save" asks only when something typed would be written:
+// not for a form left as it was shown, nor for what a question or dialog
+// stored at once; it does for a text, a choice, a pay element's cell, a
+// department, a new SMTP password or its removal.  A text kept in upper
+// case counts as typed only when its letters change.
+TEST_F(Settings, OnlyWhatWasTypedMakesTheFormAskBeforeClosing) {
+    setAccount("BIC", "aibkie2d");
+    {
+        SettingsController s = loaded();
+        EXPECT_FALSE(s.changed());
+        s.setText("BIC", "AIBKIE2D");  // the form shows it in capitals
+        EXPECT_FALSE(s.changed());
+        prompter_.answer(PromptButton::Yes);
+        ASSERT_EQ(s.addPayRate(), 0);
+        ASSERT_GE(s.storeProvider(-1, {"AB", "Acme"}), 0);
+        ASSERT_TRUE(s.addScheme("AB", "SCH1"));
+        EXPECT_FALSE(s.changed());
+        EXPECT_EQ(s.closeAsked(), SettingsController::CloseAnswer::Close);
+        prompter_.answer(PromptButton::Yes);
+        ASSERT_TRUE(s.deletePayRate(0));
+        EXPECT_FALSE(s.changed());
+        EXPECT_TRUE(prompter_.shownTexts().back().starts_with("Delete Rate of Pay Item"));
+    }
+    const struct {
+        const char* what;
+        std::function<void(SettingsController&)> type;
+    } typed[] = {
+        {"post code", [](SettingsController& s) { s.setText("POSTCODE", "T12 AB34"); }},
+        {"pay interval", [](SettingsController& s) { s.payInterval = 3; }},
+        {"keep pdfs", [](SettingsController& s) { s.keepPdfs = !s.keepPdfs; }},
+        {"rate name",
+         [&](SettingsController& s) {
+             prompter_.answer(PromptButton::Yes);
+             ASSERT_GE(s.addPayRate(), 0);
+             s.rates.back().desc = "Night Shift";
+         }},
+        {"department", [](SettingsController& s) { s.addDepartment(); }},
+        {"SMTP password", [](SettingsController& s) { s.smtpPasswordEntry = "secret1"; }},
+        {"SMTP password cleared", [](SettingsController& s) { s.clearSmtpPassword(); }},
+    };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.what);
+        SettingsController s = loaded();
+        t.type(s);
+        EXPECT_TRUE(s.changed());
+        const std::size_t asked = prompter_.shown().size();
+        prompter_.answer(PromptButton::Yes).answer(PromptButton::No).answer(PromptButton::Cancel);
+        EXPECT_EQ(s.closeAsked(), SettingsController::CloseAnswer::Save);
+        EXPECT_EQ(s.closeAsked(), SettingsController::CloseAnswer::Close);
+        EXPECT_EQ(s.closeAsked(), SettingsController::CloseAnswer::Stay);
+        ASSERT_EQ(prompter_.shown().size(), asked + 3);
+        EXPECT_EQ(prompter_.shown().back().caption, "Settings");
+        EXPECT_EQ(prompter_.shown().back().escapeButton(), PromptButton::Cancel);
+    }
 }
 
 // After the IBAN generation has filled in the stored BIC and IBAN, the

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -593,7 +594,8 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
     lptForm->addRow("Total", employee_->shown(fld::LPT_AMT));
     lptForm->addRow("Paid", employee_->shown(fld::LPT_PAID));
     lptForm->addRow("Balance", Total(totals_, "lptBalance"));
-    lptForm->addRow("Nominal", nominal(fld::NOM_LPT));
+    QLineEdit* lptNominal = nominal(fld::NOM_LPT);
+    lptForm->addRow("Nominal", lptNominal);
     lower->addWidget(lpt);
     auto* tracing = new QGroupBox("Pension Tracing Number");
     auto* traceForm = new QFormLayout(tracing);
@@ -612,6 +614,10 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
     traceForm->addRow(traceNote);
     lower->addWidget(tracing);
     layout->addLayout(lower);
+    // Tab goes as the eye does: the tracing number, at the top of its
+    // group, before the property tax's nominal code at the foot of the
+    // group beside it.
+    QWidget::setTabOrder(pentr, lptNominal);
     for (const char* note :
          {"Please note : All  employee pension, PRSA and ASC contributions have a unique treatment "
           "for employer's PRSI. It is important to use the correct section for deductions.",
@@ -823,7 +829,10 @@ QWidget* TfrmEmployee::buildBankPage() {
     GuardedConnect(edtPayslipPassword, &QLineEdit::textEdited, this,
                    [this](const QString& t) { controller_->payslipPassword = t.toStdString(); });
     ConnectBoxLeft(edtPayslipPassword, this, [this] {
-        if (!controller_->leaveField(fld::EPIN_PS)) edtPayslipPassword->setFocus();
+        // Refused, the box takes the focus back once the key that left it
+        // (Enter goes on to the next control) has been handled.
+        if (!controller_->leaveField(fld::EPIN_PS))
+            QTimer::singleShot(0, edtPayslipPassword, [this] { edtPayslipPassword->setFocus(); });
         edtPayslipPassword->setText(Q(controller_->payslipPassword));
         employee_->push();
     });

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "ui/kit/guarded_connect.h"
 
@@ -13,10 +14,27 @@ namespace {
 // Remembers whether the box last lost its focus to another window.  As an
 // event filter it sees the focus leaving before the box itself does, and
 // so before the box says its editing is finished.
+//
+// It also remembers a check run by Return: the form may take Return on to
+// the next control, and the box, left so while that Return is handled,
+// says its editing is finished once more.  The text was checked a moment
+// ago; a second run would show a refusal twice.
 class FocusAway : public QObject {
 public:
-    explicit FocusAway(QLineEdit* box) : QObject(box) { box->installEventFilter(this); }
+    explicit FocusAway(QLineEdit* box) : QObject(box) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this] { checkedOnReturn = false; });
+    }
     bool toAnotherWindow = false;
+    bool checkedOnReturn = false;
+
+    // The check just ran with the box still focused, as on Return: until
+    // the events of that key are handled, leaving the box is not another
+    // leaving.
+    void checkedWhileFocused() {
+        checkedOnReturn = true;
+        QTimer::singleShot(0, this, [this] { checkedOnReturn = false; });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -36,7 +54,10 @@ void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<void()> onL
     GuardedConnect(box, &QLineEdit::editingFinished, receiver,
                    [box, away, onLeft = std::move(onLeft)] {
                        if (away->toAnotherWindow && !box->hasFocus()) return;
+                       if (away->checkedOnReturn && !box->hasFocus()) return;
+                       const bool focused = box->hasFocus();
                        onLeft();
+                       if (focused) away->checkedWhileFocused();
                    });
 }
 

@@ -12,6 +12,9 @@ void MakeUpperCaseEntry(QLineEdit* edit) {
     GuardedConnect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         const int pos = edit->cursorPosition();
         edit->setText(text.toUpper());
+        // setText marks the box unchanged; it was typed in, and its check
+        // on leaving must run.
+        edit->setModified(true);
         edit->setCursorPosition(pos);
     });
 }

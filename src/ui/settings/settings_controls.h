@@ -10,7 +10,8 @@ class QPushButton;
 
 namespace tv {
 
-// Upper-cases the entry's text as it is typed, keeping the cursor.
+// Upper-cases the entry's text as it is typed, keeping the cursor and
+// the entry marked as typed in (so its check on leaving runs).
 void MakeUpperCaseEntry(QLineEdit* edit);
 // A right-aligned row of the two buttons.
 QHBoxLayout* SaveCancelRow(QPushButton* save, QPushButton* cancel);

@@ -1,5 +1,6 @@
 #include "ui/settings/settings_form.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <exception>
@@ -677,7 +679,9 @@ void TSettingsForm::fieldLeft(QLineEdit* edit) {
         edit->setModified(false);
         return;
     }
-    edit->setFocus();
+    // Back to the refused box once the key that left it (Enter goes on to
+    // the next control) has been handled.
+    QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
 }
 
 void TSettingsForm::pageChanging(int index) {
@@ -730,6 +734,28 @@ void TSettingsForm::btnSaveClick() {
         return;
     }
     if (controller_->lastProblem()) focusProblem(*controller_->lastProblem());
+}
+
+void TSettingsForm::reject() {
+    // A cell still being edited when the window is closed counts as typed,
+    // as leaving the cell would take it (Esc in the cell drops the cell's
+    // own edit before it reaches the form).
+    if (QWidget* editor = QApplication::focusWidget())
+        for (QTableView* grid : {grdRates, grdDepts})
+            if (editor != grid && grid->isAncestorOf(editor) && grid->currentIndex().isValid())
+                grid->itemDelegateForIndex(grid->currentIndex())
+                    ->setModelData(editor, grid->model(), grid->currentIndex());
+    pullFromControls();
+    switch (controller_->closeAsked()) {
+        case SettingsController::CloseAnswer::Close:
+            QDialog::reject();
+            return;
+        case SettingsController::CloseAnswer::Save:
+            btnSaveClick();
+            return;
+        case SettingsController::CloseAnswer::Stay:
+            return;
+    }
 }
 
 void TSettingsForm::btnAddRateClick() {

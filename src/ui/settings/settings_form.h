@@ -53,6 +53,12 @@ public:
 
     // "Save": ends with OK when the controller saved.
     void btnSaveClick();
+    // Esc, the window's close button and "Cancel" come here.  When
+    // something was typed that "Save" would write, the controller asks
+    // first: Yes saves as "Save" does (a refused save keeps the form open
+    // with the focus in the refused box), No drops it, Cancel goes back to
+    // the form with everything typed.
+    void reject() override;
     // The rates page's "Add" and "Delete", the departments' new row.
     void btnAddRateClick();
     void btnDeleteRateClick();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +37,7 @@
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/mouse_wheel.h"
+#include "common/tab_round.h"
 #include "common/test_support.h"
 #include "common/widget_typing.h"
 #include "common/windowed_prompter.h"
@@ -1516,4 +1518,102 @@ TEST_F(EmployeeFormTest, ReadOnlyNotesSayHowTheyAreChangedAndTabLeavesTheMemoBox
     QTest::keyClick(discip.memDetails, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), discip.memDetails);
     EXPECT_EQ(discip.memDetails->toPlainText(), "Late");
+}
+
+// A payslip password too short is refused once per leaving of its box,
+// whether the box is left by Tab or by Enter (which this form takes to the
+// next control): one message, and the focus back in the box.
+TEST_F(EmployeeFormTest, AShortPayslipPasswordIsRefusedOnceAndKeepsTheFocus) {
+    const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
+    for (const auto& [key, label] :
+         {std::pair(Qt::Key_Tab, "Tab"), std::pair(Qt::Key_Return, "Return"),
+          std::pair(Qt::Key_Enter, "Enter")}) {
+        SCOPED_TRACE(label);
+        // A message nobody expected is counted, not thrown.
+        tvtest::WindowedPrompter windowed([](const std::string&) {});
+        tv::ScopedPrompter scope(windowed);
+        auto form = openForm(number);
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->PageControl1->setCurrentWidget(form->page("Bank/email/payslip"));
+        form->edtPayslipPassword->setFocus();
+        tvtest::typeText(form->edtPayslipPassword, "ab");
+        windowed.answer(PromptButton::Ok);
+        QTest::keyClick(form->edtPayslipPassword, key);
+        QApplication::processEvents();
+        EXPECT_EQ(windowed.shownTexts(),
+                  std::vector<std::string>{"Email password must be at least 4 characters"});
+        EXPECT_TRUE(windowed.failures().empty());
+        EXPECT_EQ(QApplication::focusWidget(), form->edtPayslipPassword);
+        EXPECT_EQ(form->edtPayslipPassword->text(), "ab");
+        form->btnUndoClick();
+    }
+}
+
+// Tab goes through the controls of a page in the order they are seen:
+// down the page, and along a line from left to right.  A framed group is
+// read to its end before the next: the groups take their turns by where
+// their first control is seen (the Deductions page's pension tracing
+// number, at the top of its group, before the property tax's nominal code
+// at the foot of the group beside it).  A control whose middle is lower than
+// another's by more than a few pixels counts as below it.
+TEST_F(EmployeeFormTest, TabFollowsWhatIsSeenOnThePages) {
+    auto form = openForm(1);
+    form->resize(1250, 760);
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (int index = 0; index < form->PageControl1->count(); ++index) {
+        QWidget* page = form->PageControl1->widget(index);
+        // The main page is read column by column, each a block of its own.
+        if (page->objectName() == "tabMain") continue;
+        SCOPED_TRACE(page->objectName().toStdString());
+        form->PageControl1->setCurrentWidget(page);
+        QApplication::processEvents();
+        const auto at = [page](const QWidget* w) {
+            return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
+        };
+        // Whether `a` is seen before `b`.
+        const auto seenBefore = [&](const QWidget* a, const QWidget* b) {
+            const int down = at(b).center().y() - at(a).center().y();
+            return down > 6 || (std::abs(down) <= 6 && at(b).x() > at(a).x());
+        };
+        // The framed group a control is read with; the control itself
+        // when it stands in none.
+        const auto groupOf = [page](QWidget* w) -> const QWidget* {
+            for (QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+                if (qobject_cast<QGroupBox*>(p)) return p;
+            return w;
+        };
+        std::vector<QWidget*> controls;
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if (w->window() == form.get() && w->isVisible() && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+                controls.push_back(w);
+        ASSERT_FALSE(controls.empty());
+        QWidget* first =
+            *std::min_element(controls.begin(), controls.end(),
+                              [&](QWidget* a, QWidget* b) { return seenBefore(a, b); });
+        std::vector<QWidget*> round{first};
+        for (QWidget* w : tvtest::TabRound(first, true))
+            if (page->isAncestorOf(w)) round.push_back(w);
+        const auto names = [](const std::vector<QWidget*>& ws) {
+            const std::vector<std::string> n = tvtest::FocusNames(ws);
+            return std::multiset<std::string>(n.begin(), n.end());
+        };
+        EXPECT_EQ(names(round), names(controls)) << "each control once";
+        std::map<const QWidget*, QWidget*> groupsFirst{{groupOf(first), first}};
+        for (std::size_t i = 1; i < round.size(); ++i) {
+            QWidget* before = round[i - 1];
+            QWidget* next = round[i];
+            const QWidget* group = groupOf(next);
+            const bool sameGroup = group == groupOf(before);
+            const bool inTurn = sameGroup ? seenBefore(before, next)
+                                          : !groupsFirst.count(group) &&
+                                                seenBefore(groupsFirst.at(groupOf(before)), next);
+            EXPECT_TRUE(inTurn) << "Tab goes from " << before->objectName().toStdString() << " to "
+                                << next->objectName().toStdString();
+            groupsFirst.emplace(group, next);
+        }
+    }
+    form->btnUndoClick();
 }

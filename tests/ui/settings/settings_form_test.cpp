@@ -29,6 +29,7 @@
 #include "common/mouse_wheel.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
+#include "common/windowed_prompter.h"
 #include "company/first_start.h"
 #include "data/cert_credentials.h"
 #include "data/data_module.h"
@@ -362,14 +363,18 @@ TEST_F(SettingsFormTest, TheRateGridRefusesWhatIsNotARate) {
     for (const char* text : {"abc", "2.5", "1e3"}) EXPECT_FALSE(model->setData(ref, text)) << text;
     EXPECT_TRUE(model->setData(ref, "12"));
     EXPECT_EQ(ref.data(Qt::EditRole).toInt(), 12);
+    prompter_.answer(PromptButton::No);  // the typed rate and reference are dropped
     form->btnCancel->click();
+    EXPECT_EQ(prompter_.shown().back().caption, "Settings");
+    EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_EQ(tvtest::FilesBelow(tv::YearFolder() / "001"), before);
 }
 
-// Closing the settings without "Save", by "Cancel" or by Esc, drops what
-// was typed and keeps what a question or a dialog confirmed: a pay element
-// added, a provider saved in its dialog.  The PRSA page, where everything
-// is confirmed so, shows no "Cancel".
+// Closing the settings without "Save", by "Cancel" or by Esc, and
+// answering No to dropping what was typed, drops it and keeps what a
+// question or a dialog confirmed: a pay element added, a provider saved in
+// its dialog.  The PRSA page, where everything is confirmed so, shows no
+// "Cancel".
 TEST_F(SettingsFormTest, ClosingWithoutSaveDropsWhatWasTypedAndKeepsWhatADialogConfirmed) {
     const std::string before = account("ADDR1");
     for (const bool byEsc : {false, true}) {
@@ -402,6 +407,7 @@ TEST_F(SettingsFormTest, ClosingWithoutSaveDropsWhatWasTypedAndKeepsWhatADialogC
         form->btnAddProv->click();
         ASSERT_TRUE(seen);
 
+        prompter_.answer(PromptButton::No);  // drop what was typed
         if (byEsc) {
             QApplication::setActiveWindow(form.get());
             ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -414,6 +420,7 @@ TEST_F(SettingsFormTest, ClosingWithoutSaveDropsWhatWasTypedAndKeepsWhatADialogC
         }
         EXPECT_EQ(form->result(), QDialog::Rejected);
         EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(prompter_.shown().back().caption, "Settings");
         EXPECT_EQ(account("ADDR1"), before);
         EXPECT_EQ(rows("RATES1"), rates + 1);
         EXPECT_TRUE(onFile("PRSAPROV", "Tag1", id.toStdString()));
@@ -844,6 +851,206 @@ TEST_F(SettingsFormTest, ARefusedProviderNamesEachBoxAndTakesTheFocusToTheFirst)
     EXPECT_TRUE(onFile("PRSAPROV", "Tag1", "IRL09"));
     EXPECT_EQ(prompter_.pending(), 0u);
     form->btnSave->click();
+}
+
+// Esc, the window's close button and "Cancel" after typing ask before
+// dropping it: Cancel goes back to the form with everything typed, No
+// drops it, Yes saves it as "Save" does.  A save refused there keeps the
+// form open with the focus in the refused box.
+TEST_F(SettingsFormTest, ClosingAfterTypingAsksFirstAndEachAnswerDoesWhatItSays) {
+    const std::string postcode = account("POSTCODE");
+    const struct {
+        const char* label;
+        std::function<void(TSettingsForm&)> close;
+    } ways[] = {
+        {"Esc",
+         [](TSettingsForm& f) {
+             QWidget* focused = QApplication::focusWidget();
+             QTest::keyClick(focused ? focused : &f, Qt::Key_Escape);
+         }},
+        {"window close", [](TSettingsForm& f) { f.close(); }},
+        {"Cancel", [](TSettingsForm& f) { f.btnCancel->click(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.label);
+        auto form = openForm();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->field("POSTCODE")->setFocus();
+        retype(form->field("POSTCODE"), "T12 X1Y2");
+        const std::size_t asked = prompter_.shown().size();
+
+        prompter_.answer(PromptButton::Cancel);
+        way.close(*form);
+        ASSERT_EQ(prompter_.shown().size(), asked + 1);
+        const tv::Prompt& question = prompter_.shown().back();
+        EXPECT_EQ(question.caption, "Settings");
+        EXPECT_EQ(question.text.rfind("Save the changes made to the settings?", 0), 0u);
+        EXPECT_EQ(question.buttons, (std::vector<PromptButton>{PromptButton::Yes, PromptButton::No,
+                                                               PromptButton::Cancel}));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->field("POSTCODE")->text(), "T12 X1Y2");
+        EXPECT_EQ(account("POSTCODE"), postcode);
+
+        prompter_.answer(PromptButton::No);
+        way.close(*form);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->result(), QDialog::Rejected);
+        EXPECT_EQ(account("POSTCODE"), postcode);
+    }
+
+    // Yes with a text the save refuses: the form stays on the refused box.
+    auto form = openForm();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    retype(form->field("POSTCODE"), "T12 X1Y2");
+    form->field("IBAN")->setText("IE00AIBK93115212345678");
+    prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    form->close();
+    EXPECT_EQ(prompter_.shown().back().text, "IBAN invalid, please re-enter or leave blank");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->TabbedNotebook1->currentIndex(), static_cast<int>(tv::SettingsPage::PayPath));
+    EXPECT_EQ(QApplication::focusWidget(), form->field("IBAN"));
+    EXPECT_EQ(account("POSTCODE"), postcode);
+    // Mended, Yes saves and closes.
+    form->field("IBAN")->clear();
+    prompter_.answer(PromptButton::Yes);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(account("POSTCODE"), "T12 X1Y2");
+    EXPECT_EQ(prompter_.pending(), 0u);
+}
+
+// A pay element added after its question is stored at once as "New Pay
+// Rate"; a name typed for it afterwards is typed text like any other:
+// Esc asks, Yes stores the name, No keeps the element as it was added.
+// Closing the window while the name is still in its cell asks the same.
+TEST_F(SettingsFormTest, ANameTypedForANewPayElementIsAskedAboutOnEsc) {
+    for (const auto& [answer, closeWhileTyping] :
+         {std::pair(PromptButton::Yes, false), std::pair(PromptButton::No, false),
+          std::pair(PromptButton::Yes, true)}) {
+        SCOPED_TRACE(std::string(tv::PromptButtonName(answer)) +
+                     (closeWhileTyping ? ", window closed in the cell" : ", Enter then Esc"));
+        const int rates = rows("RATES1");
+        auto form = openForm();
+        form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        prompter_.answer(PromptButton::Yes);  // "Add a new pay rate ?"
+        form->btnAddRate->click();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "Night Shift");
+        prompter_.answer(answer);
+        if (closeWhileTyping) {
+            form->close();
+        } else {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        EXPECT_EQ(prompter_.shown().back().caption, "Settings");
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(rows("RATES1"), rates + 1);
+        Cursor rate = db().cursor("RATES1");
+        ASSERT_TRUE(rate.last());
+        EXPECT_EQ(rate.getString("DESC"),
+                  answer == PromptButton::Yes ? "Night Shift" : "New Pay Rate");
+    }
+    EXPECT_EQ(prompter_.pending(), 0u);
+}
+
+// Nothing typed, nothing asked: Esc closes the form at once, also after
+// a pay element was added and a provider saved in their own dialogs.
+TEST_F(SettingsFormTest, EscWithNothingTypedClosesWithoutAQuestion) {
+    tv::ScriptedPrompter quiet([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(quiet);
+    for (const bool confirmedFirst : {false, true}) {
+        SCOPED_TRACE(confirmedFirst ? "after a dialog stored" : "as shown");
+        auto form = openForm();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        if (confirmedFirst) {
+            form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
+            quiet.answer(PromptButton::Yes);  // "Add a new pay rate ?"
+            form->btnAddRate->click();
+            form->grdRates->closePersistentEditor(form->grdRates->currentIndex());
+            form->controller().storeProvider(-1, {"ESC02", "Stored At Once"});
+        }
+        const std::size_t shown = quiet.shown().size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(quiet.shown().size(), shown) << testing::PrintToString(quiet.shownTexts());
+        EXPECT_TRUE(quiet.failures().empty());
+        EXPECT_FALSE(form->isVisible());
+    }
+}
+
+// A provider saved in its dialog writes its audit row with it, as a pay
+// element added does.
+TEST_F(SettingsFormTest, AProviderSavedInItsDialogWritesItsAuditRow) {
+    auto form = openForm();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::Prsa));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* prov = qobject_cast<tv::TfrmProvDet*>(QApplication::activeModalWidget());
+        ASSERT_NE(prov, nullptr);
+        retype(prov->edtID, "aud01");
+        retype(prov->edtName, "Audited Pensions");
+        prov->btnSave->click();
+        seen = true;
+    });
+    form->btnAddProv->click();
+    ASSERT_TRUE(seen);
+    Cursor log = db().cursor("TRANSLOG");
+    ASSERT_TRUE(log.last());
+    EXPECT_EQ(log.getString("AUDACTION") + "|" + log.getString("AUDDET1") + "|" +
+                  log.getString("AUDDET2") + "|" + log.getString("AUDTYPE"),
+              "Add|Add PRSA Provider|Provider ID : AUD01|G");
+    form->btnSave->click();
+}
+
+// A box whose text is refused when it is left says so once, whether it is
+// left by Tab or by Enter (which this form takes on to the next control),
+// and gets the focus back with the refused text; a box that turns what is
+// typed into capitals is checked as any other.
+TEST_F(SettingsFormTest, ARefusedBoxSaysSoOnceAndKeepsTheFocus) {
+    const struct {
+        const char* field;
+        tv::SettingsPage page;
+        const char* typed;
+        const char* message;
+    } boxes[] = {
+        {"SMTP_FRM", tv::SettingsPage::EmailSettings, "no-at-sign",
+         "From email is not a valid e-mail address."},
+        {"IBAN", tv::SettingsPage::PayPath, "ie00aibk93115212345678",
+         "IBAN invalid, please re-enter or leave blank"},
+    };
+    for (const auto& b : boxes)
+        for (const auto& [key, label] :
+             {std::pair(Qt::Key_Tab, "Tab"), std::pair(Qt::Key_Return, "Return")}) {
+            SCOPED_TRACE(std::string(b.field) + " " + label);
+            tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+            tv::ScopedPrompter scope(windowed);
+            auto form = openForm();
+            form->TabbedNotebook1->setCurrentIndex(static_cast<int>(b.page));
+            QApplication::setActiveWindow(form.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            QLineEdit* box = form->field(b.field);
+            box->setFocus();
+            retype(box, b.typed);
+            const QString kept = box->text();
+            windowed.answer(PromptButton::Ok);
+            QTest::keyClick(box, key);
+            QApplication::processEvents();
+            EXPECT_EQ(windowed.shownTexts(), std::vector<std::string>{b.message});
+            EXPECT_TRUE(windowed.failures().empty());
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(box->text(), kept);
+            windowed.answer(PromptButton::No);  // drop what was typed
+            form->close();
+            EXPECT_FALSE(form->isVisible());
+        }
 }
 
 }  // namespace

@@ -13,6 +13,26 @@ extern char** environ;
 
 namespace tvtest {
 
+namespace {
+
+// The child's wait status, once it ended or was killed after a minute.
+int WaitAtMostAMinute(pid_t pid, const std::string& name) {
+    int status = 0;
+    for (int waited = 0;; ++waited) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        if (waited == 12000) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the child " << name << " did not end within a minute";
+            break;
+        }
+        ::usleep(5000);
+    }
+    return status;
+}
+
+}  // namespace
+
 ChildEnd RunChildProgram(const std::vector<std::string>& argv, const std::filesystem::path& out) {
     ChildEnd end;
     if (argv.empty()) {
@@ -32,17 +52,7 @@ ChildEnd RunChildProgram(const std::vector<std::string>& argv, const std::filesy
         ADD_FAILURE() << "the child " << argv[0] << " could not be started";
         return end;
     }
-    int status = 0;
-    for (int waited = 0;; ++waited) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
-        if (waited == 12000) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the child " << argv[0] << " did not end within a minute";
-            break;
-        }
-        ::usleep(5000);
-    }
+    const int status = WaitAtMostAMinute(pid, argv[0]);
     end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
     end.output = ReadBytes(out);
@@ -51,6 +61,27 @@ ChildEnd RunChildProgram(const std::vector<std::string>& argv, const std::filesy
 
 std::string ThisTestProgram() {
     return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+int StartThisTestAsChild(const std::string& test,
+                         const std::vector<std::pair<std::string, std::string>>& env) {
+    const std::string self = ThisTestProgram();
+    const std::string filter = "--gtest_filter=" + test;
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests", filter.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (child < 0) ADD_FAILURE() << "the child " << test << " could not be started";
+    return child;
+}
+
+bool WaitForKilledChild(int pid) {
+    if (pid <= 0) return false;
+    const int status = WaitAtMostAMinute(pid, "test");
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 }  // namespace tvtest

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tvtest {
@@ -23,5 +24,16 @@ ChildEnd RunChildProgram(const std::vector<std::string>& argv, const std::filesy
 
 // This test program's own file, to start again as a child.
 std::string ThisTestProgram();
+
+// Starts this test program again, running only `test` (a disabled child
+// test, "Suite.DISABLED_Child"), with `env` added to its environment, and
+// returns at once with the child's process id: the caller kills it when
+// it does not stop itself.  Fails the test when it cannot be started.
+int StartThisTestAsChild(const std::string& test,
+                         const std::vector<std::pair<std::string, std::string>>& env);
+
+// Waits for a child started above: at most a minute, after which it is
+// killed and the test fails.  True when it ended by SIGKILL.
+bool WaitForKilledChild(int pid);
 
 }  // namespace tvtest

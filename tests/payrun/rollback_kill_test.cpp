@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <random>
 
+#include "common/child_process.h"
 #include "payrun/period_processing.h"
 #include "payrun/rollback.h"
 #include "period_processing_fixture.h"
@@ -100,18 +101,11 @@ TEST(RollbackKill, EveryEmployeeWholeOrUntouched) {
                      std::to_string(killAt) + " of " + std::to_string(stages));
         const auto company = dir.path() / ("run" + std::to_string(seed));
         std::filesystem::copy(prepared, company, std::filesystem::copy_options::recursive);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("TV_ROLLBACK_KILL_FOLDER", company.c_str(), 1);
-            setenv("TV_ROLLBACK_KILL_AT", std::to_string(killAt).c_str(), 1);
-            execl("/proc/self/exe", "tv_payrun_tests", "--gtest_also_run_disabled_tests",
-                  "--gtest_filter=RollbackKill.DISABLED_Child", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const int child = tvtest::StartThisTestAsChild(
+            "RollbackKill.DISABLED_Child", {{"TV_ROLLBACK_KILL_FOLDER", company},
+                                            {"TV_ROLLBACK_KILL_AT", std::to_string(killAt)}});
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(tvtest::WaitForKilledChild(child)) << "the child was not killed";
 
         // Reopened: a commit whose journal was complete is finished, any
         // other is gone.

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "common/child_process.h"
 #include "common/company_fixture.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
@@ -119,23 +120,15 @@ TEST(ExpenseSubmissionKill, NeverTwiceNeverLost) {
         standin.script(QJsonArray{QJsonObject{{"delay", 1}}});
         std::mt19937 random(static_cast<unsigned>(seed));
         const int killAfterMs = std::uniform_int_distribution<int>(0, 1500)(random);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("TV_KILL_COMPANY", company.path().c_str(), 1);
-            setenv("TV_KILL_ORIGIN", standin.origin().c_str(), 1);
-            setenv("TV_KILL_CA", standin.caFile().c_str(), 1);
-            setenv("TV_KILL_P12", cert.p12.c_str(), 1);
-            execl("/proc/self/exe", "tv_revenue_tests", "--gtest_also_run_disabled_tests",
-                  "--gtest_filter=ExpenseSubmissionKill.DISABLED_Child",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        const int child = tvtest::StartThisTestAsChild("ExpenseSubmissionKill.DISABLED_Child",
+                                                       {{"TV_KILL_COMPANY", company.path()},
+                                                        {"TV_KILL_ORIGIN", standin.origin()},
+                                                        {"TV_KILL_CA", standin.caFile()},
+                                                        {"TV_KILL_P12", cert.p12}});
+        ASSERT_GT(child, 0);
         usleep(static_cast<useconds_t>(killAfterMs) * 1000);
         kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        killed += WIFSIGNALED(status) ? 1 : 0;
+        killed += tvtest::WaitForKilledChild(child) ? 1 : 0;
         // The stand-in finishes a request whose sender died (it stores the
         // body, then waits its second) before the company asks about it;
         // otherwise a slow check of the body could let the question

@@ -31,6 +31,7 @@
 #include <random>
 #include <set>
 
+#include "common/child_process.h"
 #include "common/company_fixture.h"
 #include "company/rebuild_cumulatives.h"
 #include "data/table_update.h"
@@ -1009,18 +1010,11 @@ void KillRecallAtFixedSeeds(const std::filesystem::path& folder,
                      std::to_string(killAt) + " of " + std::to_string(stages));
         const auto company = work / ("run" + std::to_string(seed));
         std::filesystem::copy(prepared, company, std::filesystem::copy_options::recursive);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("TV_RECALL_KILL_FOLDER", company.c_str(), 1);
-            setenv("TV_RECALL_KILL_AT", std::to_string(killAt).c_str(), 1);
-            execl("/proc/self/exe", "tv_revenue_tests", "--gtest_also_run_disabled_tests",
-                  "--gtest_filter=RecallKill.DISABLED_Child", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const int child = tvtest::StartThisTestAsChild(
+            "RecallKill.DISABLED_Child",
+            {{"TV_RECALL_KILL_FOLDER", company}, {"TV_RECALL_KILL_AT", std::to_string(killAt)}});
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(tvtest::WaitForKilledChild(child)) << "the child was not killed";
 
         tvtest::Session().Data().SetDataPath(company);
         const tvtest::TableSnapshot now =

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "common/child_process.h"
 #include "common/company_fixture.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
@@ -138,22 +139,16 @@ TEST(SubmissionKill, NeverTwiceNeverLost) {
         const int killAfterMs = std::uniform_int_distribution<int>(0, 2500)(random);
         char subId[24];
         std::snprintf(subId, sizeof subId, "Week%02d_K", week);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("TV_KILL_COMPANY", company.path().c_str(), 1);
-            setenv("TV_KILL_ORIGIN", standin.origin().c_str(), 1);
-            setenv("TV_KILL_CA", standin.caFile().c_str(), 1);
-            setenv("TV_KILL_P12", cert.p12.c_str(), 1);
-            setenv("TV_KILL_SUBID", subId, 1);
-            execl("/proc/self/exe", "tv_revenue_tests", "--gtest_also_run_disabled_tests",
-                  "--gtest_filter=SubmissionKill.DISABLED_Child", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        const int child = tvtest::StartThisTestAsChild("SubmissionKill.DISABLED_Child",
+                                                       {{"TV_KILL_COMPANY", company.path()},
+                                                        {"TV_KILL_ORIGIN", standin.origin()},
+                                                        {"TV_KILL_CA", standin.caFile()},
+                                                        {"TV_KILL_P12", cert.p12},
+                                                        {"TV_KILL_SUBID", subId}});
+        ASSERT_GT(child, 0);
         usleep(static_cast<useconds_t>(killAfterMs) * 1000);
         kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        tvtest::WaitForKilledChild(child);
 
         // Reopened: an unfinished write group is rolled back, then the
         // next submission settles and sends what is left.

@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 
+#include "common/child_process.h"
 #include "common/company_fixture.h"
 #include "platform/prompts.h"
 #include "settings/settings_controller.h"
@@ -98,18 +99,11 @@ TEST(SettingsKill, EachChangeWithItsAuditRowOrNeither) {
                      std::to_string(killAt) + " of " + std::to_string(stages));
         const auto company = dir.path() / ("run" + std::to_string(seed));
         std::filesystem::copy(prepared, company, std::filesystem::copy_options::recursive);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("TV_SETTINGS_KILL_FOLDER", company.c_str(), 1);
-            setenv("TV_SETTINGS_KILL_AT", std::to_string(killAt).c_str(), 1);
-            execl("/proc/self/exe", "tv_settings_tests", "--gtest_also_run_disabled_tests",
-                  "--gtest_filter=SettingsKill.DISABLED_Child", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const int child = tvtest::StartThisTestAsChild(
+            "SettingsKill.DISABLED_Child", {{"TV_SETTINGS_KILL_FOLDER", company},
+                                            {"TV_SETTINGS_KILL_AT", std::to_string(killAt)}});
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(tvtest::WaitForKilledChild(child)) << "the child was not killed";
 
         tvtest::Session().Data().SetDataPath(company);
         const std::array<int, 4> now = OnFile(tvtest::Session().PayrollData());

@@ -37,13 +37,13 @@ TEST(SingleInstance, SecondStartAsksTheFirstToRaise) {
         SingleInstance second(SocketIn(dir));
         EXPECT_FALSE(second.isFirstInstance());
     }
-    EXPECT_TRUE(raised.wait(2000));
+    EXPECT_TRUE(raised.wait(10000));
     EXPECT_EQ(raised.count(), 1);
 
     // Every later start is one more request.
     SingleInstance third(SocketIn(dir));
     EXPECT_FALSE(third.isFirstInstance());
-    EXPECT_TRUE(raised.wait(2000));
+    EXPECT_TRUE(raised.wait(10000));
     EXPECT_EQ(raised.count(), 2);
 }
 

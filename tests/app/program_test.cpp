@@ -216,7 +216,7 @@ TEST_F(ProgramTest, ASilentUpdateHostHoldsUpNeitherTheStartNorTheWindow) {
     UpdateCheckSettings updates;
     updates.origin = silent.origin();
     updates.fetch.timeoutSeconds = 15;
-    const qint64 limitMs = 15000;
+    const qint64 limitMs = updates.fetch.timeoutSeconds * 1000;
 
     QElapsedTimer clock;
     clock.start();

@@ -548,7 +548,7 @@ TEST(UpdateCheckInBackground, ASilentServerHoldsNothingAndIsDroppedAtTheLimit) {
     UpdateCheckSettings settings;
     settings.origin = silent.origin();
     settings.fetch.timeoutSeconds = 5;
-    const qint64 limitMs = 5000;
+    const qint64 limitMs = settings.fetch.timeoutSeconds * 1000;
     QObject context;
     int delivered = 0;
     const auto looking = [&context] { return !context.findChildren<QTimer*>().empty(); };

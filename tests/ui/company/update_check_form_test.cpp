@@ -259,7 +259,7 @@ TEST_F(UpdateCheckFormTest, ASilentHostHoldsUpNeitherTheMenuCheckNorTheWindow) {
     UpdateCheckSettings settings;
     settings.origin = silent.origin();
     settings.fetch.timeoutSeconds = 5;
-    const qint64 limitMs = 5000;
+    const qint64 limitMs = settings.fetch.timeoutSeconds * 1000;
     RegisterUpdateCheckCommands(window, settings);
     QAction* check = window.menuItem("Help > Check for updates... > Check for Update");
     ASSERT_NE(check, nullptr);

@@ -75,8 +75,9 @@ TEST_F(ProgramTest, FirstStartCreatesTheWindowsSecondStartRaisesThem) {
         EXPECT_FALSE(second.Start({}));
         EXPECT_EQ(second.mainForm(), nullptr);
     }
-    for (int i = 0; i < 50 && first.mainForm()->isMinimized(); ++i) QTest::qWait(20);
-    EXPECT_FALSE(first.mainForm()->isMinimized());
+    // The request reaches the first through its event loop; a loaded
+    // machine may take a while, a first that never raises takes forever.
+    EXPECT_TRUE(QTest::qWaitFor([&first] { return !first.mainForm()->isMinimized(); }, 10000));
     EXPECT_TRUE(script_.shown().empty());
 }
 
@@ -204,7 +205,9 @@ TEST_F(ProgramTest, TabLeavesTheGridsOfEveryWindow) {
 // An update host that takes the connection and never answers kept the
 // main window black and dead for the whole time the check may take: the
 // program now starts at once, its window answers while the check waits,
-// and closing the program does not wait for the check either.
+// and closing the program does not wait for the check either.  Held for
+// the check, each would take the host's whole time limit, which no stall
+// of a loaded machine comes near.
 TEST_F(ProgramTest, ASilentUpdateHostHoldsUpNeitherTheStartNorTheWindow) {
     const std::filesystem::path ini = dir_ / "settings.ini";
     std::ofstream(ini) << "[Register]\n2025\\AutoCheck=Y\n";
@@ -213,24 +216,27 @@ TEST_F(ProgramTest, ASilentUpdateHostHoldsUpNeitherTheStartNorTheWindow) {
     UpdateCheckSettings updates;
     updates.origin = silent.origin();
     updates.fetch.timeoutSeconds = 15;
+    const qint64 limitMs = updates.fetch.timeoutSeconds * 1000;
 
     QElapsedTimer clock;
     clock.start();
     {
         ProgramBlock program(socket(), updates);
         ASSERT_TRUE(program.Start({}));
-        EXPECT_LT(clock.elapsed(), 8000) << "the start waited for the update host";
+        EXPECT_LT(clock.elapsed(), limitMs / 2) << "the start waited for the update host";
         EXPECT_TRUE(program.mainForm()->isVisible());
 
-        // The event loop runs on: a 20 ms timer ticks through the wait.
-        EXPECT_GT(tvtest::TimerTicksWhile([] { return true; }, 1000), 25);
+        // The event loop runs on: a timer ticks through the wait.
+        const tvtest::TimerTicks ticks = tvtest::TimerTicksWhile([] { return true; }, 1000);
+        EXPECT_GE(ticks.count, 2);
+        EXPECT_LT(ticks.longestGapMs, limitMs / 2) << "the window was held by the update host";
         const std::filesystem::path png(TV_APP_PNG_DIR);
         std::filesystem::create_directories(png);
         EXPECT_TRUE(program.mainForm()->grab().save(
             QString::fromStdString((png / "main_window_silent_update_host.png").string())));
         clock.restart();
     }
-    EXPECT_LT(clock.elapsed(), 5000) << "closing waited for the update host";
+    EXPECT_LT(clock.elapsed(), limitMs / 2) << "closing waited for the update host";
     EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
 }
 

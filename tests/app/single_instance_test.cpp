@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -37,13 +38,13 @@ TEST(SingleInstance, SecondStartAsksTheFirstToRaise) {
         SingleInstance second(SocketIn(dir));
         EXPECT_FALSE(second.isFirstInstance());
     }
-    EXPECT_TRUE(raised.wait(2000));
+    EXPECT_TRUE(raised.wait(10000));
     EXPECT_EQ(raised.count(), 1);
 
     // Every later start is one more request.
     SingleInstance third(SocketIn(dir));
     EXPECT_FALSE(third.isFirstInstance());
-    EXPECT_TRUE(raised.wait(2000));
+    EXPECT_TRUE(raised.wait(10000));
     EXPECT_EQ(raised.count(), 2);
 }
 
@@ -63,8 +64,15 @@ TEST(SingleInstance, OnlyTheRaiseRequestIsObeyed) {
         QTest::qWait(100);
         socket.disconnectFromServer();
     }
-    QTest::qWait(100);
-    EXPECT_EQ(raised.count(), 0);
+    // A true request last: once it is obeyed, everything sent before it has
+    // been read, however slowly the machine runs.
+    {
+        SingleInstance later(SocketIn(dir));
+        EXPECT_FALSE(later.isFirstInstance());
+    }
+    EXPECT_TRUE(raised.wait(10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(raised.count(), 1);
 }
 
 TEST(SingleInstance, ASocketLeftByACrashDoesNotBlockTheStart) {

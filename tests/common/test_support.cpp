@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -48,16 +49,27 @@ ScopedEnv::~ScopedEnv() {
         ::unsetenv(name_.c_str());
 }
 
-int TimerTicksWhile(const std::function<bool()>& pending, int limitMs) {
-    QTimer tick;
-    int ticks = 0;
-    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-    tick.start(20);
+TimerTicks TimerTicksWhile(const std::function<bool()>& pending, int limitMs) {
+    TimerTicks seen;
     QElapsedTimer clock;
     clock.start();
+    qint64 last = 0;
+    const auto gapTo = [&seen, &last](qint64 now) {
+        seen.longestGapMs = std::max<long long>(seen.longestGapMs, now - last);
+        last = now;
+    };
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++seen.count;
+        gapTo(clock.elapsed());
+    });
+    tick.start(20);
+    // Waiting for events rather than spinning leaves the processor to the
+    // threads under test; the timer wakes the wait every 20 ms.
     while (pending() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return ticks;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    gapTo(clock.elapsed());
+    return seen;
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {

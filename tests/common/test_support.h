@@ -63,10 +63,20 @@ private:
     tv::StatusDisplay* previous_;
 };
 
-// Runs the event loop while `pending` holds, for `limitMs` at most, and
-// says how often a 20 ms timer ticked meanwhile: a loop held up by a
-// blocking read ticks once at most, one that answers ticks throughout.
-int TimerTicksWhile(const std::function<bool()>& pending, int limitMs);
+// What a 20 ms timer saw of the event loop while a test waited: how often
+// it ticked, and the longest time the loop went without a tick (from the
+// start of the wait to the first tick, between ticks, and from the last
+// tick to the end).  A thread held by a blocking read shows the read as
+// one gap as long as the read; a loaded machine stalls a loop that
+// answers for a few hundred milliseconds at most.  So a test asserts the
+// longest gap against the read's time limit (which it makes several
+// seconds long), never a count or a rate that a slow machine misses.
+struct TimerTicks {
+    int count = 0;
+    long long longestGapMs = 0;
+};
+// Runs the event loop while `pending` holds, for `limitMs` at most.
+TimerTicks TimerTicksWhile(const std::function<bool()>& pending, int limitMs);
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& path);

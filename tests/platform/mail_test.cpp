@@ -315,10 +315,13 @@ TEST(SmtpMail, RefusesBadAddressesAndSettingsBeforeConnecting) {
 
 TEST(MailProgram, ArgumentsArePassedVerbatimWithoutAShell) {
     tvtest::TempDir dir;
-    // A stand-in for xdg-email that records its arguments one per line.
+    // A stand-in for xdg-email that records its arguments one per line,
+    // the record appearing whole: the test reads it as soon as it is
+    // there, however slowly the stand-in runs.
     const fs::path fake = dir / "fake-xdg-email";
     WriteFile(fake,
-              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \"$0.args\"\n");
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \"$0.part\"\n"
+              "mv \"$0.part\" \"$0.args\"\n");
     fs::permissions(fake, fs::perms::owner_all);
     const fs::path zip = dir / "TVP001_25_250412_134501.zip";
     WriteFile(zip, "zip");
@@ -339,7 +342,6 @@ TEST(MailProgram, ArgumentsArePassedVerbatimWithoutAShell) {
     QElapsedTimer t;
     t.start();
     while (!fs::exists(record) && t.elapsed() < 10000) QThread::msleep(20);
-    QThread::msleep(100);
     std::string expected;
     for (const auto& a : call.arguments) expected += a + "\n--\n";
     EXPECT_EQ(ReadBytes(record), expected);

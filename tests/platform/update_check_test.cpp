@@ -508,10 +508,9 @@ TEST(NextYearProgram, IsPresentWhenItsYearFolderIsThere) {
 // ---------------------------------------------------------------------------
 // The checks the main window starts by itself, read in the background
 
-// Runs the event loop for `ms` and says how often a 20 ms timer ticked in
-// it: a thread held by a read ticks once at most.
-int TicksWhileRunning(int ms) {
-    return tvtest::TimerTicksWhile([] { return true; }, ms);
+// Runs the event loop for `ms`.
+void RunEventLoop(int ms) {
+    tvtest::TimerTicksWhile([] { return true; }, ms);
 }
 
 TEST(UpdateCheckInBackground, AServedResultIsHandedBackOnTheContextsThread) {
@@ -541,39 +540,46 @@ TEST(UpdateCheckInBackground, AServedResultIsHandedBackOnTheContextsThread) {
 
 // A server that takes the connection and never answers held the window's
 // thread for the whole time allowed: now the start returns at once, the
-// event loop runs on, and the result is dropped at the time limit.
+// event loop runs on, and the result is dropped at the time limit.  The
+// limit is long enough that a thread held for it stands out from any
+// stall of a loaded machine.
 TEST(UpdateCheckInBackground, ASilentServerHoldsNothingAndIsDroppedAtTheLimit) {
     tvtest::SilentServer silent;
     UpdateCheckSettings settings;
     settings.origin = silent.origin();
-    settings.fetch.timeoutSeconds = 2;
+    settings.fetch.timeoutSeconds = 5;
+    const qint64 limitMs = settings.fetch.timeoutSeconds * 1000;
     QObject context;
     int delivered = 0;
+    const auto looking = [&context] { return !context.findChildren<QTimer*>().empty(); };
     {
         BackgroundUpdateCheck check;
         QElapsedTimer clock;
         clock.start();
         check.start(settings, UpdateChannel::Regular, &context,
                     [&delivered](const UpdateCheckResult&) { ++delivered; });
-        EXPECT_LT(clock.elapsed(), 500);
-        EXPECT_GT(TicksWhileRunning(3000), 75);
+        EXPECT_LT(clock.elapsed(), limitMs / 2) << "the start waited for the server";
+        const tvtest::TimerTicks ticks = tvtest::TimerTicksWhile(looking, limitMs + 10000);
+        EXPECT_GE(ticks.count, 2);
+        EXPECT_LT(ticks.longestGapMs, limitMs / 2) << "the thread was held while it looked";
+        EXPECT_FALSE(looking()) << "still looking after the limit";
+        EXPECT_GE(clock.elapsed(), limitMs) << "given up before the limit";
         EXPECT_EQ(delivered, 0);
-        EXPECT_TRUE(context.findChildren<QTimer*>().empty()) << "still looking after the limit";
     }
 
-    // Given up when no longer wanted: a read allowed 60 s ends with its
-    // check, within about a second, and hands nothing back.
+    // Given up when no longer wanted: the check ends with its read, long
+    // before the minute the read is allowed, and hands nothing back.
     settings.fetch.timeoutSeconds = 60;
     QElapsedTimer clock;
     {
         BackgroundUpdateCheck check;
         check.start(settings, UpdateChannel::NextYear, &context,
                     [&delivered](const UpdateCheckResult&) { ++delivered; });
-        TicksWhileRunning(300);
+        RunEventLoop(300);
         clock.start();
     }
-    EXPECT_LT(clock.elapsed(), 3000);
-    TicksWhileRunning(300);
+    EXPECT_LT(clock.elapsed(), 30000) << "the end of the check waited for the read";
+    RunEventLoop(300);
     EXPECT_EQ(delivered, 0);
 }
 

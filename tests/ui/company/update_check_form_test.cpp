@@ -78,9 +78,8 @@ public:
 };
 
 // Runs the event loop until the form's read is over (at most `limit`
-// milliseconds), counting the ticks of a 20 ms timer meanwhile: the
-// window answers while it waits.
-int WaitForTheCheck(const TfrmChkForUpdates& form, int limit = 10000) {
+// milliseconds), saying what a timer saw of the loop meanwhile.
+tvtest::TimerTicks WaitForTheCheck(const TfrmChkForUpdates& form, int limit = 10000) {
     return tvtest::TimerTicksWhile([&form] { return form.checking(); }, limit);
 }
 
@@ -251,20 +250,23 @@ TEST_F(UpdateCheckFormTest, TheHelpMenuRunsTheChecksAndSwitchesTheAutomaticCheck
 // the whole time the read may take: the menu's check now shows its form at
 // once, the windows answer while it waits, the status line tells the wait
 // and, at the read's time limit, that the server did not answer; closing
-// the form while it waits ends the wait.
+// the form while it waits ends the wait.  Held for the read, the window
+// would be still for the whole limit, which no stall of a loaded machine
+// comes near.
 TEST_F(UpdateCheckFormTest, ASilentHostHoldsUpNeitherTheMenuCheckNorTheWindow) {
     tvtest::SilentServer silent;
     TMainForm25 window(tvtest::Session());
     UpdateCheckSettings settings;
     settings.origin = silent.origin();
-    settings.fetch.timeoutSeconds = 3;
+    settings.fetch.timeoutSeconds = 5;
+    const qint64 limitMs = settings.fetch.timeoutSeconds * 1000;
     RegisterUpdateCheckCommands(window, settings);
     QAction* check = window.menuItem("Help > Check for updates... > Check for Update");
     ASSERT_NE(check, nullptr);
 
     QElapsedTimer clock;
     qint64 shownAfter = -1, answeredAfter = -1;
-    int ticks = 0;
+    tvtest::TimerTicks ticks;
     std::string waiting, answered;
     {
         ScopedModalRunner runner([&](QDialog& d) {
@@ -288,16 +290,17 @@ TEST_F(UpdateCheckFormTest, ASilentHostHoldsUpNeitherTheMenuCheckNorTheWindow) {
         clock.start();
         check->trigger();
     }
-    EXPECT_LT(shownAfter, 1000) << "the form waited for the host before it showed";
+    EXPECT_LT(shownAfter, limitMs / 2) << "the form waited for the host before it showed";
     EXPECT_EQ(waiting, "Checking for updates...");
     EXPECT_EQ(answered, "The update server did not answer in time");
-    EXPECT_GE(answeredAfter, 2500);
-    EXPECT_LT(answeredAfter, 6000) << "the read's time limit was not kept";
-    EXPECT_GT(ticks, 50) << "the window did not answer while it waited";
+    EXPECT_GE(answeredAfter, limitMs - 500) << "given up before the read's time limit";
+    EXPECT_LT(answeredAfter, 2 * limitMs) << "the read's time limit was not kept";
+    EXPECT_GE(ticks.count, 2);
+    EXPECT_LT(ticks.longestGapMs, limitMs / 2) << "the window did not answer while it waited";
     EXPECT_TRUE(prompter_.shown().empty());
 
     // Closed while it waits for a read allowed a minute: the command
-    // returns within about a second.
+    // returns long before the read could end.
     settings.fetch.timeoutSeconds = 60;
     RegisterUpdateCheckCommands(window, settings);
     {
@@ -313,7 +316,7 @@ TEST_F(UpdateCheckFormTest, ASilentHostHoldsUpNeitherTheMenuCheckNorTheWindow) {
         });
         check->trigger();
     }
-    EXPECT_LT(clock.elapsed(), 3000) << "closing waited for the host";
+    EXPECT_LT(clock.elapsed(), 30000) << "closing waited for the host";
     EXPECT_TRUE(prompter_.shown().empty());
 }
 

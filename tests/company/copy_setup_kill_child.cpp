@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/printing_prompter.h"
 #include "company/copy_setup.h"
 #include "data/table_update.h"
 #include "platform/prompts.h"
@@ -31,19 +32,6 @@ void CountStep() {
     if (++g_steps == g_killStep) std::raise(SIGKILL);
 }
 
-class PrintingPrompter : public tv::Prompter {
-protected:
-    tv::PromptButton showMessage(const tv::Prompt& p) override {
-        std::printf("told: %s\n", p.text.c_str());
-        std::fflush(stdout);
-        if (p.defaultButton != tv::PromptButton::None) return p.defaultButton;
-        return p.buttons.empty() ? tv::PromptButton::Ok : p.buttons.front();
-    }
-    std::optional<std::filesystem::path> showChooser(const tv::Prompt&) override {
-        return std::nullopt;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,7 +41,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path year = argv[1];
     g_killStep = std::atol(argv[4]);
-    PrintingPrompter printing;
+    tvtest::PrintingPrompter printing;
     tv::ScopedPrompter installed(printing);
     tv::detail::g_tableUpdateStepHook = CountStep;
     tv::CopySetupOptions options;

@@ -21,6 +21,7 @@
 #include "common/child_process.h"
 #include "common/company_open_fixture.h"
 #include "common/earlier_build.h"
+#include "common/printing_prompter.h"
 #include "company/older_payment_settings.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
@@ -45,24 +46,11 @@ void CountUpdateStep() {
     CountStage();
 }
 
-// Prints every message the program shows, at once, so that the test knows
-// what the user was told before the kill.
-class PrintingPrompter : public Prompter {
-protected:
-    PromptButton showMessage(const Prompt& p) override {
-        std::printf("told: %s\n", p.text.c_str());
-        std::fflush(stdout);
-        if (p.defaultButton != PromptButton::None) return p.defaultButton;
-        return p.buttons.empty() ? PromptButton::Ok : p.buttons.front();
-    }
-    std::optional<fs::path> showChooser(const Prompt&) override { return std::nullopt; }
-};
-
 TEST(TableUpdateKill, DISABLED_Child) {
     const char* company = std::getenv("TV_UPDATE_KILL_COMPANY");
     if (!company) GTEST_SKIP() << "run by the TableUpdateKillTest tests only";
     g_killAt = std::atol(std::getenv("TV_UPDATE_KILL_AT"));
-    PrintingPrompter printing;
+    tvtest::PrintingPrompter printing;
     ScopedPrompter installed(printing);
     CompanyOpenHooks hooks;
     hooks.askPassword = [](int, std::string_view, std::string_view) { return true; };

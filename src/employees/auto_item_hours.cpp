@@ -1,10 +1,22 @@
 #include "employees/auto_item_hours.h"
 
+#include "data/table_names.h"
+#include "platform/values/text.h"
+
 namespace tv {
 
 Money AutoItemHours(std::string_view rateType, Money units, Money hoursFactor) {
     if (rateType != "M") return Money();
     return units * hoursFactor;
+}
+
+std::vector<int> AutoItemRowsFollowing(std::string_view field) {
+    if (SameNameIgnoringCase(field, fld::PAYPERIOD) || SameNameIgnoringCase(field, fld::HRSFACT))
+        return {1, 2, 3, 4, 5, 6};
+    if (SameNameIgnoringCase(field, fld::UNITS)) return {1};
+    for (int row = 2; row <= 6; ++row)
+        if (SameNameIgnoringCase(field, fld::Units(row))) return {row};
+    return {};
 }
 
 bool IsSimplePayRate(const PayRateTreatment& r) {

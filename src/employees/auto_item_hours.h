@@ -1,11 +1,13 @@
 #pragma once
 // The automatic time-sheet items of an employee (up to six rows of units,
-// pay rate and hours): the hours a row stands for, and whether its pay
-// rate suits the net-to-gross calculation.
+// pay rate and hours): the hours a row stands for, which rows follow a
+// change of the record, and whether a row's pay rate suits the
+// net-to-gross calculation.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/values/money.h"
 
@@ -14,6 +16,13 @@ namespace tv {
 // A multiplier rate ("M") is paid by the hour: units x hours factor,
 // rounded to four decimals.  Any other rate type stands for no hours.
 Money AutoItemHours(std::string_view rateType, Money units, Money hoursFactor);
+
+// The rows (1..6) whose hours are worked out again when an EMPLOYEE field
+// changes, so that the hours Auto Add puts on a time sheet are never those
+// of an earlier pay set-up: every row for the pay period and the hours
+// factor, the row of a units field (UNITS the first, UNITSn the n-th), none
+// for any other field.
+std::vector<int> AutoItemRowsFollowing(std::string_view field);
 
 // A pay rate the net-to-gross calculation can use: taxable and subject to
 // PRSI and USC, or not taxable and exempt from both.

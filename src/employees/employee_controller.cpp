@@ -375,6 +375,7 @@ bool EmployeeController::save() {
 
 bool EmployeeController::saveWith(const std::function<void(CompanyAction&)>& alsoWrite) {
     if (index_ < 0) return true;
+    settleAutoItemHours();
     TypedTexts typed;
     for (RecordBuffer* b : {&employee_, &deduction_, &history_})
         b->fitTypedTexts(typed, EmployeeFieldLabel);
@@ -536,13 +537,45 @@ const AutoPayRate* EmployeeController::findRate(std::string_view desc) const {
     return nullptr;
 }
 
-bool EmployeeController::autoItemLeft(int row, bool fromRateBox) {
+bool EmployeeController::setAutoItemHours(int row, Money hours) {
+    // Set only when different, so that working out the same hours again
+    // leaves an unchanged record unchanged.
+    if (employee_.money(HoursField(row)) == hours) return false;
+    employee_.setMoney(HoursField(row), hours);
+    return true;
+}
+
+bool EmployeeController::followAutoItemInputs(int row) {
     const AutoPayRate* rate = findRate(employee_.get(AutoField(fld::AUTORATE, row)));
-    if (!fromRateBox && !rate) return true;
-    const Money units = employee_.money(AutoField(fld::UNITS, row));
-    employee_.setMoney(HoursField(row), AutoItemHours(rate ? rate->rateType : "", units,
-                                                      employee_.money(fld::HRSFACT)));
-    if (fromRateBox && rate && employee_.flag(fld::AUTON2G)) {
+    if (!rate) return false;
+    return setAutoItemHours(
+        row, AutoItemHours(rate->rateType, employee_.money(AutoField(fld::UNITS, row)),
+                           employee_.money(fld::HRSFACT)));
+}
+
+bool EmployeeController::employeeFieldChanged(std::string_view field) {
+    if (index_ < 0) return false;
+    bool any = false;
+    for (int row : AutoItemRowsFollowing(field)) any = followAutoItemInputs(row) || any;
+    return any;
+}
+
+void EmployeeController::settleAutoItemHours() {
+    const bool everyRow = employee_.changed(fld::PAYPERIOD) || employee_.changed(fld::HRSFACT);
+    for (int row = 1; row <= 6; ++row)
+        if (everyRow || employee_.changed(AutoField(fld::UNITS, row))) followAutoItemInputs(row);
+}
+
+bool EmployeeController::autoItemLeft(int row, bool fromRateBox) {
+    if (!fromRateBox) {
+        followAutoItemInputs(row);
+        return true;
+    }
+    const AutoPayRate* rate = findRate(employee_.get(AutoField(fld::AUTORATE, row)));
+    setAutoItemHours(
+        row, AutoItemHours(rate ? rate->rateType : "", employee_.money(AutoField(fld::UNITS, row)),
+                           employee_.money(fld::HRSFACT)));
+    if (rate && employee_.flag(fld::AUTON2G)) {
         if (auto message = NetToGrossRateMessage(rate->treatment)) {
             prompter_.information(*message);
             return false;

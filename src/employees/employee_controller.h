@@ -149,10 +149,19 @@ public:
 
     // ---- the "Main" tab's derived values ---------------------------------------
     void setPrsiStatus(int status);
-    // Leaving the pay-rate box of automatic item `row` (1..6), or the units
-    // box of row 1: the row's hours.  From the pay-rate box also the
-    // net-to-gross warning.  False when the warning was shown.
+    // Leaving the pay-rate box of automatic item `row` (1..6): the row's
+    // hours (none for a rate not listed) and the net-to-gross warning;
+    // false when the warning was shown.  With `fromRateBox` false the
+    // row's units changed: as employeeFieldChanged of its units.
     bool autoItemLeft(int row, bool fromRateBox);
+    // A field of the EMPLOYEE record was typed in or chosen.  The automatic
+    // items' hours follow what they are worked out from: a new pay period
+    // or hours factor works out every row again, new units their own row
+    // (AutoItemRowsFollowing); a row whose pay rate is blank or not a
+    // listed rate keeps its hours.  A save does the same first for every
+    // such field changed since the record was loaded, however it changed.
+    // True when any hours changed, so that they can be shown at once.
+    bool employeeFieldChanged(std::string_view field);
     // Ticking "Net to Gross?": refused (and untitcked) unless every rate set
     // is simple.
     bool setNetToGross(bool on);
@@ -210,6 +219,13 @@ private:
     DeleteFacts deleteFacts() const;
     void deleteEmployeeRows(CompanyAction& action, int empNo);
     const AutoPayRate* findRate(std::string_view desc) const;
+    // Stores a row's hours; false when they were already those.
+    bool setAutoItemHours(int row, Money hours);
+    // Works a row's hours out again from its listed pay rate; false when
+    // it has none or they did not change.
+    bool followAutoItemInputs(int row);
+    // Before a save: every row whose inputs changed since the load.
+    void settleAutoItemHours();
 
     xbase::Database& db_;
     Prompter& prompter_;

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,6 +55,7 @@
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
 #include "platform/values/clock.h"
+#include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 #include "rules/identifiers.h"
 #include "ui/company/backup_forms.h"
@@ -320,6 +322,7 @@ protected:
             ask->OKBtn->click();
         } else if (auto* staff = dynamic_cast<TfrmEmployee*>(&d)) {
             dialogs_.push_back("employee form: " + std::to_string(staff->controller().empNo()));
+            if (employeeForm_) employeeForm_(*staff);
         } else if (auto* fromRpn = dynamic_cast<TCreateEmpRPNForm*>(&d)) {
             dialogs_.push_back("from RPN: " + fromRpn->windowTitle().toStdString());
         } else if (auto* add = dynamic_cast<TfrmNewEmployee*>(&d)) {
@@ -348,6 +351,7 @@ protected:
     std::string typedPassword_;
     BackupPlan plan_;
     std::string newEmployee_;  // first name typed in the new-employee dialog; "" cancels it
+    std::function<void(TfrmEmployee&)> employeeForm_;  // what is done on the employee form
     // A test's own dialogs shown through the modal runner: the dialog's
     // result, or nothing for a dialog it does not drive.
     std::function<std::optional<int>(QDialog&)> moreDialogs_;
@@ -519,6 +523,64 @@ TEST_F(EndToEnd, QuickStartProcessesWeekOneOfTheDemonstrationCompanyAndWritesIts
     EXPECT_EQ(ReadBytes(payslips / "Week 1.pdf").substr(0, 5), "%PDF-") << Shown(script_);
     EXPECT_EQ(script_.shown().back().text,
               "2 payslips output to \r\n" + (payslips / "Week 1.pdf").string());
+}
+
+// A monthly employee of the demonstration company made weekly on the
+// employee form, with a week's hours as her hours factor: Auto Add then
+// gives her a sheet of that week's hours with the other weekly staff.
+TEST_F(EndToEnd, AnEmployeeMadeWeeklyOnTheFormIsAddedByAutoAddWithAWeeksHours) {
+    ScopedClock clock(DateTime{Date::fromYmd(2025, 1, 6), 9 * 3600});
+    chooserSteps_.push_back([](TCompanySelectionForm& c) { click(c, 1, c.btnOpen); });
+    TMainForm25& form = start();
+    ASSERT_TRUE(form.CompanyActive());
+
+    employeeForm_ = [](TfrmEmployee& staff) {
+        staff.btnNext->click();
+        ASSERT_EQ(staff.controller().empNo(), 2);
+        auto* period = staff.findChild<QComboBox*>(QStringLiteral("PAYPERIOD"));
+        auto* factor = staff.findChild<QLineEdit*>(QStringLiteral("HRSFACT"));
+        ASSERT_TRUE(period && factor);
+        ASSERT_EQ(period->currentText(), "Monthly");
+        period->setFocus();
+        QTest::keyClick(period, Qt::Key_W);
+        factor->setFocus();
+        factor->selectAll();
+        tvtest::typeText(factor, QStringLiteral("39"));
+        staff.btnSave->click();
+    };
+    trigger(form, "Payroll > Employees...");
+    EXPECT_TRUE(script_.shown().empty()) << Shown(script_);
+
+    std::vector<std::string> steps;
+    moreDialogs_ = [&](QDialog& d) -> std::optional<int> {
+        if (auto* run = dynamic_cast<TfrmRunSetting*>(&d)) {
+            run->btnOKClick();
+            return run->result();
+        }
+        if (auto* sheets = dynamic_cast<TfrmPayRun*>(&d)) {
+            sheets->btnAutoPay->click();
+            steps.push_back("time sheets");
+            sheets->btnClose->click();
+            return sheets->result();
+        }
+        return std::nullopt;
+    };
+    script_.answerDefault();  // the RPN reminder: nothing looked up yet
+    trigger(form, "Payroll > Timesheets...");
+    EXPECT_EQ(steps, std::vector<std::string>{"time sheets"});
+    EXPECT_EQ(script_.pending(), 0u);
+    for (const Prompt& p : script_.shown()) EXPECT_NE(p.caption, "Too Many Hours") << p.text;
+
+    // Her sheet of week 1 holds one line of basic pay for 39 hours.
+    xbase::Database& db = program_->session().Data().PayrollData();
+    std::vector<std::string> lines;
+    auto gross = db.cursor("GROSS");
+    for (bool ok = gross.first(); ok && !gross.eof(); ok = gross.next())
+        if (gross.getInt("EMPNO") == 2)
+            lines.push_back(std::to_string(gross.getInt("WEEKNO")) + " " +
+                            TrimBlanks(gross.getString("DESC")) + " " +
+                            gross.getMoney("HOURS").toString(2));
+    EXPECT_EQ(lines, std::vector<std::string>{"1 Basic Pay 39.00"});
 }
 
 // ---------------------------------------------------------------------------

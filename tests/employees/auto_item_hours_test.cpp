@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using tv::Money;
@@ -15,6 +17,25 @@ TEST(AutoItemHours, MultiplierRatesAreHoursAndAmountRatesNone) {
     EXPECT_EQ(tv::AutoItemHours("M", M("1.3333"), M("7.5")), M("9.9998"));
     EXPECT_EQ(tv::AutoItemHours("A", M("2"), M("7.5")), Money());
     EXPECT_EQ(tv::AutoItemHours("", M("2"), M("7.5")), Money());
+}
+
+TEST(AutoItemHours, FollowThePayPeriodTheHoursFactorAndEachRowsOwnUnits) {
+    struct Case {
+        const char* field;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {"PAYPERIOD", {1, 2, 3, 4, 5, 6}},
+        {"HRSFACT", {1, 2, 3, 4, 5, 6}},
+        {"UNITS", {1}},
+        {"UNITS2", {2}},
+        {"Units6", {6}},
+        {"UNITS7", {}},
+        {"AUTORATE", {}},
+        {"HRS1", {}},
+        {"BASICPAY", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tv::AutoItemRowsFollowing(c.field), c.rows) << c.field;
 }
 
 TEST(NetToGrossRate, SimpleRatesPassAndTheOthersSayWhy) {

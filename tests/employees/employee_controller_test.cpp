@@ -339,6 +339,117 @@ TEST_F(Employees, AutomaticItemHoursFollowTheRateType) {
     EXPECT_FALSE(emp.employee().flag("AUTON2G"));
 }
 
+// Employees paid monthly by the hour as an earlier build left them: the
+// hours of row 3 stayed those of the units it had before (0.5 x 169 is
+// 84.5), as that build did not follow the units of rows 2 to 6.  Row 2 is
+// an amount, row 4 has no rate, row 5 a rate no longer listed.
+class AutomaticHours : public Employees {
+protected:
+    using Hours = std::vector<std::string>;  // rows 1 to 5
+    void SetUp() override {
+        Employees::SetUp();
+        AddRow("RATES1", {{"DESC", "Basic"}, {"RATETYPE", "M"}, {"TAXABLE", true}});
+        AddRow("RATES1", {{"DESC", "Bonus"}, {"RATETYPE", "A"}, {"TAXABLE", true}});
+    }
+    static tv::Money M(const char* text) { return tv::Money::parseOrThrow(text); }
+    void addEmployee(int empNo) {
+        AddRow("EMPLOYEE", {{"EMPNO", empNo},
+                            {"FNAME", "Dara"},
+                            {"LNAME", "Doyle"},
+                            {"PAYPERIOD", "M"},
+                            {"HRSFACT", M("169")},
+                            {"AUTORATE", "Basic"},
+                            {"UNITS", M("1")},
+                            {"HRS1", M("169")},
+                            {"AUTORATE2", "Bonus"},
+                            {"UNITS2", M("2")},
+                            {"HRS2", M("0")},
+                            {"AUTORATE3", "Basic"},
+                            {"UNITS3", M("0.5")},
+                            {"HRS3", M("80")},
+                            {"UNITS4", M("3")},
+                            {"HRS4", M("7")},
+                            {"AUTORATE5", "Old"},
+                            {"UNITS5", M("1")},
+                            {"HRS5", M("5")}});
+    }
+    static Hours hours(const tv::RecordBuffer& e) {
+        Hours h;
+        for (int row = 1; row <= 5; ++row)
+            h.push_back(e.money("HRS" + std::to_string(row)).toString(2));
+        return h;
+    }
+    Hours storedHours(int empNo) {
+        Hours h;
+        for (int row = 1; row <= 5; ++row)
+            h.push_back(field("EMPLOYEE", empNo, "HRS" + std::to_string(row)));
+        return h;
+    }
+};
+
+// As the form tells the controller of each field typed or chosen.
+TEST_F(AutomaticHours, FollowThePayPeriodTheHoursFactorAndEachRowsUnits) {
+    addEmployee(4);
+    struct Case {
+        const char* field;
+        const char* value;
+        bool changed;  // what the controller says
+        Hours hours;
+    };
+    const Case cases[] = {
+        {"PAYPERIOD", "W", true, {"169.00", "0.00", "84.50", "7.00", "5.00"}},
+        {"PAYPERIOD", "F", true, {"169.00", "0.00", "84.50", "7.00", "5.00"}},
+        {"HRSFACT", "39", true, {"39.00", "0.00", "19.50", "7.00", "5.00"}},
+        {"HRSFACT", "7.5", true, {"7.50", "0.00", "3.75", "7.00", "5.00"}},
+        {"HRSFACT", "0", true, {"0.00", "0.00", "0.00", "7.00", "5.00"}},
+        // Units: their own row only; row 3 keeps its old hours here.
+        {"UNITS", "2", true, {"338.00", "0.00", "80.00", "7.00", "5.00"}},
+        {"UNITS3", "2", true, {"169.00", "0.00", "338.00", "7.00", "5.00"}},
+        {"UNITS2", "5", false, {"169.00", "0.00", "80.00", "7.00", "5.00"}},
+        {"UNITS4", "9", false, {"169.00", "0.00", "80.00", "7.00", "5.00"}},
+        {"UNITS5", "9", false, {"169.00", "0.00", "80.00", "7.00", "5.00"}},
+        {"BASICPAY", "900", false, {"169.00", "0.00", "80.00", "7.00", "5.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        EmployeeController emp = loaded(4);
+        emp.employee().set(c.field, c.value);
+        EXPECT_EQ(emp.employeeFieldChanged(c.field), c.changed);
+        EXPECT_EQ(hours(emp.employee()), c.hours);
+    }
+    EXPECT_TRUE(prompter_.shown().empty());
+}
+
+// However a change reached the record, the hours saved are those of what
+// is saved with them; a save that changes none of their inputs leaves
+// them as they were.
+TEST_F(AutomaticHours, ASaveStoresTheHoursOfWhatItSaves) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<const char*, const char*>> typed;
+        Hours stored;
+    };
+    const Case cases[] = {
+        {"weekly", {{"PAYPERIOD", "W"}}, {"169.00", "0.00", "84.50", "7.00", "5.00"}},
+        {"weekly of 39 hours",
+         {{"PAYPERIOD", "W"}, {"HRSFACT", "39"}},
+         {"39.00", "0.00", "19.50", "7.00", "5.00"}},
+        {"units of row 3", {{"UNITS3", "2"}}, {"169.00", "0.00", "338.00", "7.00", "5.00"}},
+        {"basic pay", {{"BASICPAY", "900"}}, {"169.00", "0.00", "80.00", "7.00", "5.00"}},
+    };
+    int empNo = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        addEmployee(empNo);
+        EmployeeController emp = loaded(empNo);
+        for (const auto& [f, v] : c.typed) emp.employee().set(f, v);
+        ASSERT_TRUE(emp.save());
+        EXPECT_EQ(storedHours(empNo), c.stored);
+        ++empNo;
+    }
+    EXPECT_TRUE(prompter_.shown().empty());
+}
+
 }  // namespace
 
 namespace {

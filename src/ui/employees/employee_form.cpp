@@ -441,11 +441,6 @@ QWidget* TfrmEmployee::buildAutoItemsArea() {
             controller_->autoItemLeft(row, true);
             employee_->push();
         });
-        if (row == 1)
-            GuardedConnect(units, &QLineEdit::editingFinished, this, [this] {
-                controller_->autoItemLeft(1, false);
-                employee_->push();
-            });
         autoGrid->addWidget(units, row, 0);
         autoGrid->addWidget(rate, row, 1);
         autoGrid->addWidget(employee_->shownNumber(fld::Hrs(row)), row, 2);
@@ -1208,6 +1203,9 @@ void TfrmEmployee::beforeMove() {
 }
 
 void TfrmEmployee::fieldChanged(std::string_view field) {
+    // The hours follow the pay period, the hours factor and the units as
+    // they are typed or chosen.
+    if (controller_->employeeFieldChanged(field)) employee_->pushShown();
     if (field == fld::BIC || field == fld::PROVID || field == fld::LPT_AMT) refreshLabels();
     if (field == fld::AL_Days || field == fld::AL_Hours || field == fld::BF_Days ||
         field == fld::BF_Hours)

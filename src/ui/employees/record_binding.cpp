@@ -177,8 +177,19 @@ QLineEdit* RecordBinding::shownNumber(std::string_view field) {
 }
 
 void RecordBinding::push() {
+    push(false);
+}
+
+void RecordBinding::pushShown() {
+    push(true);
+}
+
+void RecordBinding::push(bool displaysOnly) {
     pushing_ = true;
     for (const Bound& b : bound_) {
+        if (displaysOnly && b.kind != Bound::Shown && b.kind != Bound::ShownDate &&
+            b.kind != Bound::ShownNumber)
+            continue;
         const QString value =
             buffer_.loaded() ? QString::fromStdString(buffer_.get(b.field)) : QString();
         switch (b.kind) {

@@ -53,6 +53,10 @@ public:
     QLineEdit* shownNumber(std::string_view field);
 
     void push();
+    // Shows the buffer's values again in the read-only displays only: a
+    // value worked out while a box is being typed in, which push() would
+    // type over.
+    void pushShown();
     // Called after every change a control made (the form refreshes labels).
     void onChanged(std::function<void(std::string_view)> fn) { changed_ = std::move(fn); }
     void setEnabled(bool enabled);
@@ -65,6 +69,7 @@ private:
         QString on, off;
     };
     void store(std::string_view field, const std::string& value);
+    void push(bool displaysOnly);
     bool leave(QWidget* widget, std::string_view field);
 
     RecordBuffer& buffer_;

@@ -427,6 +427,51 @@ TEST_F(EmployeeFormTest, AutoAddHoursShowTheSameDecimalsBeforeAndAfterAReload) {
     EXPECT_EQ(edit(*again, "HRS1")->text(), before);
 }
 
+// A monthly employee of 169 hours made weekly of 39 with the keys: each
+// row's hours follow the pay period, the hours factor and its units as
+// they are chosen and typed, and the save keeps them without a word.
+TEST_F(EmployeeFormTest, AutomaticHoursFollowThePayPeriodHoursFactorAndUnitsAsTheyAreTyped) {
+    auto form = openForm(2);
+    form->resize(1250, 760);
+    ASSERT_EQ(field("EMPLOYEE", 2, "PAYPERIOD"), "M");
+    QLineEdit* hours1 = edit(*form, "HRS1");
+    QLineEdit* hours2 = edit(*form, "HRS2");
+    EXPECT_EQ(hours1->text(), "169.00");
+
+    auto* period = form->findChild<QComboBox*>("PAYPERIOD");
+    ASSERT_NE(period, nullptr);
+    period->setFocus();
+    QTest::keyClick(period, Qt::Key_W);  // Up and Down move between the boxes
+    EXPECT_EQ(period->currentData().toString(), "W");
+    EXPECT_EQ(hours1->text(), "169.00");  // still 1 x 169
+
+    QLineEdit* factor = edit(*form, "HRSFACT");
+    Retype(factor, "39");
+    EXPECT_TRUE(factor->hasFocus());
+    EXPECT_EQ(factor->text(), "39");     // not retyped under the fingers
+    EXPECT_EQ(hours1->text(), "39.00");  // before the box is left
+
+    auto* rate2 = form->findChild<QComboBox*>("AUTORATE2");
+    ASSERT_NE(rate2, nullptr);
+    rate2->setFocus();
+    QTest::keyClick(rate2, Qt::Key_O);
+    EXPECT_EQ(rate2->currentData().toString(), "Overtime");
+    Retype(edit(*form, "UNITS2"), "4");
+    EXPECT_EQ(hours2->text(), "156.00");
+    Retype(edit(*form, "UNITS2"), "4.5");
+    EXPECT_EQ(hours2->text(), "175.50");
+    Save(*form, "employee_main_weekly_hours");
+
+    form->btnSave->click();
+    EXPECT_TRUE(prompter_.shown().empty()) << prompter_.shown().front().text;
+    EXPECT_FALSE(form->controller().changed());
+    EXPECT_EQ(field("EMPLOYEE", 2, "PAYPERIOD"), "W");
+    EXPECT_EQ(field("EMPLOYEE", 2, "HRSFACT"), "39.00");
+    EXPECT_EQ(field("EMPLOYEE", 2, "HRS1"), "39.00");
+    EXPECT_EQ(field("EMPLOYEE", 2, "HRS2"), "175.50");
+    EXPECT_EQ(hours1->text(), "39.00");
+}
+
 // Text that is not an amount in any amount box of the holiday and leave
 // dialogs is refused where it was typed: the message, the focus and the
 // text stay, the dialog stays open and no file of the company changes.

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "platform/prompts.h"
-#include "platform/values/number_text.h"
 
 namespace tv {
 
@@ -96,41 +95,6 @@ void AppendSingleRuleLine(xbase::Table& table) {
 
 void AppendDoubleRuleLine(xbase::Table& table) {
     AppendRow(table, {}, kDoubleRuleLineType, {});
-}
-
-std::string FontToText(const ReportFont& font) {
-    std::string text = font.name;
-    text += '~' + std::to_string(font.size);
-    text += '~' + std::to_string(font.color);
-    text += font.bold ? "~B" : "~";
-    text += font.italic ? "~I" : "~";
-    text += font.underline ? "~U" : "~";
-    return text;
-}
-
-ReportFont TextToFont(std::string_view text, int firstPart) {
-    // Parts count from 1; "~" is one byte in UTF-8, so splitting the bytes
-    // keeps every character of a font name whole.
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find('~', start);
-        parts.push_back(text.substr(
-            start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    auto part = [&](int n) -> std::string_view {
-        return n >= 1 && std::size_t(n) <= parts.size() ? parts[std::size_t(n) - 1]
-                                                        : std::string_view();
-    };
-    ReportFont font;
-    font.name = std::string(part(firstPart + 1));
-    font.size = static_cast<int>(ValInt(part(firstPart + 2)));
-    font.color = static_cast<int>(ValInt(part(firstPart + 3)));
-    font.bold = part(firstPart + 4) == "B";
-    font.italic = part(firstPart + 5) == "I";
-    font.underline = part(firstPart + 6) == "U";
-    return font;
 }
 
 int PrinterToScreenUnits(int length, int printerDpi, int screenDpi) {

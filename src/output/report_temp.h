@@ -1,8 +1,8 @@
 #pragma once
 // Small services of the report code: the temporary table a report writes
-// its lines into before the preview shows them, the one-line text form of
-// a report font (kept as a program-wide setting), and printer units turned
-// into screen units for the preview.
+// its lines into before the preview shows them, and printer units turned
+// into screen units for the preview.  (The text form of a report font is
+// kept with the report fonts, output/report/report_fonts.h.)
 //
 // The temporary table is "T<n>.DBF" (n from 0 to 499) in the open
 // company's folder, with four character fields and no index.  The report
@@ -50,30 +50,6 @@ void AppendReportLine(xbase::Table& table, std::string_view line, std::string_vi
 // Appends a row whose R_LINETYPE is "1" / "2".
 void AppendSingleRuleLine(xbase::Table& table);
 void AppendDoubleRuleLine(xbase::Table& table);
-
-// A report font as the report settings keep it.  `color` is the stored
-// colour number: 0x00BBGGRR for a plain colour, negative for a system
-// colour.  Strike-out is not kept in the text form.
-struct ReportFont {
-    std::string name;
-    int size = 0;  // points
-    int color = 0;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-
-    bool operator==(const ReportFont&) const = default;
-};
-
-// "name~size~colour~B~I~U", each style part empty when the style is not
-// set: a bold black Arial of 10 points is "Arial~10~0~B~~".
-std::string FontToText(const ReportFont& font);
-// The font held by the six "~"-separated parts after part `firstPart`
-// (parts count from 1): name, size, colour, then bold, italic and
-// underline when those parts are exactly "B", "I" and "U".  Missing parts
-// read as empty; a size or colour that is not a whole number reads as 0.
-// Report settings that keep other values ahead of the font pass how many.
-ReportFont TextToFont(std::string_view text, int firstPart = 0);
 
 // The length divided (whole-number division) by the printer's dots per
 // inch divided (whole-number division) by the screen's pixels per inch: a

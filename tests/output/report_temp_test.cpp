@@ -119,38 +119,7 @@ TEST(ReportTempTable, AppendedRowsReadBack) {
               std::string::npos);
 }
 
-TEST(ReportFontText, FontToTextAndBack) {
-    struct Case {
-        tv::ReportFont font;
-        const char* text;
-    } cases[] = {
-        {{"Arial", 10, 0, true, false, false}, "Arial~10~0~B~~"},
-        {{"Times New Roman", 12, 255, false, true, true}, "Times New Roman~12~255~~I~U"},
-        {{"Courier New", 8, -16777208, true, true, true}, "Courier New~8~-16777208~B~I~U"},
-        {{"", 0, 0, false, false, false}, "~0~0~~~"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(tv::FontToText(c.font), c.text);
-        EXPECT_EQ(tv::TextToFont(c.text), c.font) << c.text;
-    }
-}
-
-TEST(ReportFontText, TextToFontReadsPartsAfterTheFirst) {
-    // Settings that keep other values ahead of the font pass how many.
-    EXPECT_EQ(tv::TextToFont("L~2~Verdana~9~16711680~~I~", 2),
-              (tv::ReportFont{"Verdana", 9, 16711680, false, true, false}));
-    // Style letters count only in their own place and in upper case.
-    EXPECT_EQ(tv::TextToFont("Arial~10~0~b~i~u"),
-              (tv::ReportFont{"Arial", 10, 0, false, false, false}));
-    EXPECT_EQ(tv::TextToFont("Arial~10~0~I~B~U"),
-              (tv::ReportFont{"Arial", 10, 0, false, false, true}));
-    // Missing parts read as empty, a size that is not a number as 0.
-    EXPECT_EQ(tv::TextToFont("Arial~big"), (tv::ReportFont{"Arial", 0, 0, false, false, false}));
-    EXPECT_EQ(tv::TextToFont(""), tv::ReportFont{});
-    EXPECT_EQ(tv::TextToFont("Arial~10~0~B~~", 3).name, "B");
-}
-
-TEST(ReportFontText, PrinterToScreenUnits) {
+TEST(PreviewUnits, PrinterToScreenUnits) {
     struct {
         int length, printer, screen, expected;
     } cases[] = {

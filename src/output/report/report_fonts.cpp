@@ -2,8 +2,12 @@
 
 #include <QStringList>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "platform/prompts.h"
+#include "platform/values/number_text.h"
 
 namespace tv {
 
@@ -51,13 +55,17 @@ ReportFonts DefaultReportFonts() {
     return f;
 }
 
+double WholePoints(double pointSize) {
+    return std::floor(pointSize + 0.5);
+}
+
 QString FontToText(const FontSpec& font) {
     // The colour as blue, green, red from high byte to low.
     const unsigned colour = static_cast<unsigned>(qBlue(font.color)) << 16 |
                             static_cast<unsigned>(qGreen(font.color)) << 8 |
                             static_cast<unsigned>(qRed(font.color));
     return QStringList{font.family,
-                       QString::number(font.pointSize),
+                       QString::number(WholePoints(font.pointSize), 'f', 0),
                        QString::number(colour),
                        font.bold ? QStringLiteral("B") : QString(),
                        font.italic ? QStringLiteral("I") : QString(),
@@ -65,20 +73,24 @@ QString FontToText(const FontSpec& font) {
         .join(QLatin1Char('~'));
 }
 
-std::optional<FontSpec> TextToFont(const QString& text) {
+std::optional<FontSpec> TextToFont(const QString& text, int firstPart) {
     const QStringList parts = text.split(QLatin1Char('~'));
-    if (parts.size() != 6 || parts[0].trimmed().isEmpty()) return std::nullopt;
-    bool sizeOk = false, colourOk = false;
+    auto part = [&](int n) { return n >= 1 && n <= parts.size() ? parts[n - 1] : QString(); };
     FontSpec f;
-    f.family = parts[0];
-    f.pointSize = parts[1].toDouble(&sizeOk);
-    const unsigned colour = parts[2].toUInt(&colourOk);
-    if (!sizeOk || !colourOk || f.pointSize <= 0 || colour > 0xffffff) return std::nullopt;
+    f.family = part(firstPart + 1);
+    const std::string size = part(firstPart + 2).toStdString();
+    f.pointSize = static_cast<double>(ValInt(size));
+    // Earlier builds kept the size a font dialog gave, halves included;
+    // such a choice is read to the nearest whole point, not lost.
+    if (f.pointSize == 0) f.pointSize = WholePoints(StrToFloatZero(size));
+    const std::int64_t colour = ValInt(part(firstPart + 3).toStdString());
+    if (f.family.trimmed().isEmpty() || !(f.pointSize > 0) || colour < 0 || colour > 0xffffff)
+        return std::nullopt;
     f.color = qRgb(static_cast<int>(colour & 0xff), static_cast<int>(colour >> 8 & 0xff),
                    static_cast<int>(colour >> 16 & 0xff));
-    f.bold = parts[3] == QLatin1String("B");
-    f.italic = parts[4] == QLatin1String("I");
-    f.underline = parts[5] == QLatin1String("U");
+    f.bold = part(firstPart + 4) == QLatin1String("B");
+    f.italic = part(firstPart + 5) == QLatin1String("I");
+    f.underline = part(firstPart + 6) == QLatin1String("U");
     return f;
 }
 

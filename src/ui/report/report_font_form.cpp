@@ -116,8 +116,11 @@ void TReportFontForm::changeClick(int line) {
     if (line < 0 || line > 4) return;
     // The detail lines are laid out in fixed columns: only fixed-pitch
     // families are offered for them.
-    const std::optional<FontSpec> chosen = chooser_(fontOf(line), line == 3);
+    std::optional<FontSpec> chosen = chooser_(fontOf(line), line == 3);
     if (!chosen) return;
+    // The fonts are kept in whole points: what the report shows now is what
+    // it shows again after the fonts have been stored and read back.
+    chosen->pointSize = WholePoints(chosen->pointSize);
     fontOf(line) = *chosen;
     refresh();
 }

@@ -2,9 +2,9 @@
 // TReportFontForm, "Report Font Selection": the five report fonts, each on
 // a sample panel with its name, "Size: " and a "Change" button, and the
 // check box "Dot Matrix Fonts Only ?".  A font chosen with "Change" takes
-// effect at once; closing asks "Save Changes? ": Yes also takes the check
-// box into the dot-matrix option, No leaves the option as it was (the
-// fonts already chosen stay).
+// effect at once, in whole points as it is stored; closing asks "Save
+// Changes? ": Yes also takes the check box into the dot-matrix option, No
+// leaves the option as it was (the fonts already chosen stay).
 
 #include <QDialog>
 #include <array>

@@ -56,4 +56,26 @@ TEST(TReportFontForm, ACancelledChoiceChangesNothing) {
     EXPECT_EQ(fonts, tv::DefaultReportFonts());
 }
 
+// The fonts are stored in whole points, so the dialog takes a chosen size
+// in whole points: the report looks the same after it is read back.
+TEST(TReportFontForm, AChosenSizeIsTakenInWholePoints) {
+    const struct {
+        double chosen, taken;
+        const char* label;
+    } cases[] = {{10.5, 11, "Size: 11"}, {10.4, 10, "Size: 10"}, {8, 8, "Size: 8"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        tv::ReportFonts fonts = tv::DefaultReportFonts();
+        tv::ScriptedPrompter prompter;
+        tv::TReportFontForm form(fonts, prompter, [&](const tv::FontSpec& current, bool) {
+            tv::FontSpec f = current;
+            f.pointSize = c.chosen;
+            return std::optional<tv::FontSpec>(f);
+        });
+        form.changeClick(1);
+        EXPECT_EQ(fonts.heading2.pointSize, c.taken);
+        EXPECT_EQ(form.findChild<QLabel*>("lblSize2")->text(), c.label);
+    }
+}
+
 }  // namespace

@@ -136,6 +136,44 @@ TEST_F(ReportPreviewForm, ChangedFontsAndOrientationAreKeptUnderTheTitleAndOnlyT
     EXPECT_EQ(settings.value("Reports/Other report/Orientation").toString(), "P");
 }
 
+// Every font chosen in the font dialog is stored as its font text and a
+// later preview of the same report reads each one back as it was shown.
+TEST_F(ReportPreviewForm, FontsChosenInTheDialogAreStoredAndReadBackInEverySlot) {
+    ReportFonts shown;
+    {
+        QSettings settings = Settings();
+        TReportPreviewForm form(Report("Payments", 4, 12), settings, prompts, nullptr, now);
+        form.setFontChooser([](const FontSpec& current, bool) {
+            FontSpec f = current;
+            f.family = current.family == "Courier New" ? "DejaVu Sans Mono" : "Arial";
+            f.pointSize = current.pointSize + 2.5;
+            f.italic = !current.italic;
+            f.underline = true;
+            return std::optional<FontSpec>(f);
+        });
+        ScopedModalRunner runner([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TReportFontForm&>(d);
+            for (int line = 0; line < 5; ++line) dialog.changeClick(line);
+            dialog.closeClick();
+            return dialog.result();
+        });
+        prompts.answer(PromptButton::Yes);  // "Save Changes? "
+        form.FontButtonClick();
+        shown = form.fonts();
+        form.done(QDialog::Accepted);
+    }
+    QSettings settings = Settings();
+    EXPECT_EQ(settings.value("Reports/Payments/H1Font").toString(), "Arial~12~0~B~I~U");
+    EXPECT_EQ(settings.value("Reports/Payments/H2Font").toString(), "Arial~17~255~B~I~U");
+    EXPECT_EQ(settings.value("Reports/Payments/H3Font").toString(), "Arial~11~0~~I~U");
+    EXPECT_EQ(settings.value("Reports/Payments/DetailFont").toString(),
+              "DejaVu Sans Mono~9~0~~I~U");
+    EXPECT_EQ(settings.value("Reports/Payments/DateTimeFont").toString(), "Arial~11~0~B~I~U");
+    TReportPreviewForm again(Report("Payments", 4, 12), settings, prompts, nullptr, now);
+    EXPECT_EQ(again.fonts(), shown);
+    EXPECT_EQ(prompts.shownTexts(), std::vector<std::string>{"Save Changes? "});
+}
+
 // Printing lays the pages out on the printer's paper; the question comes
 // only when one column is wider than the page, and Cancel prints nothing.
 TEST_F(ReportPreviewForm, PrintsOnThePrintersPaperAndAsksOnlyWhenAColumnWouldBeCut) {

@@ -5,6 +5,7 @@
 #include "platform/values/codepage.h"
 #include "platform/values/date.h"
 #include "platform/values/text.h"
+#include "platform/xbase/dbf_format.h"
 
 namespace tv {
 
@@ -88,11 +89,13 @@ std::optional<CopiedRow> ReadRow(std::string_view line) {
     return row;
 }
 
-// A decimal text as a number field of `length` and `decimals` shows it:
-// an optional minus, digits, and no more decimals than the field has, so
-// that writing it back neither rounds nor widens it.
+// A decimal text that a number field of `length` and `decimals` holds as
+// it stands: an optional minus, digits, no more decimals than the field
+// has (so that writing it back rounds nothing), and, written as the
+// engine writes it, with the point and the field's decimals, no wider
+// than the field ("1234567890" is "1234567890.00" in an N(12,2) field).
 bool FitsNumber(std::string_view text, int length, int decimals) {
-    if (text.empty() || text.size() > static_cast<std::size_t>(length)) return false;
+    if (text.empty()) return false;
     std::string_view digits = text.front() == '-' ? text.substr(1) : text;
     const std::size_t dot = digits.find('.');
     const std::string_view whole = digits.substr(0, dot);
@@ -104,7 +107,8 @@ bool FitsNumber(std::string_view text, int length, int decimals) {
     if (whole.empty() && fraction.empty()) return false;
     if (dot != std::string_view::npos && fraction.empty()) return false;
     return allDigits(whole) && allDigits(fraction) &&
-           fraction.size() <= static_cast<std::size_t>(decimals);
+           fraction.size() <= static_cast<std::size_t>(decimals) &&
+           xbase::detail::FormatNumber(text, length, decimals).has_value();
 }
 
 bool FitsField(const xbase::FieldInfo& field, const std::string& value) {

@@ -22,7 +22,8 @@
 // that wrote no end line, since its last row cannot show that it is whole
 // and a cut row written back would be worse than rows rebuilt as for a
 // payment whose audit row kept no copy.  Each value must also fit its
-// field as it stands (CopiedRowMisfit) before anything is written.
+// field as the engine writes it (CopiedRowMisfit) before anything is
+// written.
 
 #include <optional>
 #include <string>
@@ -56,10 +57,11 @@ std::string PaymentRowsCopyText(const std::vector<CopiedRow>& rows);
 std::optional<std::vector<CopiedRow>> ReadPaymentRowsCopy(std::string_view text);
 
 // "" when every value of `row` fits its field of `fields` as it stands: a
-// number of the field's width and decimals, a text of the code page no
-// wider than the field, a valid date, a logical T or F; otherwise what
-// does not fit, naming the field.  A field the table does not have is
-// passed over, as WriteCopiedRow passes it over.
+// number of no more decimals than the field has that the engine writes
+// within the field's width (the point and the decimals it adds counted),
+// a text of the code page no wider than the field, a valid date, a
+// logical T or F; otherwise what does not fit, naming the field.  A field the table does not have
+// is passed over, as WriteCopiedRow passes it over.
 std::string CopiedRowMisfit(const std::vector<xbase::FieldInfo>& fields, const CopiedRow& row);
 
 // Writes the copied fields into the current record of `target` (being

@@ -920,6 +920,10 @@ TEST_F(RecallRoundTrip, ADamagedCopyIsNotUsedAndTheClerkIsToldWhichPayment) {
         {"a PAYDED row of another week", withValue("PAYDED", "WEEKNO", "2")},
         {"the end line of an earlier build's copy missing",
          [&](std::string t) { return t.substr(0, lastRowEnd(t)); }},
+        {"an amount too wide for its field as written",
+         withValue("EXPBENEFIT", "AMOUNT", "1234567890")},
+        {"the largest amount of its width, too wide with its decimals",
+         withValue("EXPBENEFIT", "AMOUNT", "999999999999")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,17 +1,32 @@
 #include "data/payment_rows_copy.h"
 
 #include <charconv>
+#include <cstdio>
+#include <set>
 
+#include "data/table_names.h"
 #include "platform/values/codepage.h"
 #include "platform/values/date.h"
 #include "platform/values/text.h"
+#include "platform/xbase/database.h"
+#include "platform/xbase/dbf_format.h"
 
 namespace tv {
 
 namespace {
 
 constexpr std::string_view kHeader = "ROWS ";
-constexpr std::string_view kEnd = "END";
+constexpr std::string_view kEnd = "END ";
+constexpr std::size_t kSumDigits = 8;
+
+// The check sum of the text before the end line: the engine's CRC-32,
+// the one its write journal carries, in upper-case hex.
+std::string CheckSumText(std::string_view before) {
+    char hex[kSumDigits + 1];
+    std::snprintf(hex, sizeof hex, "%08X",
+                  static_cast<unsigned>(xbase::detail::JournalCheckSum(before)));
+    return hex;
+}
 
 void AppendEscaped(std::string& out, std::string_view value) {
     for (const char c : value) {
@@ -88,11 +103,13 @@ std::optional<CopiedRow> ReadRow(std::string_view line) {
     return row;
 }
 
-// A decimal text as a number field of `length` and `decimals` shows it:
-// an optional minus, digits, and no more decimals than the field has, so
-// that writing it back neither rounds nor widens it.
+// A decimal text that a number field of `length` and `decimals` holds as
+// it stands: an optional minus, digits, no more decimals than the field
+// has (so that writing it back rounds nothing), and, written as the
+// engine writes it, with the point and the field's decimals, no wider
+// than the field ("1234567890" is "1234567890.00" in an N(12,2) field).
 bool FitsNumber(std::string_view text, int length, int decimals) {
-    if (text.empty() || text.size() > static_cast<std::size_t>(length)) return false;
+    if (text.empty()) return false;
     std::string_view digits = text.front() == '-' ? text.substr(1) : text;
     const std::size_t dot = digits.find('.');
     const std::string_view whole = digits.substr(0, dot);
@@ -104,7 +121,31 @@ bool FitsNumber(std::string_view text, int length, int decimals) {
     if (whole.empty() && fraction.empty()) return false;
     if (dot != std::string_view::npos && fraction.empty()) return false;
     return allDigits(whole) && allDigits(fraction) &&
-           fraction.size() <= static_cast<std::size_t>(decimals);
+           fraction.size() <= static_cast<std::size_t>(decimals) &&
+           xbase::detail::FormatNumber(text, length, decimals).has_value();
+}
+
+// What tells the row apart from every other row the rollback copies
+// beside one payment: its table and the fields of the key it is written
+// by; nullopt for a row that has none (an expense item not yet sent).
+std::optional<std::string> RowKey(const CopiedRow& row) {
+    const std::string* line = row.find(fld::LineItemID);
+    std::vector<std::string_view> fields;
+    if (SameNameIgnoringCase(row.table, tbl::PayDed))
+        fields = {fld::EMPNO, fld::WEEKNO, fld::TYPE, fld::PayNdx};
+    else if (SameNameIgnoringCase(row.table, tbl::PrsaInfo))
+        fields = {fld::EMPNO, fld::WEEKNO, fld::PayNdx};
+    else if (SameNameIgnoringCase(row.table, tbl::ExpBenefit) && line && !IsBlankText(*line))
+        fields = {fld::LineItemID};
+    else
+        return std::nullopt;
+    std::string key = UpperAscii(row.table);
+    for (std::string_view field : fields) {
+        const std::string* value = row.find(field);
+        key += '\t';
+        key += value ? *value : std::string();
+    }
+    return key;
 }
 
 bool FitsField(const xbase::FieldInfo& field, const std::string& value) {
@@ -154,27 +195,37 @@ std::string PaymentRowsCopyText(const std::vector<CopiedRow>& rows) {
         }
     }
     text += '\n';
+    const std::string sum = CheckSumText(text);
     text += kEnd;
+    text += sum;
     return text;
 }
 
 std::optional<std::vector<CopiedRow>> ReadPaymentRowsCopy(std::string_view text) {
-    std::vector<std::string_view> lines = Split(text, '\n');
     // A memo may end with a line break of its own.
-    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-    if (lines.size() < 2 || lines.back() != kEnd) return std::nullopt;
-    lines.pop_back();
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    const std::size_t endLine = text.rfind('\n') + 1;
+    if (endLine == 0) return std::nullopt;
+    const std::string_view before = text.substr(0, endLine);
+    const std::string_view end = text.substr(endLine);
+    if (!end.starts_with(kEnd) || end.substr(kEnd.size()) != CheckSumText(before))
+        return std::nullopt;
+    std::vector<std::string_view> lines = Split(before.substr(0, before.size() - 1), '\n');
     const std::string_view header = lines.front();
     if (!header.starts_with(kHeader)) return std::nullopt;
     std::size_t count = 0;
     const std::string_view number = header.substr(kHeader.size());
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), count);
-    if (error != std::errc() || end != number.data() + number.size() || count != lines.size() - 1)
+    const auto [last, error] = std::from_chars(number.data(), number.data() + number.size(), count);
+    if (error != std::errc() || last != number.data() + number.size() || count != lines.size() - 1)
         return std::nullopt;
     std::vector<CopiedRow> rows;
+    std::set<std::string> keys;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         std::optional<CopiedRow> row = ReadRow(lines[i]);
         if (!row) return std::nullopt;
+        // The rollback copies each row once.
+        if (const std::optional<std::string> key = RowKey(*row); key && !keys.insert(*key).second)
+            return std::nullopt;
         rows.push_back(std::move(*row));
     }
     return rows;

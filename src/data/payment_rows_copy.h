@@ -9,20 +9,30 @@
 // payment rolled back twice brings back the rows of its latest rollback.
 //
 // The text is a first line "ROWS n", then n lines, one per row, and a
-// last line "END": the table's name, then for every field that is not
-// blank a tab and NAME=value, the value as Cursor::getString gives it
-// (text without trailing blanks, numbers as decimal text, dates CCYYMMDD,
-// logicals T or F) with backslash, tab, carriage return and line feed
-// escaped.  A blank field is left out and stays blank when the row is
-// written back.
+// last line "END" with a blank and the check sum of everything before it
+// (the CRC-32 of the text from "ROWS" to the line break before "END", as
+// zlib computes it, in eight upper-case hex digits): a row line is the
+// table's name, then for every field that is not blank a tab and
+// NAME=value, the value as Cursor::getString gives it (text without
+// trailing blanks, numbers as decimal text, dates CCYYMMDD, logicals T or
+// F) with backslash, tab, carriage return and line feed escaped.  A blank
+// field is left out and stays blank when the row is written back.
 //
 // The copy is read back into the company, so it is input like any file:
-// it counts only when it is whole.  The end line shows that nothing was
-// cut off; a copy that lacks it is taken as none, also one of the build
-// that wrote no end line, since its last row cannot show that it is whole
-// and a cut row written back would be worse than rows rebuilt as for a
-// payment whose audit row kept no copy.  Each value must also fit its
-// field as it stands (CopiedRowMisfit) before anything is written.
+// it counts only when it is whole and as written.  The end line shows
+// that nothing was cut off, and its check sum that no row was cut,
+// changed or repeated on the way; a copy that fails either is taken as
+// none, also one of the builds that wrote no end line or an end line
+// without a check sum, since it cannot show that it is whole and a cut
+// row written back would be worse than rows rebuilt as for a payment
+// whose audit row kept no copy.  The rollback copies each row once, so a
+// row whose key is there twice is damage too: a deduction line by its
+// employee, week, TYPE and sheet (PayNdx), a PRSA row by its employee,
+// week and sheet, an expense item by its LineItemID once it was sent
+// (two pay lines of one rate code give two items alike in every field
+// until each is sent on a line of its own, so an unsent item has no key).
+// Each value must also fit its field as the engine writes it
+// (CopiedRowMisfit) before anything is written.
 
 #include <optional>
 #include <string>
@@ -52,14 +62,16 @@ std::string PaymentRowsCopyText(const std::vector<CopiedRow>& rows);
 
 // The rows of a copy's text; nullopt when `text` holds no whole copy
 // (blank, as in an audit row written before copies were kept; without its
-// end line; damaged, a field named twice included).
+// end line or its check sum; a check sum that does not match; damaged, a
+// field named twice or a row repeated included).
 std::optional<std::vector<CopiedRow>> ReadPaymentRowsCopy(std::string_view text);
 
 // "" when every value of `row` fits its field of `fields` as it stands: a
-// number of the field's width and decimals, a text of the code page no
-// wider than the field, a valid date, a logical T or F; otherwise what
-// does not fit, naming the field.  A field the table does not have is
-// passed over, as WriteCopiedRow passes it over.
+// number of no more decimals than the field has that the engine writes
+// within the field's width (the point and the decimals it adds counted),
+// a text of the code page no wider than the field, a valid date, a
+// logical T or F; otherwise what does not fit, naming the field.  A field the table does not have
+// is passed over, as WriteCopiedRow passes it over.
 std::string CopiedRowMisfit(const std::vector<xbase::FieldInfo>& fields, const CopiedRow& row);
 
 // Writes the copied fields into the current record of `target` (being

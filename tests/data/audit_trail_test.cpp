@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "common/company_fixture.h"
 #include "data/catalogue.h"
@@ -260,47 +263,100 @@ TEST_F(AuditTrail, PaymentRowsKeptInTheAuditRowComeBackByteForByte) {
     restore.commit();
 }
 
-// A copy is read only when it is whole: it ends with its own "END" line,
-// so a copy cut anywhere (inside its last value, mid-row, between rows)
-// reads as none, as does an audit row written before rows were kept, a
-// copy of an earlier build that did not mark its end, or a damaged text.
+// A copy's text ending in its end line for `before`: "END " and the
+// CRC-32 of `before` (the common polynomial, as zlib computes it), worked
+// out here bit by bit.
+std::string Sealed(const std::string& before) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char c : before) {
+        crc ^= c;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(~crc));
+    return before + "END " + hex;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from << " in " << text;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// A copy is read only when it is whole and as written: it ends with its
+// own end line, whose check sum is that of the text before it, so a copy
+// cut anywhere (inside its last value, mid-row, between rows, in the end
+// line) reads as none, as does a row cut or changed inside it while the
+// end line stays, an audit row written before rows were kept, a copy of
+// an earlier build that did not mark its end or marked it without a
+// check sum, a damaged text, and a copy holding a row twice: a deduction
+// line of one employee, week, type and sheet, a PRSA row of one employee,
+// week and sheet, an expense item of one line.  Two unsent expense items
+// alike in every field are two pay lines of one rate code, and are read.
 TEST(PaymentRowsCopy, OnlyAWholeCopyIsRead) {
+    const std::string two = "ROWS 2\nPAYDED\tTYPE=S\nPAYDED\tTYPE=P\tAMT=20.00\n";
+    const std::string item = "EXPBENEFIT\tEMPNO=1\tAMOUNT=9.60\tExpDESC=Remote Work\n";
+    const std::string itemWithLine =
+        "EXPBENEFIT\tEMPNO=1\tAMOUNT=9.60\tLineItemID=L-1\tExpDESC=Remote Work\n";
+    const std::string deduction = "PAYDED\tEMPNO=1\tWEEKNO=3\tTYPE=S\tPayNdx=01";
+    const std::string prsa = "PRSAINFO\tEMPNO=1\tWEEKNO=3\tPayNdx=01";
     const struct {
-        const char* text;
+        std::string text;
         int rows;  // -1: no copy
     } cases[] = {
         {"", -1},
-        {"ROWS 0\nEND", 0},
-        {"ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00\nEND", 1},
-        {"ROWS 1\nPAYDED\tTYPE=S\nEND\n", 1},
-        {"ROWS 2\nPAYDED\tTYPE=S\nPAYDED\tTYPE=P\tAMT=20.00\nEND", 2},
+        {Sealed("ROWS 0\n"), 0},
+        {Sealed("ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00\n"), 1},
+        {Sealed("ROWS 1\nPAYDED\tTYPE=S\n") + "\n", 1},
+        {Sealed(two), 2},
         // cut inside the last value, mid-row, before the end line, in it
         {"ROWS 1\nPAYDED\tTYPE=S\tAMT=12", -1},
         {"ROWS 2\nPAYDED\tTYPE=S\nPAYDED\tTY", -1},
         {"ROWS 2\nPAYDED\tTYPE=S\nPAYDED\tTYPE=P\n", -1},
         {"ROWS 1\nPAYDED\tTYPE=S\nEN", -1},
-        // an earlier build's copy, which does not say where it ends
+        {Sealed(two).substr(0, Sealed(two).size() - 3), -1},
+        // a row cut or a value changed inside the copy, its end line kept
+        {Replaced(Sealed("ROWS 2\n" + item + "PAYDED\tTYPE=S\n"), "Remote Work", "Remote P"), -1},
+        {Replaced(Sealed(two), "AMT=20.00", "AMT=20.01"), -1},
+        {Replaced(Sealed(two), "ROWS 2\n", "ROWS 1\n"), -1},
+        // an earlier build's copy, which does not say where it ends, or
+        // ends it without a check sum
         {"ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00", -1},
         {"ROWS 0", -1},
-        {"ROWS 2\nPAYDED\tTYPE=S\nEND", -1},
-        {"ROWS 1\nPAYDED\tTYPE=S\nEND\nPAYDED\tTYPE=P", -1},
-        {"ROWS 1\nPAYDED\tDESC=a\\q\nEND", -1},
-        {"ROWS 1\nPAYDED\tDESC\nEND", -1},
-        {"ROWS 1\nPAYDED\tTYPE=S\tTYPE=P\nEND", -1},
-        {"ROWS x\nEND", -1},
-        {"PAYDED\tTYPE=S\nEND", -1},
+        {"ROWS 1\nPAYDED\tTYPE=S\nEND", -1},
+        {"ROWS 0\nEND", -1},
+        // damaged as written
+        {Sealed("ROWS 2\nPAYDED\tTYPE=S\n"), -1},
+        {Sealed("ROWS 1\nPAYDED\tTYPE=S\n") + "\nPAYDED\tTYPE=P", -1},
+        {Sealed("ROWS 1\nPAYDED\tDESC=a\\q\n"), -1},
+        {Sealed("ROWS 1\nPAYDED\tDESC\n"), -1},
+        {Sealed("ROWS 1\nPAYDED\tTYPE=S\tTYPE=P\n"), -1},
+        {Sealed("ROWS x\n"), -1},
+        {Sealed("PAYDED\tTYPE=S\n"), -1},
+        // a row there twice, or two rows of their own
+        {Sealed("ROWS 2\n" + deduction + "\n" + deduction + "\tAMT=5.00\n"), -1},
+        {Sealed("ROWS 2\n" + deduction + "\npayded" + deduction.substr(6) + "\n"), -1},
+        {Sealed("ROWS 2\n" + deduction + "\n" + Replaced(deduction, "TYPE=S", "TYPE=P") + "\n"), 2},
+        {Sealed("ROWS 2\n" + prsa + "\tPRSAEE=125.00\n" + prsa + "\tPRSAEE=25.00\n"), -1},
+        {Sealed("ROWS 2\n" + prsa + "\n" + Replaced(prsa, "WEEKNO=3", "WEEKNO=4") + "\n"), 2},
+        {Sealed("ROWS 2\n" + itemWithLine + itemWithLine), -1},
+        {Sealed("ROWS 2\n" + itemWithLine + Replaced(itemWithLine, "L-1", "L-2")), 2},
+        {Sealed("ROWS 2\n" + item + item), 2},
     };
     for (const auto& c : cases) {
         const auto read = ReadPaymentRowsCopy(c.text);
         EXPECT_EQ(read ? static_cast<int>(read->size()) : -1, c.rows) << c.text;
     }
-    const auto one = ReadPaymentRowsCopy("ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00\nEND");
+    const auto one = ReadPaymentRowsCopy(Sealed("ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00\n"));
     ASSERT_TRUE(one && one->size() == 1);
     EXPECT_EQ(one->front().table, "PAYDED");
     ASSERT_NE(one->front().find("amt"), nullptr);
     EXPECT_EQ(*one->front().find("amt"), "125.00");
     EXPECT_EQ(one->front().find("DESC"), nullptr);
+    EXPECT_EQ(PaymentRowsCopyText(*one), Sealed("ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00\n"));
     EXPECT_EQ(ReadPaymentRowsCopy(PaymentRowsCopyText(*one)), one) << PaymentRowsCopyText(*one);
+    // The check sum is the common CRC-32: zlib gives 837DB5C3 for "ROWS 0\n".
+    EXPECT_EQ(PaymentRowsCopyText({}), "ROWS 0\nEND 837DB5C3");
 }
 
 // A copied row is written back only when every value is one its field
@@ -321,6 +377,14 @@ TEST_F(AuditTrail, ACopiedValueFitsItsFieldOrIsNamed) {
         {"AMOUNT", "abc", false},
         {"AMOUNT", "9.601", false},
         {"AMOUNT", "1234567890.00", false},
+        // as written with the field's point and decimals
+        {"AMOUNT", "1234567890", false},
+        {"AMOUNT", "999999999999", false},
+        {"AMOUNT", "123456789", true},
+        {"AMOUNT", "-12345678.9", true},
+        {"AMOUNT", "-123456789", false},
+        {"NUMDAYS", "-9", true},
+        {"NUMDAYS", "-10", false},
         {"AMOUNT", "", false},
         {"AMOUNT", "1e3", false},
         {"NUMDAYS", "3", true},

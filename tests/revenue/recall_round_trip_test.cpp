@@ -823,13 +823,17 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, RecallAfterTheDeletionWasSent, ::testing::Bo
                          });
 
 // The copy of the rows kept in the rollback's audit row is input: edited
-// or cut, it is used only when it is whole and every row fits the payment
-// it belongs to.  Weeks 3 of employees 1 and 4 rolled back and
-// compressed, employee 1's copy damaged, both recalled in one press: the
-// payment of employee 1 comes back as it does from an audit row that kept
-// no copy (its deductions rebuilt from his set-up, no PRSA row, no expense
-// item), the clerk is told which payment, and employee 4 is recalled as
-// ever.  Nothing escapes the recall.
+// or cut, it is used only when it is whole, its check sum matches, no row
+// is there twice and every row fits the payment it belongs to, each value
+// as its field holds it written.  A change of the text is found by the
+// check sum; a change written with a true check sum (the rows rewritten
+// by the program's own writer) by the checks of each row.  Weeks 3 of
+// employees 1 and 4 rolled back and compressed, employee 1's copy
+// damaged, both recalled in one press: the payment of employee 1 comes
+// back as it does from an audit row that kept no copy (its deductions
+// rebuilt from his set-up, no PRSA row, no expense item; no row cut or
+// written twice), the clerk is told which payment, and employee 4 is
+// recalled as ever.  Nothing escapes the recall.
 TEST_F(RecallRoundTrip, ADamagedCopyIsNotUsedAndTheClerkIsToldWhichPayment) {
     threeWeeks();
     if (HasFatalFailure()) return;
@@ -876,11 +880,12 @@ TEST_F(RecallRoundTrip, ADamagedCopyIsNotUsedAndTheClerkIsToldWhichPayment) {
     };
     // Where the last row of a copy ends (before its end line, if any).
     const auto lastRowEnd = [](const std::string& t) {
-        return t.ends_with("\nEND") ? t.size() - 4 : t.size();
+        const std::size_t end = t.rfind("\nEND");
+        return end == std::string::npos ? t.size() : end;
     };
     // The copy with the value of the first `field` in a row of `table`
-    // replaced.
-    const auto withValue = [](std::string table, std::string field, std::string value) {
+    // replaced in its text, as a disk or an editor may change it.
+    const auto inText = [](std::string table, std::string field, std::string value) {
         return [=](std::string t) {
             const std::size_t row = t.find("\n" + table + "\t");
             const std::size_t at = t.find("\t" + field + "=", row);
@@ -891,6 +896,40 @@ TEST_F(RecallRoundTrip, ADamagedCopyIsNotUsedAndTheClerkIsToldWhichPayment) {
             const std::size_t to = t.find_first_of("\t\n", from);
             return t.replace(from, to - from, value);
         };
+    };
+    // The copy's rows changed by `edit` and written again by the program's
+    // own writer: whole, with a check sum that matches, so that only the
+    // checks of each row can find what is wrong.
+    const auto rewritten = [](std::function<void(std::vector<CopiedRow>&)> edit) {
+        return [=](std::string t) {
+            std::optional<std::vector<CopiedRow>> rows = ReadPaymentRowsCopy(t);
+            EXPECT_TRUE(rows.has_value()) << t;
+            if (!rows) return t;
+            edit(*rows);
+            return PaymentRowsCopyText(*rows);
+        };
+    };
+    const auto firstOf = [](std::vector<CopiedRow>& rows, const std::string& table) {
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const CopiedRow& r) { return r.table == table; });
+        EXPECT_NE(row, rows.end()) << "no row of " << table;
+        return row;
+    };
+    const auto withValue = [&](std::string table, std::string field, std::string value) {
+        return rewritten([=](std::vector<CopiedRow>& rows) {
+            const auto row = firstOf(rows, table);
+            if (row == rows.end()) return;
+            for (auto& [name, was] : row->fields)
+                if (SameNameIgnoringCase(name, field)) was = value;
+            const std::string* now = row->find(field);
+            EXPECT_TRUE(now && *now == value) << field << " of " << table;
+        });
+    };
+    const auto repeated = [&](std::string table) {
+        return rewritten([=](std::vector<CopiedRow>& rows) {
+            const auto row = firstOf(rows, table);
+            if (row != rows.end()) rows.insert(row, *row);
+        });
     };
 
     const Outcome noCopy = recallWith([](std::string) { return std::string(); });
@@ -920,6 +959,17 @@ TEST_F(RecallRoundTrip, ADamagedCopyIsNotUsedAndTheClerkIsToldWhichPayment) {
         {"a PAYDED row of another week", withValue("PAYDED", "WEEKNO", "2")},
         {"the end line of an earlier build's copy missing",
          [&](std::string t) { return t.substr(0, lastRowEnd(t)); }},
+        {"the end line of an earlier build's copy without its check sum",
+         [&](std::string t) { return t.substr(0, lastRowEnd(t)) + "\nEND"; }},
+        {"an amount changed, the end line kept", inText("EXPBENEFIT", "AMOUNT", "9.61")},
+        {"a row cut inside the copy, the end line kept",
+         inText("EXPBENEFIT", "EXPDESC", "Remote P")},
+        {"an amount too wide for its field as written",
+         withValue("EXPBENEFIT", "AMOUNT", "1234567890")},
+        {"the largest amount of its width, too wide with its decimals",
+         withValue("EXPBENEFIT", "AMOUNT", "999999999999")},
+        {"the expense item repeated", repeated("EXPBENEFIT")},
+        {"a deduction line repeated", repeated("PAYDED")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -241,10 +241,10 @@ int CorrectionsController::recallSelected() {
         std::string payments;
         for (const std::string& p : result.copiesNotUsed) payments += "\r\n" + p;
         prompter_.warning(
-            "The copy of the rows kept when these payments were rolled back is incomplete or "
-            "does not fit the payment, so it was not used.  Each payment was recalled with its "
-            "deductions rebuilt from the employee's set-up and without its PRSA relief row or "
-            "expense items; check them before the next pay run:" +
+            "The copy of the rows kept when these payments were rolled back is incomplete, "
+            "damaged or does not fit the payment, so it was not used.  Each payment was "
+            "recalled with its deductions rebuilt from the employee's set-up and without its "
+            "PRSA relief row or expense items; check them before the next pay run:" +
                 payments,
             "Recall Deleted Payments");
     }

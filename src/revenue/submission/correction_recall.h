@@ -33,9 +33,10 @@
 // expense and benefit items (EXPBENEFIT), which take the payment's payslip
 // number.  An audit row written before it kept that copy has the
 // deductions rebuilt from the employee's set-up instead (RecallDeductions)
-// and no PRSA row or expense item; so has one whose copy is not whole or
-// holds a row that does not fit the payment (another employee, week or
-// payslip, a value its field cannot hold), and the recall names that
+// and no PRSA row or expense item; so has one whose copy is not whole, is
+// damaged (its check sum does not match, a row is there twice) or holds a
+// row that does not fit the payment (another employee, week or payslip, a
+// value its field cannot hold as written), and the recall names that
 // payment (RecallResult::copiesNotUsed).
 //
 // Either way an expense item that comes back settles the line that

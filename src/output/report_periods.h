@@ -1,8 +1,9 @@
 #pragma once
 // What the report pickers read from the company: the tax calendar (TAXCAL),
 // one row per tax week in week order, and the employees an employee picker
-// lists, in last-name order so that its incremental search on the last
-// name moves down the list as the user types.
+// lists, in the one order of surnames (platform/values/surname_order.h) so
+// that its incremental search on the last name, which compares in the
+// same form, moves down the list as the user types.
 
 #include <string>
 #include <vector>

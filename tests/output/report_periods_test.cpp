@@ -1,0 +1,42 @@
+// What the report pickers read: the employees of a picker in the one order
+// of surnames.
+
+#include "output/report_periods.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/company_fixture.h"
+
+namespace {
+
+using tv::Date;
+
+TEST(ReportPeriods, PickersListEmployeesInTheOneOrderOfSurnames) {
+    tvtest::CompanyFixture company;
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 1}, {"FNAME", "Piotr"}, {"LNAME", "Wisniewski"}});
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 2}, {"FNAME", "Seán"}, {"LNAME", "Ó Briain"}});
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 3}, {"FNAME", "Declan"}, {"LNAME", "O'Brien"}});
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 4}, {"FNAME", "Aoife"}, {"LNAME", "Ní Bhriain"}});
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 5}, {"FNAME", "Áine"}, {"LNAME", "o briain"}});
+    std::vector<std::string> names;
+    std::vector<std::string> lastNames;
+    for (const tv::ReportEmployee& e : tv::LoadReportEmployees(company.db())) {
+        names.push_back(std::to_string(e.empNo) + " " + e.firstName + " " + e.lastName);
+        lastNames.push_back(e.lastName);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"4 Aoife Ní Bhriain", "5 Áine o briain", "2 Seán Ó Briain",
+                                        "3 Declan O'Brien", "1 Piotr Wisniewski"}));
+    // The pickers' search goes down the same list: "O" and "Ó" find the
+    // first of the O's, "ob" none (the blank counts).
+    EXPECT_EQ(tv::FindNameStartingWith(lastNames, "o"), 1u);
+    EXPECT_EQ(tv::FindNameStartingWith(lastNames, "Ó b"), 1u);
+    EXPECT_EQ(tv::FindNameStartingWith(lastNames, "O'"), 3u);
+    EXPECT_EQ(tv::FindNameStartingWith(lastNames, "NI"), 0u);
+    EXPECT_FALSE(tv::FindNameStartingWith(lastNames, "ob"));
+}
+
+}  // namespace

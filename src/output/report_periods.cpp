@@ -57,4 +57,8 @@ Date ReportRangeEnd(xbase::Database& db) {
     return yearEnd < covered ? yearEnd : covered;
 }
 
+Date HolidayRangeEnd() {
+    return TodayInTaxYear() ? ClockToday() : Date::fromYmd(kTaxYear, 12, 31);
+}
+
 }  // namespace tv

@@ -31,4 +31,11 @@ std::vector<ReportEmployee> LoadReportEmployees(xbase::Database& db);
 // payments.
 Date ReportRangeEnd(xbase::Database& db);
 
+// The "To" date that the holidays report proposes.  It lists holidays, not
+// payments, and a holiday is booked for any day of the tax year, also one
+// no pay run has reached: today while today lies in the tax year, else
+// 31 December of the tax year, so that a report made after the year lists
+// every holiday booked in it.
+Date HolidayRangeEnd();
+
 }  // namespace tv

@@ -1,5 +1,5 @@
-// What the report pickers read: the employees of a picker in the one order
-// of surnames.
+// What the report pickers read and propose: the employees of a picker in
+// the one order of surnames, and the end of the holidays report's range.
 
 #include "output/report_periods.h"
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/company_fixture.h"
+#include "rules/program_today.h"
 
 namespace {
 
@@ -37,6 +38,24 @@ TEST(ReportPeriods, PickersListEmployeesInTheOneOrderOfSurnames) {
     EXPECT_EQ(tv::FindNameStartingWith(lastNames, "O'"), 3u);
     EXPECT_EQ(tv::FindNameStartingWith(lastNames, "NI"), 0u);
     EXPECT_FALSE(tv::FindNameStartingWith(lastNames, "ob"));
+}
+
+// The holidays report lists holidays, not payments: its range ends where
+// the tax year's holidays end, whatever has been processed.
+TEST(ReportPeriods, TheHolidaysRangeEndsTodayIn2025AndOnTheLastDayOfTheYearAfter) {
+    const struct {
+        Date clock, end;
+    } cases[] = {
+        {Date::fromYmd(2025, 1, 1), Date::fromYmd(2025, 1, 1)},
+        {Date::fromYmd(2025, 6, 15), Date::fromYmd(2025, 6, 15)},
+        {Date::fromYmd(2026, 1, 2), Date::fromYmd(2025, 12, 31)},
+        {Date::fromYmd(2026, 12, 15), Date::fromYmd(2025, 12, 31)},
+        {Date::fromYmd(2024, 12, 30), Date::fromYmd(2025, 12, 31)},
+    };
+    for (const auto& c : cases) {
+        tv::ScopedTodayClock clock(c.clock);
+        EXPECT_EQ(tv::HolidayRangeEnd(), c.end) << c.clock.toDmy();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "data/client_dataset.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <algorithm>
 #include <cctype>
 #include <numeric>
@@ -9,6 +7,7 @@
 
 #include "data/catalogue.h"
 #include "platform/file_names.h"
+#include "platform/values/text.h"
 #include "rules/enquiry_captions.h"
 
 namespace tv {
@@ -18,16 +17,11 @@ bool Sortable(ClientFieldType type) {
     return type != ClientFieldType::Memo && type != ClientFieldType::Binary;
 }
 
-// Text is compared as a reader expects, the same on every machine: a fixed
-// collation (English as used in Ireland), without regard to case.
-const QCollator& TextCollator() {
-    static const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::English, QLocale::Ireland)};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setNumericMode(false);
-        return c;
-    }();
-    return collator;
+// Text is compared as a reader expects, the same on every machine and in
+// the one order of the surname lists: by its TextSortKey, blanks at either
+// end not counted.
+std::string SortKey(std::string_view text) {
+    return TextSortKey(TrimBlanks(text));
 }
 
 template <typename T>
@@ -41,8 +35,8 @@ int CompareValues(const ClientValue& a, const ClientValue& b) {
     const bool eb = IsEmptyClientValue(b);
     if (ea || eb) return ea == eb ? 0 : (ea ? -1 : 1);
     if (const auto* s = std::get_if<std::string>(&a)) {
-        return TextCollator().compare(QString::fromStdString(*s),
-                                      QString::fromStdString(std::get<std::string>(b)));
+        const int c = SortKey(*s).compare(SortKey(std::get<std::string>(b)));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     if (const auto* i = std::get_if<std::int64_t>(&a))
         return ThreeWay(*i, std::get<std::int64_t>(b));
@@ -75,9 +69,7 @@ const char* TypeName(ClientFieldType type) {
 }  // namespace
 
 bool TextSortsBefore(std::string_view a, std::string_view b) {
-    return TextCollator().compare(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
-                                  QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()))) <
-           0;
+    return SortKey(a) < SortKey(b);
 }
 
 // ----------------------------------------------------------------------------
@@ -195,14 +187,13 @@ void ClientDataSet::sortRows() {
     if (!def) return;
     const auto column = static_cast<std::size_t>(fieldIndex(def->field));
     if (fields_[column].type == ClientFieldType::String) {
-        // Text keys are converted once, not once per comparison.
-        const QCollator& collator = TextCollator();
-        std::vector<QString> keys(records_.size());
+        // Text keys are made once, not once per comparison.
+        std::vector<std::string> keys(records_.size());
         std::vector<char> empty(records_.size());
         for (std::size_t r = 0; r < records_.size(); ++r) {
             const ClientValue& v = records_[r][column];
             empty[r] = IsEmptyClientValue(v);
-            if (!empty[r]) keys[r] = QString::fromStdString(std::get<std::string>(v));
+            if (!empty[r]) keys[r] = SortKey(std::get<std::string>(v));
         }
         const bool descending = def->descending;
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
@@ -212,7 +203,7 @@ void ClientDataSet::sortRows() {
             if (empty[ua] || empty[ub])
                 c = empty[ua] == empty[ub] ? 0 : (empty[ua] ? -1 : 1);
             else
-                c = collator.compare(keys[ua], keys[ub]);
+                c = keys[ua].compare(keys[ub]);
             if (descending) c = -c;
             return c < 0;
         });

@@ -12,9 +12,13 @@
 // in it.
 //
 // Comparison follows the field's type: numbers and dates by value, logical
-// false before true, text without regard to case (and accents as a reader
-// expects: "Ó Briain" sorts among the O's).  Empty values come first in
-// ascending order; rows that compare equal keep the order they were added.
+// false before true, text by its TextSortKey (platform/values/text.h),
+// blanks at either end not counted: without regard to case, an accented
+// letter with its base letter ("Ó Briain" sorts among the O's), the order
+// of the surname lists (platform/values/surname_order.h).  Empty values
+// come first in ascending order; rows that compare equal keep the order
+// they were added, so a list filled in surname order and then ordered by
+// its last-name field keeps first names and numbers in order.
 //
 // The dataset itself needs no widget.
 
@@ -184,7 +188,8 @@ std::string StripIndexSuffix(std::string_view text);
 bool CreateClientDataSetLike(ClientDataSet& dataSet, std::string_view tableAlias);
 
 // True when `a` sorts before `b` in the lists' text order (as a reader
-// expects, without regard to case; "Ó Briain" among the O's).
+// expects, without regard to case; "Ó Briain" among the O's): the order a
+// sort on a text field gives.
 bool TextSortsBefore(std::string_view a, std::string_view b);
 
 }  // namespace tv

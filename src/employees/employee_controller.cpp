@@ -7,6 +7,7 @@
 #include "data/audit_trail.h"
 #include "data/catalogue.h"
 #include "data/data_module.h"
+#include "data/employees_by_surname.h"
 #include "data/null_init.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -130,8 +131,12 @@ void EmployeeController::load(int empNo) {
 void EmployeeController::readList() {
     order_.clear();
     xbase::Cursor emp = db_.cursor(tbl::Employee);
-    emp.setTag(orderBy_ == EmployeeOrder::LastName ? tag::EmployeeBySurname
-                                                   : tag::EmployeeByNumber);
+    if (orderBy_ == EmployeeOrder::LastName) {
+        for (std::uint32_t record : EmployeeRecordsBySurname(db_))
+            if (emp.go(record)) order_.push_back(static_cast<int>(emp.getInt(fld::EMPNO)));
+        return;
+    }
+    emp.setTag(tag::EmployeeByNumber);
     for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
         order_.push_back(static_cast<int>(emp.getInt(fld::EMPNO)));
 }

@@ -47,6 +47,8 @@
 
 namespace tv {
 
+// The form moves through the employees by number or in the one order of
+// surnames (platform/values/surname_order.h).
 enum class EmployeeOrder { Number, LastName };
 
 // A pay rate the automatic items may use (RATES1).

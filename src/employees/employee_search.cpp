@@ -1,21 +1,10 @@
 #include "employees/employee_search.h"
 
+#include "data/employees_by_surname.h"
 #include "data/table_names.h"
-#include "data/tag_keys.h"
 #include "platform/values/text.h"
 
 namespace tv {
-
-namespace {
-
-std::u32string Folded(std::string_view text) {
-    std::u32string chars = Utf8ToChars(text);
-    for (char32_t& c : chars)
-        if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
-    return chars;
-}
-
-}  // namespace
 
 void FillEmployeeSearchList(xbase::Database& db, ClientDataSet& list) {
     list.clearFields();
@@ -25,20 +14,20 @@ void FillEmployeeSearchList(xbase::Database& db, ClientDataSet& list) {
     list.addField({std::string(fld::RSINO), ClientFieldType::String, 9, 0, "PPSN"});
     list.createDataSet();
     xbase::Cursor emp = db.cursor(tbl::Employee);
-    emp.setTag(tag::EmployeeBySurname);
-    for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
-        list.appendRow({emp.getInt(fld::EMPNO), emp.getString(fld::FNAME),
-                        emp.getString(fld::LNAME), emp.getString(fld::RSINO)});
+    for (std::uint32_t record : EmployeeRecordsBySurname(db))
+        if (emp.go(record))
+            list.appendRow({emp.getInt(fld::EMPNO), emp.getString(fld::FNAME),
+                            emp.getString(fld::LNAME), emp.getString(fld::RSINO)});
     SortClientDataSetByField(list, fld::LNAME);
 }
 
 std::optional<int> FindFirstRowStartingWith(const ClientDataSet& list, std::string_view field,
                                             std::string_view text) {
-    const std::u32string wanted = Folded(text);
-    if (wanted.empty()) return std::nullopt;
+    if (text.empty()) return std::nullopt;
+    const std::string wanted = TextSortKey(text);
     for (int row = 0; row < list.rowCount(); ++row) {
         const auto* s = std::get_if<std::string>(&list.value(row, field));
-        if (s && Folded(*s).starts_with(wanted)) return row;
+        if (s && TextSortKey(*s).starts_with(wanted)) return row;
     }
     return std::nullopt;
 }

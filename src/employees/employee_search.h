@@ -1,8 +1,9 @@
 #pragma once
 // The employee search list: every employee of the company (ceased ones
-// too) with number, first and last name and PPSN, ordered by last name,
-// and the incremental search over one of its columns, which completes the
-// typed text with the value found.  The number column
+// too) with number, first and last name and PPSN, in the one order of
+// surnames (platform/values/surname_order.h), and the incremental search
+// over one of its columns, which completes the typed text with the value
+// found.  The number column
 // is a whole number wide enough for every employee number (up to 99999).
 
 #include <optional>
@@ -15,11 +16,13 @@
 namespace tv {
 
 // Gives the list its four fields (EMPNO, FNAME, LNAME, RSINO),
-// fills it from EMPLOYEE and orders it by last name ascending.
+// fills it from EMPLOYEE in surname order and orders it by last name
+// ascending (which keeps first names and numbers in order).
 void FillEmployeeSearchList(xbase::Database& db, ClientDataSet& list);
 
-// The first row, in the list's order, whose column begins with the text
-// (without regard to case); nothing when none does or the text is empty.
+// The first row, in the list's order, whose column begins with the text,
+// compared as the lists order them (TextSortKey: without regard to case,
+// "O" finds "Ó Briain"); nothing when none does or the text is empty.
 std::optional<int> FindFirstRowStartingWith(const ClientDataSet& list, std::string_view field,
                                             std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "employees/holiday_records.h"
 
 #include "data/company_action.h"
+#include "data/employees_by_surname.h"
 #include "data/null_init.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -218,11 +219,11 @@ void FillMultipleHolidayList(xbase::Database& db, ClientDataSet& list) {
     list.addField({"mfDept", ClientFieldType::String, 15, 0, "Department"});
     list.createDataSet();
     xbase::Cursor emp = db.cursor(tbl::Employee);
-    emp.setTag(tag::EmployeeBySurname);
-    for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
-        list.appendRow({true, emp.getInt(fld::EMPNO), emp.getString(fld::LNAME),
-                        emp.getString(fld::FNAME), emp.getString(fld::RSINO),
-                        emp.getString(fld::DEPT)});
+    for (std::uint32_t record : EmployeeRecordsBySurname(db))
+        if (emp.go(record))
+            list.appendRow({true, emp.getInt(fld::EMPNO), emp.getString(fld::LNAME),
+                            emp.getString(fld::FNAME), emp.getString(fld::RSINO),
+                            emp.getString(fld::DEPT)});
     SortClientDataSetByField(list, "mfLName");
 }
 

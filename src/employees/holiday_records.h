@@ -103,7 +103,8 @@ struct MultipleHoliday {
 };
 // The list of the multiple update: every employee (ceased ones too) with
 // "mfSelect" (ticked at first), "EmplNo", "mfLName", "mfFName", "mfPPSN"
-// and "mfDept", ordered by last name.
+// and "mfDept", in the one order of surnames
+// (platform/values/surname_order.h).
 void FillMultipleHolidayList(xbase::Database& db, ClientDataSet& list);
 // The numbers of the ticked rows, in the list's order.
 std::vector<int> SelectedHolidayEmployees(const ClientDataSet& list);

@@ -11,6 +11,7 @@
 #include "data/tag_keys.h"
 #include "employees/employment_ids.h"
 #include "platform/typed_texts.h"
+#include "platform/values/surname_order.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
 
@@ -160,12 +161,22 @@ int ListOfEmployeesController::firstSubmissionCount() const {
 }
 
 void ListOfEmployeesController::sortBy(int column, bool ascending) {
+    if (column == 1) {
+        // Last names in the one order of surnames, as every list of
+        // employees.
+        SortBySurname(rows_, [](const LoeRow& r) {
+            return MakeSurnameSortKey(r.surname, r.forename, r.empNo);
+        });
+        if (!ascending) std::reverse(rows_.begin(), rows_.end());
+        return;
+    }
     const auto key = [column](const LoeRow& r) -> std::string {
         if (column == 3) return r.dob.toDtos();
         if (column == 6) return r.start.toDtos();
         if (column == 8) return r.exclusionStart.toDtos();
         if (column == 9) return r.exclusionEnd.toDtos();
-        return LoeColumnText(r, column);  // the number is right-aligned
+        // Texts as the lists compare them; the number is right-aligned.
+        return TextSortKey(LoeColumnText(r, column));
     };
     std::stable_sort(rows_.begin(), rows_.end(), [&](const LoeRow& a, const LoeRow& b) {
         return ascending ? key(a) < key(b) : key(b) < key(a);

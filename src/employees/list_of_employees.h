@@ -69,7 +69,8 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     int firstSubmissionCount() const;
 
-    // Orders the list by a column (numbers and dates by value).
+    // Orders the list by a column (numbers and dates by value, texts as the
+    // lists compare them, last names in the one order of surnames).
     void sortBy(int column, bool ascending);
 
     // Checks the company details and saves them when they pass and were

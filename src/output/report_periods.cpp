@@ -1,5 +1,6 @@
 #include "output/report_periods.h"
 
+#include "data/employees_by_surname.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/values/text.h"
@@ -21,12 +22,14 @@ std::vector<CalendarWeek> LoadCalendarWeeks(xbase::Database& db) {
 
 std::vector<ReportEmployee> LoadReportEmployees(xbase::Database& db) {
     std::vector<ReportEmployee> list;
+    const std::vector<std::uint32_t> records = EmployeeRecordsBySurname(db);
+    if (records.empty()) return list;
     xbase::Cursor emp = db.cursor(tbl::Employee);
-    emp.setTag(tag::EmployeeBySurname);
-    for (bool more = emp.first(); more; more = emp.next())
-        list.push_back({static_cast<int>(emp.getInt(fld::EMPNO)),
-                        TrimBlanks(emp.getString(fld::FNAME)),
-                        TrimBlanks(emp.getString(fld::LNAME))});
+    for (std::uint32_t record : records)
+        if (emp.go(record))
+            list.push_back({static_cast<int>(emp.getInt(fld::EMPNO)),
+                            TrimBlanks(emp.getString(fld::FNAME)),
+                            TrimBlanks(emp.getString(fld::LNAME))});
     return list;
 }
 
@@ -52,6 +55,10 @@ Date ReportRangeEnd(xbase::Database& db) {
     const Date yearEnd = Date::fromYmd(kTaxYear, 12, 31);
     if (covered.isBlank() || covered.year() < kTaxYear) return TaxYearDate({});
     return yearEnd < covered ? yearEnd : covered;
+}
+
+Date HolidayRangeEnd() {
+    return TodayInTaxYear() ? ClockToday() : Date::fromYmd(kTaxYear, 12, 31);
 }
 
 }  // namespace tv

@@ -1,8 +1,9 @@
 #pragma once
 // What the report pickers read from the company: the tax calendar (TAXCAL),
 // one row per tax week in week order, and the employees an employee picker
-// lists, in last-name order so that its incremental search on the last
-// name moves down the list as the user types.
+// lists, in the one order of surnames (platform/values/surname_order.h) so
+// that its incremental search on the last name, which compares in the
+// same form, moves down the list as the user types.
 
 #include <string>
 #include <vector>
@@ -29,5 +30,12 @@ std::vector<ReportEmployee> LoadReportEmployees(xbase::Database& db);
 // (ProcessedTaxYearDate) is no range end: it leaves out that period's
 // payments.
 Date ReportRangeEnd(xbase::Database& db);
+
+// The "To" date that the holidays report proposes.  It lists holidays, not
+// payments, and a holiday is booked for any day of the tax year, also one
+// no pay run has reached: today while today lies in the tax year, else
+// 31 December of the tax year, so that a report made after the year lists
+// every holiday booked in it.
+Date HolidayRangeEnd();
 
 }  // namespace tv

@@ -48,9 +48,9 @@ std::optional<CalendarWeek> CalendarWeekOn(Date date, const std::vector<Calendar
 std::optional<std::size_t> FindNameStartingWith(const std::vector<std::string>& names,
                                                 std::string_view typed) {
     if (IsBlankText(typed)) return std::nullopt;
-    const std::string wanted = UpperAscii(typed);
+    const std::string wanted = TextSortKey(typed);
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (UpperAscii(names[i]).starts_with(wanted)) return i;
+        if (TextSortKey(names[i]).starts_with(wanted)) return i;
     return std::nullopt;
 }
 

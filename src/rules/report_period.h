@@ -46,9 +46,10 @@ RunDatePeriods PeriodsOfRunDate(Date date, const std::vector<CalendarWeek>& cale
 std::optional<CalendarWeek> CalendarWeekOn(Date date, const std::vector<CalendarWeek>& calendar);
 
 // The incremental search of an employee picker: the first of the names, in
-// the order shown, that begins with the typed text, capitals and small
-// letters alike; nullopt for a blank text or when none does (the picker
-// then stays where it is).
+// the order shown, that begins with the typed text, compared as the lists
+// order them (TextSortKey: capitals and small letters alike, "O" finds
+// "Ó Briain"); nullopt for a blank text or when none does (the picker then
+// stays where it is).
 std::optional<std::size_t> FindNameStartingWith(const std::vector<std::string>& names,
                                                 std::string_view typed);
 

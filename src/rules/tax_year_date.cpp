@@ -18,10 +18,10 @@ Date TaxYearDateOn(Date today, Date currentPeriod) {
     return Date::fromYmd(kTaxYear, 1, 1);
 }
 
-std::string TaxYearDateNote(Date taken) {
+std::string TaxYearDateNote(Date taken, std::string_view takenAs) {
     if (TodayInTaxYear() || taken.isBlank()) return {};
     return "Today (" + ClockToday().toDmy() + ") is outside the " + std::to_string(kTaxYear) +
-           " tax year: the company's current period, " + taken.toDmy() + ", was taken.";
+           " tax year: " + std::string(takenAs) + ", " + taken.toDmy() + ", was taken.";
 }
 
 }  // namespace tv

@@ -14,6 +14,7 @@
 // form that took it says so with TaxYearDateNote.
 
 #include <string>
+#include <string_view>
 
 #include "platform/values/clock.h"
 #include "platform/values/date.h"
@@ -32,7 +33,11 @@ bool TodayInTaxYear();
 
 // What a form shows beside a date that TaxYearDate took: "" while today
 // lies in the tax year, else "Today (14/12/2026) is outside the 2025 tax
-// year: the company's current period, 24/12/2025, was taken."
-std::string TaxYearDateNote(Date taken);
+// year: the company's current period, 24/12/2025, was taken."  A form that
+// took another date in the year names it instead of the current period
+// (a range over the whole year: kTaxYearEndTaken).
+inline constexpr std::string_view kCurrentPeriodTaken = "the company's current period";
+inline constexpr std::string_view kTaxYearEndTaken = "the last day of the tax year";
+std::string TaxYearDateNote(Date taken, std::string_view takenAs = kCurrentPeriodTaken);
 
 }  // namespace tv

@@ -204,6 +204,19 @@ TEST_F(Employees, NavigationInBothOrders) {
     EXPECT_EQ(field("EMPLOYEE", 1, "ADDR1"), "Main Street");
 }
 
+// By last name the form goes through the surnames as every list does: an
+// Ó name among the O's, not after the Z's of the surname tag.
+TEST_F(Employees, TheLastNameOrderFilesAccentedSurnamesWithTheirBaseLetters) {
+    AddRow("EMPLOYEE", {{"EMPNO", 4}, {"FNAME", "Piotr"}, {"LNAME", "Wisniewski"}});
+    AddRow("EMPLOYEE", {{"EMPNO", 5}, {"FNAME", "Seán"}, {"LNAME", "Ó Briain"}});
+    EmployeeController emp = loaded(0);
+    emp.setOrder(tv::EmployeeOrder::LastName);
+    std::vector<int> order;
+    ASSERT_TRUE(emp.first());
+    for (int i = 0; i < emp.count(); ++i, emp.next()) order.push_back(emp.empNo());
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 5, 4}));  // Agnew, Byrne, Cole
+}
+
 TEST_F(Employees, NewEmployeeTakesNextEmpInTheSameWriteGroup) {
     tv::NewEmployeeController add(db(), 4, "TV", tv::Date::fromYmd(2025, 3, 1),
                                   tv::CurrentPrompter());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/company_fixture.h"
 
 namespace {
@@ -28,6 +30,28 @@ TEST(EmployeeSearch, ListsEveryEmployeeByLastNameWithNumbersBeyond32767) {
     // The first click on the last-name title after opening sorts descending.
     tv::SortClientDataSetByField(list, "LName");
     EXPECT_EQ(tv::EmployeeNumberAt(list, 0), 2);
+}
+
+// Ó, Ní and Mac names are filed with their base letters as in every list
+// of employees, and the search finds them as they are filed.
+TEST(EmployeeSearch, IrishSurnamesAreListedAndFoundAmongTheirBaseLetters) {
+    tvtest::CompanyFixture company;
+    AddRow("EMPLOYEE", {{"EMPNO", 1}, {"FNAME", "Piotr"}, {"LNAME", "Wisniewski"}});
+    AddRow("EMPLOYEE", {{"EMPNO", 2}, {"FNAME", "Aoife"}, {"LNAME", "Ó Briain"}});
+    AddRow("EMPLOYEE", {{"EMPNO", 3}, {"FNAME", "Seán"}, {"LNAME", "O Briain"}});
+    AddRow("EMPLOYEE", {{"EMPNO", 4}, {"FNAME", "Dara"}, {"LNAME", "Nolan"}});
+    tv::ClientDataSet list;
+    tv::FillEmployeeSearchList(company.db(), list);
+    std::vector<int> numbers;
+    for (int r = 0; r < list.rowCount(); ++r) numbers.push_back(*tv::EmployeeNumberAt(list, r));
+    // One surname with and without its accent: by first name.
+    EXPECT_EQ(numbers, (std::vector<int>{4, 2, 3, 1}));
+    EXPECT_EQ(tv::FindFirstRowStartingWith(list, "LName", "o"), 1);
+    EXPECT_EQ(tv::FindFirstRowStartingWith(list, "LName", "Ó b"), 1);
+    EXPECT_EQ(tv::FindFirstRowStartingWith(list, "FName", "sean"), 2);
+    const auto found = tv::CompleteSearch(list, "LName", "o b");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->text, "Ó Briain");
 }
 
 TEST(EmployeeSearch, TheTypedTextIsCompletedWithTheValueOfTheRowFound) {

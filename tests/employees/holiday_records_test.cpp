@@ -156,11 +156,14 @@ TEST_F(MultipleUpdate, AsksBeforeReplacingNamingHowManyAndStopsOnNo) {
 TEST_F(MultipleUpdate, TheListOffersEveryEmployeeTickedAndHandsBackTheTickedOnes) {
     AddRow("EMPLOYEE", {{"EMPNO", 1}, {"LNAME", "Byrne"}});
     AddRow("EMPLOYEE", {{"EMPNO", 2}, {"LNAME", "Agnew"}, {"CEASED", true}});
+    // One surname with and without its accent: by first name.
+    AddRow("EMPLOYEE", {{"EMPNO", 3}, {"FNAME", "Seán"}, {"LNAME", "O Briain"}});
+    AddRow("EMPLOYEE", {{"EMPNO", 4}, {"FNAME", "Aoife"}, {"LNAME", "Ó Briain"}});
     tv::ClientDataSet list;
     tv::FillMultipleHolidayList(db(), list);
-    EXPECT_EQ(tv::SelectedHolidayEmployees(list), (std::vector<int>{2, 1}));
+    EXPECT_EQ(tv::SelectedHolidayEmployees(list), (std::vector<int>{2, 1, 4, 3}));
     list.setValue(0, "mfSelect", false);
-    EXPECT_EQ(tv::SelectedHolidayEmployees(list), (std::vector<int>{1}));
+    EXPECT_EQ(tv::SelectedHolidayEmployees(list), (std::vector<int>{1, 4, 3}));
 }
 
 TEST_F(MultipleUpdate, ChoicesFirstThenZeroDaysAndHoursOfPaidHolidays) {

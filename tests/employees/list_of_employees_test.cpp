@@ -228,16 +228,26 @@ TEST_F(ListOfEmployeesTest, IncompleteDetailsOrMissingPpsnOrNoEmployeesWriteNoth
 TEST_F(ListOfEmployeesTest, ReSortingTheListChangesTheOrderOfTheEmployeeElements) {
     Employee(1, "1234567T", "Walsh", "TV01");
     Employee(2, "2345678K", "Byrne", "TV01");
+    Employee(3, "7654321P", "Ó Briain", "TV01");
     tv::ScriptedPrompter prompter{[](const std::string&) {}};
     tv::ListOfEmployeesController c(company_.db(), prompter);
     c.load();
+    const auto numbers = [&] {
+        std::vector<int> n;
+        for (const tv::LoeRow& r : c.rows()) n.push_back(r.empNo);
+        return n;
+    };
+    // Last names in the one order of surnames: Ó among the O's.
+    c.sortBy(1, false);
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 3, 2}));
     c.sortBy(1, true);  // "Last Name"
+    EXPECT_EQ(numbers(), (std::vector<int>{2, 3, 1}));
     prompter.answerPath(company_ / "sorted.xml");
     ASSERT_TRUE(c.createFile());
     const std::string xml = tvtest::ReadBytes(company_ / "sorted.xml");
     EXPECT_LT(xml.find("Byrne"), xml.find("Walsh"));
     c.sortBy(4, false);  // by number, descending
-    EXPECT_EQ(c.rows()[0].empNo, 2);
+    EXPECT_EQ(numbers(), (std::vector<int>{3, 2, 1}));
 }
 
 // A phone number with no digits at all is left out rather than written

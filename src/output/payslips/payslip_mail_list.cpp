@@ -1,6 +1,7 @@
 #include "output/payslips/payslip_mail_list.h"
 
 #include "data/company_action.h"
+#include "data/employees_by_surname.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "employees/employee_checks.h"
@@ -88,12 +89,11 @@ void EmailPayslipsController::setInterval(int interval) {
 void EmailPayslipsController::load() {
     list_.emptyDataSet();
     auto emp = db_.cursor(tbl::Employee);
-    emp.setTag(tag::EmployeeBySurname);
     auto pay = db_.cursor(tbl::Payment);
     pay.setTag(tag::PaymentByWeekEmployee);
     const std::string type = period_.payType();
-    for (bool ok = emp.first(); ok; ok = emp.next()) {
-        if (!emp.getBool(fld::SND_PS_EM)) continue;
+    for (std::uint32_t record : EmployeeRecordsBySurname(db_)) {
+        if (!emp.go(record) || !emp.getBool(fld::SND_PS_EM)) continue;
         const int empNo = static_cast<int>(emp.getInt(fld::EMPNO));
         const std::string address = TrimBlanksA(emp.getString(fld::EMAIL_PS));
         // Each employee's own password: an empty one never borrows the

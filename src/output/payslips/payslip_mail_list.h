@@ -2,7 +2,8 @@
 // The Email Payslips dialog's list and its three actions, without widgets.
 //
 // The list holds, for the chosen pay period, one row per payment of every
-// employee who is sent payslips by e-mail.  A row whose address cannot be
+// employee who is sent payslips by e-mail, in the one order of surnames
+// (platform/values/surname_order.h).  A row whose address cannot be
 // used or whose employee has no usable payslip password (fewer than three
 // characters) is marked and can never be ticked: a payslip is never mailed
 // without its password, nor to an address that is not one.

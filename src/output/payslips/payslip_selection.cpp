@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/employees_by_surname.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
@@ -154,11 +155,11 @@ void PrintPayslipsController::workOutPeriod() {
 void PrintPayslipsController::load() {
     list_.emptyDataSet();
     auto emp = db_.cursor(tbl::Employee);
-    emp.setTag(tag::EmployeeBySurname);
     auto pay = db_.cursor(tbl::Payment);
     pay.setTag(tag::PaymentByWeekEmployee);
     const std::string type = payType();
-    for (bool ok = emp.first(); ok; ok = emp.next()) {
+    for (std::uint32_t record : EmployeeRecordsBySurname(db_)) {
+        if (!emp.go(record)) continue;
         const int empNo = static_cast<int>(emp.getInt(fld::EMPNO));
         const std::string prefix = key::PaymentByWeekEmployee(taxWeek_, empNo).key;
         pay.setScope(prefix, prefix);

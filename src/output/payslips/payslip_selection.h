@@ -28,7 +28,9 @@ private:
     ClientDataSet& list_;
 };
 
-// The Print Payslips dialog's period and list.
+// The Print Payslips dialog's period and list.  The list is filled in the
+// one order of surnames (platform/values/surname_order.h) and ordered by
+// last name until the user orders it otherwise.
 class PrintPayslipsController {
 public:
     PrintPayslipsController(xbase::Database& db, std::filesystem::path companyFolder);

@@ -247,6 +247,10 @@ std::string LatinBaseLetters(std::string_view utf8) {
     return out;
 }
 
+std::string TextSortKey(std::string_view text) {
+    return UpperAscii(LatinBaseLetters(text));
+}
+
 // ---- Trimming, blank tests and character classes ---------------------------
 
 std::string TrimBlanksA(std::string_view bytes) {

@@ -43,6 +43,14 @@ bool IsCombiningMarkChar(char32_t c);
 // mark dropped; every other character stays as it was.
 std::string LatinBaseLetters(std::string_view utf8);
 
+// The form in which the lists a reader scans compare a text: its Latin
+// letters as their base letters and in capitals, everything else as it
+// was, so that "Ó Briain" files among the O's and "byrne" beside "Byrne".
+// Two texts sort by their keys' bytes.  A text that begins with another
+// also begins with it in this form, so the lists' incremental searches
+// compare in it too.
+std::string TextSortKey(std::string_view text);
+
 // ---- Trimming, blank tests and character classes ---------------------------
 
 // Removes blanks (character 32 only) at both ends; a well-formed UTF-8 text

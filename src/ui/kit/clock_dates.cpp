@@ -16,16 +16,20 @@ QDateTime ClockQDateTime() {
 }
 
 QLabel* NewTaxYearDateNote(Date taken, QWidget* parent) {
+    return NewTaxYearDateNote(taken, kCurrentPeriodTaken, parent);
+}
+
+QLabel* NewTaxYearDateNote(Date taken, std::string_view takenAs, QWidget* parent) {
     auto* note = new QLabel(parent);
     note->setObjectName("lblDateNote");
-    SetTaxYearDateNote(note, taken);
+    SetTaxYearDateNote(note, taken, takenAs);
     return note;
 }
 
-void SetTaxYearDateNote(QLabel* note, Date taken) {
+void SetTaxYearDateNote(QLabel* note, Date taken, std::string_view takenAs) {
     // Two lines of their own, so that no form has to work out the height
     // of a wrapped label.
-    QString text = Q(TaxYearDateNote(taken));
+    QString text = Q(TaxYearDateNote(taken, takenAs));
     text.replace(QStringLiteral(": "), QStringLiteral(":\n"));
     note->setText(text);
     note->setVisible(!text.isEmpty());

@@ -6,8 +6,10 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <string_view>
 
 #include "platform/values/date.h"
+#include "rules/tax_year_date.h"
 
 namespace tv {
 
@@ -20,8 +22,11 @@ QDateTime ClockQDateTime();
 // A label named "lblDateNote" saying, in two lines (the break after the
 // colon), which date was taken; hidden while today lies in the tax year.
 QLabel* NewTaxYearDateNote(Date taken, QWidget* parent = nullptr);
+// The same for a date taken as something else than the company's current
+// period (rules/tax_year_date.h: kTaxYearEndTaken).
+QLabel* NewTaxYearDateNote(Date taken, std::string_view takenAs, QWidget* parent = nullptr);
 // Says again which date was taken (the text empties and the label hides
 // while today lies in the tax year).
-void SetTaxYearDateNote(QLabel* note, Date taken);
+void SetTaxYearDateNote(QLabel* note, Date taken, std::string_view takenAs = kCurrentPeriodTaken);
 
 }  // namespace tv

@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidgetItem>
+#include <utility>
 
 #include "platform/index_key_numbers.h"
+#include "platform/values/surname_order.h"
 
 namespace tv {
 
@@ -55,6 +57,38 @@ QTableWidgetItem* ReadOnlyItem(const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
+}
+
+namespace {
+
+// A cell ordered by a sort key of its own; beside a cell of another kind
+// it sorts as a plain cell does.
+class KeyedItem : public QTableWidgetItem {
+public:
+    KeyedItem(const QString& text, SurnameSortKey key)
+        : QTableWidgetItem(text), key_(std::move(key)) {
+        setFlags(flags() & ~Qt::ItemIsEditable);
+    }
+    bool operator<(const QTableWidgetItem& other) const override {
+        if (const auto* keyed = dynamic_cast<const KeyedItem*>(&other))
+            return SortsBeforeBySurname(key_, keyed->key_);
+        return QTableWidgetItem::operator<(other);
+    }
+
+private:
+    SurnameSortKey key_;
+};
+
+}  // namespace
+
+QTableWidgetItem* ReadOnlyTextItem(const QString& text) {
+    // A text alone: the key's surname part is the whole order.
+    return new KeyedItem(text, MakeSurnameSortKey(ToUtf8(text), {}, 0));
+}
+
+QTableWidgetItem* ReadOnlySurnameItem(const QString& lastName, const QString& firstName,
+                                      int number) {
+    return new KeyedItem(lastName, MakeSurnameSortKey(ToUtf8(lastName), ToUtf8(firstName), number));
 }
 
 QPushButton* NamedButton(const QString& caption, const char* name, QBoxLayout* row,

@@ -96,6 +96,14 @@ QTableView* NewGrid(QWidget* parent, const char* name, QAbstractItemModel* model
                     const GridStyle& style);
 // A cell of a QTableWidget that shows `text` and cannot be edited.
 QTableWidgetItem* ReadOnlyItem(const QString& text);
+// Read-only cells that a sorting QTableWidget orders as the program's other
+// lists do rather than by the characters' codes: a text by its TextSortKey
+// (capitals and small letters alike, an accented letter with its base
+// letter); a last name in the one order of surnames, its first name and
+// employee number breaking ties (platform/values/surname_order.h).
+QTableWidgetItem* ReadOnlyTextItem(const QString& text);
+QTableWidgetItem* ReadOnlySurnameItem(const QString& lastName, const QString& firstName,
+                                      int number);
 
 // ---------------------------------------------------------------------------
 // Buttons

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "rules/tax_year_date.h"
 #include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
@@ -93,7 +94,7 @@ TfrmReportSelect::TfrmReportSelect(std::vector<ReportEmployee> employees, Date t
     layout->addLayout(grid);
     layout->addWidget(grdEmployees);
     // Outside 2025 "To" is not today: the dialog says which date it took.
-    layout->addWidget(NewTaxYearDateNote(to));
+    layout->addWidget(NewTaxYearDateNote(to, kTaxYearEndTaken));
     layout->addWidget(OkCancel(this));
     edtFrom->setFocus();
     FitToScreen(*this, QSize(std::max(gridWidth + 48, sizeHint().width()), 440));

@@ -25,9 +25,10 @@ class DateBox;
 
 class TfrmReportSelect : public QDialog {
 public:
-    // From 1 January 2025, To `to` (ReportRangeEnd, so that the range
-    // covers every payment processed); outside 2025 a note says which date
-    // "To" took.
+    // From 1 January 2025, To `to` (HolidayRangeEnd, so that the range
+    // covers every holiday booked in the tax year); outside 2025 a note
+    // says that "To" took the last day of the tax year.  The employees are
+    // listed in the order given (LoadReportEmployees: by surname).
     TfrmReportSelect(std::vector<ReportEmployee> employees, Date to, QWidget* parent = nullptr);
     HolidayReportOptions Options() const;
     void findLastName(const QString& typed);

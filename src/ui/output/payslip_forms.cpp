@@ -17,6 +17,7 @@
 #include "data/company_session.h"
 #include "data/current_period.h"
 #include "data/table_names.h"
+#include "employees/employee_search.h"
 #include "platform/prompts.h"
 #include "platform/values/clock.h"
 #include "ui/kit/client_dataset_model.h"
@@ -265,15 +266,14 @@ void TfrmPayOpt::refresh() {
 
 void TfrmPayOpt::findByLastName(const QString& text) {
     const ClientDataSet& list = controller_.list();
-    for (int r = 0; r < list.rowCount(); ++r) {
-        const ClientValue& v = list.value(r, fld::LNAME);
-        if (std::holds_alternative<std::string>(v) &&
-            QString::fromStdString(std::get<std::string>(v))
-                .startsWith(text, Qt::CaseInsensitive)) {
-            grdPayslips->selectRow(r);
-            return;
-        }
+    // Compared as the list is ordered: "O" finds "Ó Briain".  An emptied
+    // box goes back to the first row.
+    if (text.isEmpty()) {
+        if (list.rowCount() > 0) grdPayslips->selectRow(0);
+        return;
     }
+    if (const auto row = FindFirstRowStartingWith(list, fld::LNAME, text.toStdString()))
+        grdPayslips->selectRow(*row);
 }
 
 void TfrmPayOpt::run(char mode, char output) {

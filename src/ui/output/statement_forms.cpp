@@ -55,17 +55,18 @@ TfrmP60s::TfrmP60s(const std::vector<StatementChoice>& employees,
         tick->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         tick->setCheckState(Qt::Checked);
         grdEmployees->setItem(r, 0, tick);
-        grdEmployees->setItem(r, 1, ReadOnlyItem(e.firstName));
-        grdEmployees->setItem(r, 2, ReadOnlyItem(e.lastName));
-        grdEmployees->setItem(r, 3, ReadOnlyItem(e.ppsn));
-        grdEmployees->setItem(r, 4, ReadOnlyItem(e.taxBasis));
+        grdEmployees->setItem(r, 1, ReadOnlyTextItem(e.firstName));
+        grdEmployees->setItem(r, 2, ReadOnlySurnameItem(e.lastName, e.firstName, e.empNo));
+        grdEmployees->setItem(r, 3, ReadOnlyTextItem(e.ppsn));
+        grdEmployees->setItem(r, 4, ReadOnlyTextItem(e.taxBasis));
         auto* number = ReadOnlyItem({});
         number->setData(Qt::DisplayRole, e.empNo);  // sorts as a number
         number->setData(Qt::UserRole, e.empNo);
         grdEmployees->setItem(r, 5, number);
     }
-    // The list opens by last name; a click on a column title orders it by
-    // that column, and that title is drawn bold.  The statements come out
+    // The list opens by last name, in the one order of surnames; a click on
+    // a column title orders it by that column, and that title is drawn
+    // bold.  The statements come out
     // in employee-number order whatever the list's order.
     QHeaderView* header = grdEmployees->horizontalHeader();
     header->setHighlightSections(false);  // bold is the sort column's alone

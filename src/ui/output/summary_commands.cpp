@@ -167,7 +167,7 @@ void ShowHolidayReport(CompanySession& session, QWidget* parent) {
     // Before the options are asked: cancelling them still leaves the
     // stored totals right.
     StoreHolidayTotals(db);
-    TfrmReportSelect dialog(LoadReportEmployees(db), ReportRangeEnd(db), parent);
+    TfrmReportSelect dialog(LoadReportEmployees(db), HolidayRangeEnd(), parent);
     if (RunModal(dialog) != QDialog::Accepted) return;
     const HolidayReportOptions options = dialog.Options();
     Preview(HolidayReportDef(CompanyName(session), options, ClockToday()),

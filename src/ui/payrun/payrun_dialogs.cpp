@@ -17,6 +17,8 @@
 #include <algorithm>
 
 #include "platform/prompts.h"
+#include "platform/values/surname_order.h"
+#include "platform/values/text.h"
 #include "ui/kit/amount_box.h"
 #include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
@@ -266,6 +268,15 @@ bool ShowSocialWelfarePayment(Money& amount, bool& keepsCheque, bool editAllowed
 
 // ---------------------------------------------------------------- week 53
 
+namespace {
+
+// The choices are listed by last name as every list of employees is.
+SurnameSortKey LastNameKey(const UscWeek53Choice& r) {
+    return MakeSurnameSortKey(r.lastName, r.firstName, r.empNo);
+}
+
+}  // namespace
+
 UscWeek53Model::UscWeek53Model(std::vector<UscWeek53Choice>& rows, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows) {}
 
@@ -325,21 +336,21 @@ void UscWeek53Model::sortBy(int column) {
     descending_ = column == sortColumn_ ? !descending_ : false;
     sortColumn_ = column;
     beginResetModel();
+    const auto before = [column](const UscWeek53Choice& a, const UscWeek53Choice& b) {
+        switch (column) {
+            case 0:
+                return a.empNo < b.empNo;
+            case 1:
+                return TextSortKey(a.firstName) < TextSortKey(b.firstName);
+            case 3:
+                return !a.uscWeek53 && b.uscWeek53;
+            default:
+                return SortsBeforeBySurname(LastNameKey(a), LastNameKey(b));
+        }
+    };
     std::stable_sort(rows_.begin(), rows_.end(),
                      [&](const UscWeek53Choice& a, const UscWeek53Choice& b) {
-                         auto key = [column](const UscWeek53Choice& r) {
-                             switch (column) {
-                                 case 0:
-                                     return QString::number(r.empNo).rightJustified(5);
-                                 case 1:
-                                     return Q(r.firstName).toUpper();
-                                 case 3:
-                                     return QString(r.uscWeek53 ? "Y" : "N");
-                                 default:
-                                     return Q(r.lastName).toUpper();
-                             }
-                         };
-                         return descending_ ? key(b) < key(a) : key(a) < key(b);
+                         return descending_ ? before(b, a) : before(a, b);
                      });
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, 3);
@@ -357,7 +368,7 @@ TfrmUSC_Week53::TfrmUSC_Week53(std::vector<UscWeek53Choice>& choices, QWidget* p
     model_ = new UscWeek53Model(choices, this);
     const bool sortedByLastName =
         std::is_sorted(choices.begin(), choices.end(), [](const auto& a, const auto& b) {
-            return Q(a.lastName).toUpper() < Q(b.lastName).toUpper();
+            return SortsBeforeBySurname(LastNameKey(a), LastNameKey(b));
         });
     if (!sortedByLastName) model_->sortBy(2);
     grid = NewGrid(nullptr, "grdUSC", model_, {.wholeRows = true, .stretchLast = true});

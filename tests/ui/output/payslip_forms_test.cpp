@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -90,6 +91,27 @@ TEST_F(PayslipForms, TheToolBarsPrintPayslipsOpensTheDialog) {
     };
     window.command("cmdReportsClick")->trigger();
     EXPECT_EQ(rows, 2);
+}
+
+// The list is by surname as every list of employees (Kelly before
+// Ó Súilleabháin), and "Find by Last Name" finds a name as it is filed.
+TEST_F(PayslipForms, PrintPayslipsFindsAnAccentedSurnameByItsBaseLetter) {
+    TfrmPayOpt form(session());
+    const ClientDataSet& list = form.controller().list();
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.value(0, "EMPNO"), ClientValue(std::int64_t{4}));
+    const auto selected = [&] {
+        const QModelIndexList rows = form.grdPayslips->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    };
+    for (const char* typed : {"o", "O S", "ó s"}) {
+        form.findByLastName(QStringLiteral("k"));
+        ASSERT_EQ(selected(), 0);
+        form.findByLastName(QString::fromUtf8(typed));
+        EXPECT_EQ(selected(), 1) << typed;
+    }
+    form.findByLastName(QStringLiteral("x"));  // none: the selection stays
+    EXPECT_EQ(selected(), 1);
 }
 
 TEST_F(PayslipForms, PrintPayslipsListsThePeriodAndPreviewsOneDocument) {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -41,6 +42,20 @@ namespace fs = std::filesystem;
 using namespace tv;
 
 namespace {
+
+// The demonstration company's surnames in the one order of surnames.
+const QStringList kDemoBySurname = {QStringLiteral("Doyle"),
+                                    QStringLiteral("Kelly"),
+                                    QStringLiteral("Murphy"),
+                                    QString::fromUtf8("Ní Bhriain"),
+                                    QString::fromUtf8("Ó Súilleabháin"),
+                                    QStringLiteral("O'Brien")};
+
+QStringList ColumnTexts(const QTableWidget& grid, int column) {
+    QStringList texts;
+    for (int r = 0; r < grid.rowCount(); ++r) texts << grid.item(r, column)->text();
+    return texts;
+}
 
 class SummaryCommands : public ::testing::Test {
 protected:
@@ -87,14 +102,15 @@ TEST_F(SummaryCommands, StatementsAreThoseOfTheTickedEmployees) {
         auto& dialog = dynamic_cast<TfrmP60s&>(d);
         QTableWidget& grid = *dialog.grdEmployees;
         EXPECT_EQ(dialog.TickedEmpNos().size(), static_cast<std::size_t>(grid.rowCount()));
-        // Opened by last name, that title bold; the buttons as the clerk
-        // knows them.
-        QStringList lastNames;
-        for (int r = 0; r < grid.rowCount(); ++r) lastNames << grid.item(r, 2)->text();
-        QStringList sorted = lastNames;
-        sorted.sort();
-        EXPECT_EQ(lastNames, sorted);
-        EXPECT_NE(lastNames.first(), QString::fromUtf8("Ó Súilleabháin")) << "not by number";
+        // Opened by last name in the one order of surnames (Ó among the
+        // O's, not after the Z's), that title bold; the buttons as the
+        // clerk knows them.
+        EXPECT_EQ(ColumnTexts(grid, 2), kDemoBySurname);
+        grid.sortByColumn(2, Qt::DescendingOrder);
+        QStringList descending = kDemoBySurname;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(ColumnTexts(grid, 2), descending);
+        grid.sortByColumn(2, Qt::AscendingOrder);
         EXPECT_TRUE(grid.horizontalHeaderItem(2)->font().bold());
         EXPECT_FALSE(grid.horizontalHeaderItem(5)->font().bold());
         EXPECT_EQ(dialog.btnDisplay->text(), "&Display");
@@ -373,6 +389,11 @@ TEST_F(SummaryCommands, HrReportOptionsChooseTheEmployeeAndTheDepartment) {
     const auto holidays = Run("mnuHolsClick", [&](QDialog& d) {
         auto& dialog = dynamic_cast<TfrmReportSelect&>(d);
         EXPECT_EQ(dialog.edtTo->date(), QDate(2025, 6, 15));
+        // The employees by surname as every list has them; "o" finds the
+        // first of the O's, accented or not.
+        EXPECT_EQ(ColumnTexts(*dialog.grdEmployees, 2), kDemoBySurname);
+        dialog.findLastName(QStringLiteral("o"));
+        EXPECT_EQ(dialog.grdEmployees->currentRow(), 4);
         dialog.chkOneEmployee->setChecked(true);
         dialog.findLastName(QStringLiteral("Kel"));
         SavePng(dialog, "holiday_report_options.png");

@@ -64,6 +64,10 @@ const char kNote2026[] =
 const char kRangeNote2026[] =
     "Today (14/12/2026) is outside the 2025 tax year: the company's current period, 14/01/2025, "
     "was taken.";
+// The holidays report lists every holiday of the tax year.
+const char kYearEndNote2026[] =
+    "Today (14/12/2026) is outside the 2025 tax year: the last day of the tax year, 31/12/2025, "
+    "was taken.";
 
 class YearDatesForms : public ::testing::Test {
 protected:
@@ -131,47 +135,52 @@ TEST_F(YearDatesForms, ReportPickersOpenOnTodayIn2025AndOnTheLastProcessedPeriod
 }
 
 // The holiday and department reports' "To" is today in 2025; outside 2025
-// it is the end of the last processed period, and each dialog says which
-// date it took, as the period pickers do.
+// it is the last day of the tax year for the holidays and the end of the
+// last processed period for the department report, and each dialog says
+// which date it took, as the period pickers do.
 TEST_F(YearDatesForms, TheHolidayAndDepartmentReportsSayWhichToDateTheyTook) {
     const struct {
+        const char* command;
         Date clock;
         QDate to;
         const char* note;
     } cases[] = {
-        {D(2025, 6, 15), QDate(2025, 6, 15), ""},
-        {D(2026, 12, 14), QDate(2025, 1, 14), kRangeNote2026},
+        {"mnuHolsClick", D(2025, 6, 15), QDate(2025, 6, 15), ""},
+        {"mnuHolsClick", D(2026, 12, 14), QDate(2025, 12, 31), kYearEndNote2026},
+        {"DeptReport1Click", D(2025, 6, 15), QDate(2025, 6, 15), ""},
+        {"DeptReport1Click", D(2026, 12, 14), QDate(2025, 1, 14), kRangeNote2026},
     };
-    for (const char* command : {"mnuHolsClick", "DeptReport1Click"})
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(command) + " " + c.clock.toDmy());
-            ScopedTodayClock clock(c.clock);
-            std::optional<Opened> opened;
-            ScopedModalRunner runner([&](QDialog& d) {
-                DateBox* to = nullptr;
-                if (auto* dept = dynamic_cast<TfrmReportSelDept*>(&d)) to = dept->edtTo;
-                if (auto* hols = dynamic_cast<TfrmReportSelect*>(&d)) to = hols->edtTo;
-                if (to) {
-                    opened = Opened{to->date(), {}, NoteOf(d)};
-                    if (c.clock.year() == 2026)
-                        SavePng(d, std::string(command) + "_options_2026.png");
-                }
-                return int(QDialog::Rejected);
-            });
-            window_->command(command)->trigger();
-            ASSERT_TRUE(opened.has_value());
-            EXPECT_EQ(opened->date, c.to);
-            EXPECT_EQ(opened->note, c.note);
-        }
+    for (const auto& c : cases) {
+        const std::string command = c.command;
+        SCOPED_TRACE(command + " " + c.clock.toDmy());
+        ScopedTodayClock clock(c.clock);
+        std::optional<Opened> opened;
+        ScopedModalRunner runner([&](QDialog& d) {
+            DateBox* to = nullptr;
+            if (auto* dept = dynamic_cast<TfrmReportSelDept*>(&d)) to = dept->edtTo;
+            if (auto* hols = dynamic_cast<TfrmReportSelect*>(&d)) to = hols->edtTo;
+            if (to) {
+                opened = Opened{to->date(), {}, NoteOf(d)};
+                if (c.clock.year() == 2026) SavePng(d, command + "_options_2026.png");
+            }
+            return int(QDialog::Rejected);
+        });
+        window_->command(command)->trigger();
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_EQ(opened->date, c.to);
+        EXPECT_EQ(opened->note, c.note);
+    }
 }
 
 // With weeks 1 to 4 processed (week 4 runs 22/01 to 28/01/2025 and is paid
-// on 24/01), the holiday and department reports propose a range that takes
-// in every payment: after 2025 "To" had been 22/01/2025, the first day of
-// week 4, and the department report's "Report Period" left out the week-4
-// pay.  In 2025 a week paid ahead of today is taken in as well.  Accepted
-// as proposed, the report period's pay equals the year to date, and a
-// holiday taken in week 4 is listed.
+// on 24/01), the department report proposes a range that takes in every
+// payment: after 2025 "To" had been 22/01/2025, the first day of week 4,
+// and its "Report Period" left out the week-4 pay.  In 2025 a week paid
+// ahead of today is taken in as well.  Accepted as proposed, the report
+// period's pay equals the year to date.  The holidays report lists
+// holidays, not payments: its "To" is today in 2025 (a holiday booked
+// after today is not yet listed) and the year's last day after it, not the
+// end of the processed weeks.
 TEST_F(YearDatesForms, TheHrReportsProposeARangeCoveringEveryPaymentProcessed) {
     xbase::Database& db = week_.demo.db();
     for (int week = 3; week <= 4; ++week) {
@@ -189,14 +198,18 @@ TEST_F(YearDatesForms, TheHrReportsProposeARangeCoveringEveryPaymentProcessed) {
     // Week 4 is 22/01 to 28/01/2025.
     const struct {
         Date clock;
-        QDate to;
-        QString note;
+        QDate to, holidaysTo;
+        QString note, holidaysNote;
+        bool week4HolidayListed;
     } cases[] = {
-        {D(2026, 12, 15), QDate(2025, 1, 28),
+        {D(2026, 12, 15), QDate(2025, 1, 28), QDate(2025, 12, 31),
          "Today (15/12/2026) is outside the 2025 tax year: the company's current period, "
-         "28/01/2025, was taken."},
-        {D(2025, 1, 23), QDate(2025, 1, 28), ""},
-        {D(2025, 6, 15), QDate(2025, 6, 15), ""},
+         "28/01/2025, was taken.",
+         "Today (15/12/2026) is outside the 2025 tax year: the last day of the tax year, "
+         "31/12/2025, was taken.",
+         true},
+        {D(2025, 1, 23), QDate(2025, 1, 28), QDate(2025, 1, 23), "", "", false},
+        {D(2025, 6, 15), QDate(2025, 6, 15), QDate(2025, 6, 15), "", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clock.toDmy());
@@ -214,20 +227,76 @@ TEST_F(YearDatesForms, TheHrReportsProposeARangeCoveringEveryPaymentProcessed) {
                 if (auto* hols = dynamic_cast<TfrmReportSelect*>(&d)) to = hols->edtTo;
                 if (to == nullptr) return int(QDialog::Rejected);
                 proposed[command] = to->date();
-                EXPECT_EQ(NoteOf(d), c.note) << command;
+                EXPECT_EQ(NoteOf(d),
+                          std::string(command) == "mnuHolsClick" ? c.holidaysNote : c.note)
+                    << command;
                 return int(QDialog::Accepted);
             });
             window_->command(command)->trigger();
         }
-        for (const auto& [command, to] : proposed) EXPECT_EQ(to, c.to) << command;
+        EXPECT_EQ(proposed["DeptReport1Click"], c.to);
+        EXPECT_EQ(proposed["mnuHolsClick"], c.holidaysTo);
         ASSERT_EQ(dumps.size(), 2u);
         // Four weeks of 780.00 and 620.00: the department's total for the
         // range and for the year to date are the same 5,600.00.
         const QString& dept = dumps["DeptReport1Click"];
         EXPECT_EQ(dept.count(QStringLiteral("5,600.00")), 2) << dept.toStdString();
         EXPECT_FALSE(dept.contains(QStringLiteral("4,200.00"))) << "week 4 left out";
-        EXPECT_TRUE(dumps["mnuHolsClick"].contains(QStringLiteral("24/01/2025")))
+        EXPECT_EQ(dumps["mnuHolsClick"].contains(QStringLiteral("24/01/2025")),
+                  c.week4HolidayListed)
             << dumps["mnuHolsClick"].toStdString();
+    }
+}
+
+// A holiday booked for the end of 2025 is listed by the report made in
+// 2026 as proposed: the range ends on 31/12/2025, whatever pay periods
+// were processed (weeks 1 and 2 here).  In 2025 the range ends today, so a
+// holiday booked ahead is not yet listed.
+TEST_F(YearDatesForms, TheHolidaysReportListsEveryHolidayOfTheYearByDefault) {
+    xbase::Database& db = week_.demo.db();
+    for (const auto& [empNo, day] : {std::pair{4, D(2025, 1, 24)}, std::pair{4, D(2025, 12, 22)},
+                                     std::pair{1, D(2025, 8, 15)}}) {
+        HolidayRecord holiday = NewHoliday(empNo, day);
+        holiday.holType = "A";
+        holiday.paid = "Y";
+        holiday.days = Money::parseOrThrow("1");
+        holiday.hours = Money::parseOrThrow("8");
+        StoreHoliday(db, holiday, "Employee");
+    }
+    const struct {
+        Date clock;
+        const char* range;
+        std::vector<const char*> listed, left;
+    } cases[] = {
+        {D(2026, 12, 15),
+         "From: 01/01/2025   To: 31/12/2025",
+         {"24/01/2025", "15/08/2025", "22/12/2025"},
+         {}},
+        {D(2025, 6, 15),
+         "From: 01/01/2025   To: 15/06/2025",
+         {"24/01/2025"},
+         {"15/08/2025", "22/12/2025"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock.toDmy());
+        ScopedTodayClock clock(c.clock);
+        QString dump;
+        ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* preview = dynamic_cast<TfrmReport*>(&d)) {
+                dump = DumpPages(AllPages(preview->preview().source()));
+                if (c.clock.year() == 2026) {
+                    d.resize(900, 700);
+                    SavePng(d, "holidays_report_2026.png");
+                }
+                return int(QDialog::Rejected);
+            }
+            if (c.clock.year() == 2026) SavePng(d, "holidays_report_options_2026.png");
+            return int(QDialog::Accepted);  // as proposed
+        });
+        window_->command("mnuHolsClick")->trigger();
+        EXPECT_TRUE(dump.contains(QString::fromUtf8(c.range))) << dump.toStdString();
+        for (const char* day : c.listed) EXPECT_TRUE(dump.contains(QString::fromUtf8(day))) << day;
+        for (const char* day : c.left) EXPECT_FALSE(dump.contains(QString::fromUtf8(day))) << day;
     }
 }
 
@@ -318,12 +387,14 @@ QStringList Shown(QDialog& d) {
 
 // Every other picker of a date in the tax year opens, with the clock after
 // the year, exactly as it would on the day of the last processed period
-// (08/01/2025): never on 31/12/2025.
+// (08/01/2025): never on 31/12/2025.  (The holidays report's range ends on
+// the year's last day after it, and says so: it lists every holiday of the
+// year, not the payments of the processed periods.)
 TEST_F(YearDatesForms, EveryOtherPickerOpensAfterTheYearAsOnTheLastProcessedPeriod) {
     for (const char* handler :
-         {"GrosstoNet1Click", "DedsSummaryClick", "PayTypeAnalysis1Click", "mnuHolsClick",
-          "DeptReport1Click", "mnuPeriodSummaryClick", "mnuSummbyDtRangeClick",
-          "TaxDeductionCards1Click", "DeductionsReport1Click"}) {
+         {"GrosstoNet1Click", "DedsSummaryClick", "PayTypeAnalysis1Click", "DeptReport1Click",
+          "mnuPeriodSummaryClick", "mnuSummbyDtRangeClick", "TaxDeductionCards1Click",
+          "DeductionsReport1Click"}) {
         SCOPED_TRACE(handler);
         const auto open = [&](Date clockDate) {
             ScopedTodayClock clock(clockDate);

@@ -672,12 +672,22 @@ TEST_F(PayRunForms, SmallDialogsRender) {
     welfare.btnOKClick();
     EXPECT_TRUE(welfare.maternity());
 
-    std::vector<UscWeek53Choice> choices{{"Seán", "Ó Súilleabháin", 1, true},
+    std::vector<UscWeek53Choice> choices{{"Liam", "Walsh", 7, false},
+                                         {"Seán", "Ó Súilleabháin", 1, true},
                                          {"Aoife", "Brennan", 4, false}};
     TfrmUSC_Week53 usc(choices);
-    EXPECT_EQ(choices[0].lastName, "Brennan") << "ordered by last name";
+    // By last name as every list of employees: Ó among the O's.
+    const auto numbers = [&] {
+        std::vector<int> n;
+        for (const UscWeek53Choice& c : choices) n.push_back(c.empNo);
+        return n;
+    };
+    EXPECT_EQ(numbers(), (std::vector<int>{4, 1, 7}));
+    usc.model()->sortBy(2);  // the last name again: descending
+    EXPECT_EQ(numbers(), (std::vector<int>{7, 1, 4}));
+    usc.model()->sortBy(2);
     usc.btnSelectAll->click();
-    EXPECT_TRUE(choices[0].uscWeek53 && choices[1].uscWeek53);
+    EXPECT_TRUE(choices[0].uscWeek53 && choices[1].uscWeek53 && choices[2].uscWeek53);
     SavePng(usc, "usc_week53.png");
     // The help button explains the choice and leaves it as it was.
     prompts_.answer(PromptButton::Ok);

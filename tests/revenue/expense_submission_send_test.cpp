@@ -19,6 +19,7 @@
 #include "common/test_support.h"
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "revenue/expenses/expense_sending.h"
 #include "revenue/expenses/expense_submission_run.h"
 #include "revenue/received_text.h"
@@ -392,6 +393,47 @@ TEST_F(ExpenseSending, AFailedReplacementKeepsItsLinkToTheEarlierLine) {
     ASSERT_EQ(held["items"].size(), 1u);
     EXPECT_EQ(held["items"].begin().value()["item"]["previousLineItemID"], first);
     EXPECT_EQ(held["items"].begin().value()["item"]["amount"], 130);
+}
+
+// Names and address lines with letters outside the contract's set reach
+// the service with each letter written as its base letters, and the
+// company keeps the address lines as they were sent.
+TEST_F(ExpenseSending, NamesAndAddressesReachTheServiceWithEveryLetter) {
+    startStandin("standin");
+    AddRow("EMPLOYEE", {{"EMPNO", 3},
+                        {"FNAME", "Søren"},
+                        {"LNAME", "Færch"},
+                        {"RSINO", "1234567T"},
+                        {"EMPL_ID", "1"}});
+    AddRow("EMPLOYEE", {{"EMPNO", 4},
+                        {"FNAME", "Jürgen"},
+                        {"LNAME", "Weiß"},
+                        {"WORKS_NO", "W4"},
+                        {"ADDR1", "Hauptstraße 1"},
+                        {"ADDR2", "Köln"},
+                        {"DOB", Date::fromYmd(1985, 6, 1)}});
+    addItem(3, "0101", 1000, "TV1");
+    addItem(4, "0101", 2000, "TV1");
+    ASSERT_EQ(press(), true);
+    expectEveryItemOnceEverywhere(2);
+    std::map<std::string, std::string> sent;
+    const nlohmann::json held = store();
+    for (const auto& [id, kept] : held["items"].items()) {
+        const nlohmann::json& item = kept["item"];
+        std::string text = item["name"]["firstName"].get<std::string>() + " " +
+                           item["name"]["familyName"].get<std::string>();
+        if (item.contains("address"))
+            for (const auto& line : item["address"]["addressLines"])
+                text += ", " + line["addressLine"].get<std::string>();
+        sent[item["employerReference"].get<std::string>()] = text;
+    }
+    EXPECT_EQ(sent, (std::map<std::string, std::string>{
+                        {"3", "Soren Faerch"}, {"W4", "Jurgen Weiss, Hauptstrasse 1, Koln"}}));
+    auto line = company_.db().cursor("EBSLines");
+    for (bool ok = line.first(); ok; ok = line.next())
+        if (line.getInt("EMPNO") == 4) {
+            EXPECT_EQ(TrimBlanks(line.getString("Addr1")), "Hauptstrasse 1");
+        }
 }
 
 // With both test flags set the submission and the status asked after it

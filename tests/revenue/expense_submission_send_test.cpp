@@ -20,6 +20,7 @@
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/expenses/expense_items.h"
 #include "revenue/expenses/expense_sending.h"
 #include "revenue/expenses/expense_submission_run.h"
 #include "revenue/received_text.h"
@@ -395,6 +396,41 @@ TEST_F(ExpenseSending, AFailedReplacementKeepsItsLinkToTheEarlierLine) {
     EXPECT_EQ(held["items"].begin().value()["item"]["amount"], 130);
 }
 
+// After a correction submission ("Cor_...") the proposed ID is the
+// month's next one never used, and the new items go under it.
+TEST_F(ExpenseSending, AfterACorrectionTheProposedIdIsOneNeverUsed) {
+    startStandin("standin");
+    addItem(1, "0101", 12550, "TV1");
+    ASSERT_EQ(press(), true);  // "ExpMar_01"
+    // The item is deleted on the item form: its line must be deleted at the
+    // service, which the next press does in a correction submission.
+    ExpenseItemList list = ExpenseItemList::Load(company_.db());
+    ASSERT_EQ(list.items().size(), 1u);
+    ASSERT_TRUE(list.toggleDelete(0));
+    ASSERT_EQ(SaveExpenseItems(company_.db(), PlanItemSave(list)).linesToDelete, 1);
+    ASSERT_EQ(press(), true);
+    auto head = company_.db().cursor("EBSHead");
+    ASSERT_TRUE(head.last());
+    ASSERT_EQ(head.getString("EB_SubID").rfind("Cor_Mar20_", 0), 0u);
+    // A new item is entered and sent with the proposed IDs.
+    list = ExpenseItemList::Load(company_.db());
+    ASSERT_TRUE(list.add(
+        2, NewItem{Date::fromYmd(2025, 3, 7), ExpenseRate{"Voucher", Money(), "0300", "SB1"},
+                   Money::fromCents(50000), 0}));
+    ASSERT_EQ(SaveExpenseItems(company_.db(), PlanItemSave(list)).inserted, 1);
+    ExpenseSubmissionController controller(tvtest::Session(), ex_, prompter_);
+    ASSERT_TRUE(controller.prepare(kToday));
+    EXPECT_EQ(controller.proposedSubId(), "ExpMar_02");
+    EXPECT_EQ(controller.proposedRunRef(), "Mar2025");
+    prompter_.answer(PromptButton::Yes);
+    EXPECT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
+    for (const Prompt& p : prompter_.shown())
+        EXPECT_NE(p.text, "This Expense/Benefit Submission ID was already used");
+    ASSERT_TRUE(head.last());
+    EXPECT_EQ(TrimBlanks(head.getString("EB_SubID")), "ExpMar_02");
+    EXPECT_EQ(heldItems(), (std::map<std::string, int>{{"D2/500", 1}}));
+}
+
 // Names and address lines with letters outside the contract's set reach
 // the service with each letter written as its base letters, and the
 // company keeps the address lines as they were sent.
@@ -472,15 +508,15 @@ TEST_F(ExpenseSending, PartialSuccessIsReportedAsSomeAccepted) {
     addItem(2, "0300", 50000, "SB1");
     standin_->script(
         QJsonArray{QJsonObject{}, QJsonObject{}, QJsonObject{{"status", 503}, {"store", false}}});
-    // After a correction the first ID of the month is proposed again;
-    // the clerk types the next one.
-    EXPECT_EQ(press("ExpMar_02"), true);  // a backup is due: something was accepted
+    EXPECT_EQ(press(), true);  // a backup is due: something was accepted
     const Prompt* told = nullptr;
     for (const Prompt& p : prompter_.shown())
         if (p.caption == "Some Submissions Accepted") told = &p;
     ASSERT_NE(told, nullptr);
     EXPECT_NE(told->text.find("1 accepted"), std::string::npos);
-    press("ExpMar_02");  // the service never took it: the same ID again
+    // The service never took "ExpMar_02": after the correction it is still
+    // the month's first free ID, and is proposed again.
+    press();
     // Two items held; the company keeps the replaced line beside its
     // replacement.
     expectEveryItemOnceEverywhere(2, 3);

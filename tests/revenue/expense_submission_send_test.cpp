@@ -19,6 +19,8 @@
 #include "common/test_support.h"
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
+#include "revenue/expenses/expense_items.h"
 #include "revenue/expenses/expense_sending.h"
 #include "revenue/expenses/expense_submission_run.h"
 #include "revenue/received_text.h"
@@ -394,6 +396,82 @@ TEST_F(ExpenseSending, AFailedReplacementKeepsItsLinkToTheEarlierLine) {
     EXPECT_EQ(held["items"].begin().value()["item"]["amount"], 130);
 }
 
+// After a correction submission ("Cor_...") the proposed ID is the
+// month's next one never used, and the new items go under it.
+TEST_F(ExpenseSending, AfterACorrectionTheProposedIdIsOneNeverUsed) {
+    startStandin("standin");
+    addItem(1, "0101", 12550, "TV1");
+    ASSERT_EQ(press(), true);  // "ExpMar_01"
+    // The item is deleted on the item form: its line must be deleted at the
+    // service, which the next press does in a correction submission.
+    ExpenseItemList list = ExpenseItemList::Load(company_.db());
+    ASSERT_EQ(list.items().size(), 1u);
+    ASSERT_TRUE(list.toggleDelete(0));
+    ASSERT_EQ(SaveExpenseItems(company_.db(), PlanItemSave(list)).linesToDelete, 1);
+    ASSERT_EQ(press(), true);
+    auto head = company_.db().cursor("EBSHead");
+    ASSERT_TRUE(head.last());
+    ASSERT_EQ(head.getString("EB_SubID").rfind("Cor_Mar20_", 0), 0u);
+    // A new item is entered and sent with the proposed IDs.
+    list = ExpenseItemList::Load(company_.db());
+    ASSERT_TRUE(list.add(
+        2, NewItem{Date::fromYmd(2025, 3, 7), ExpenseRate{"Voucher", Money(), "0300", "SB1"},
+                   Money::fromCents(50000), 0}));
+    ASSERT_EQ(SaveExpenseItems(company_.db(), PlanItemSave(list)).inserted, 1);
+    ExpenseSubmissionController controller(tvtest::Session(), ex_, prompter_);
+    ASSERT_TRUE(controller.prepare(kToday));
+    EXPECT_EQ(controller.proposedSubId(), "ExpMar_02");
+    EXPECT_EQ(controller.proposedRunRef(), "Mar2025");
+    prompter_.answer(PromptButton::Yes);
+    EXPECT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
+    for (const Prompt& p : prompter_.shown())
+        EXPECT_NE(p.text, "This Expense/Benefit Submission ID was already used");
+    ASSERT_TRUE(head.last());
+    EXPECT_EQ(TrimBlanks(head.getString("EB_SubID")), "ExpMar_02");
+    EXPECT_EQ(heldItems(), (std::map<std::string, int>{{"D2/500", 1}}));
+}
+
+// Names and address lines with letters outside the contract's set reach
+// the service with each letter written as its base letters, and the
+// company keeps the address lines as they were sent.
+TEST_F(ExpenseSending, NamesAndAddressesReachTheServiceWithEveryLetter) {
+    startStandin("standin");
+    AddRow("EMPLOYEE", {{"EMPNO", 3},
+                        {"FNAME", "Søren"},
+                        {"LNAME", "Færch"},
+                        {"RSINO", "1234567T"},
+                        {"EMPL_ID", "1"}});
+    AddRow("EMPLOYEE", {{"EMPNO", 4},
+                        {"FNAME", "Jürgen"},
+                        {"LNAME", "Weiß"},
+                        {"WORKS_NO", "W4"},
+                        {"ADDR1", "Hauptstraße 1"},
+                        {"ADDR2", "Köln"},
+                        {"DOB", Date::fromYmd(1985, 6, 1)}});
+    addItem(3, "0101", 1000, "TV1");
+    addItem(4, "0101", 2000, "TV1");
+    ASSERT_EQ(press(), true);
+    expectEveryItemOnceEverywhere(2);
+    std::map<std::string, std::string> sent;
+    const nlohmann::json held = store();
+    for (const auto& [id, kept] : held["items"].items()) {
+        const nlohmann::json& item = kept["item"];
+        std::string text = item["name"]["firstName"].get<std::string>() + " " +
+                           item["name"]["familyName"].get<std::string>();
+        if (item.contains("address"))
+            for (const auto& line : item["address"]["addressLines"])
+                text += ", " + line["addressLine"].get<std::string>();
+        sent[item["employerReference"].get<std::string>()] = text;
+    }
+    EXPECT_EQ(sent, (std::map<std::string, std::string>{
+                        {"3", "Soren Faerch"}, {"W4", "Jurgen Weiss, Hauptstrasse 1, Koln"}}));
+    auto line = company_.db().cursor("EBSLines");
+    for (bool ok = line.first(); ok; ok = line.next())
+        if (line.getInt("EMPNO") == 4) {
+            EXPECT_EQ(TrimBlanks(line.getString("Addr1")), "Hauptstrasse 1");
+        }
+}
+
 // With both test flags set the submission and the status asked after it
 // go to the next-version test environment ("PIT4"), the one host that
 // answers here.
@@ -430,15 +508,15 @@ TEST_F(ExpenseSending, PartialSuccessIsReportedAsSomeAccepted) {
     addItem(2, "0300", 50000, "SB1");
     standin_->script(
         QJsonArray{QJsonObject{}, QJsonObject{}, QJsonObject{{"status", 503}, {"store", false}}});
-    // After a correction the first ID of the month is proposed again;
-    // the clerk types the next one.
-    EXPECT_EQ(press("ExpMar_02"), true);  // a backup is due: something was accepted
+    EXPECT_EQ(press(), true);  // a backup is due: something was accepted
     const Prompt* told = nullptr;
     for (const Prompt& p : prompter_.shown())
         if (p.caption == "Some Submissions Accepted") told = &p;
     ASSERT_NE(told, nullptr);
     EXPECT_NE(told->text.find("1 accepted"), std::string::npos);
-    press("ExpMar_02");  // the service never took it: the same ID again
+    // The service never took "ExpMar_02": after the correction it is still
+    // the month's first free ID, and is proposed again.
+    press();
     // Two items held; the company keeps the replaced line beside its
     // replacement.
     expectEveryItemOnceEverywhere(2, 3);

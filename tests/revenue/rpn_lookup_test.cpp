@@ -377,6 +377,32 @@ TEST_F(RpnExchangeTest, CeasedEmployeesAreAskedForInBatchesThatKeepTheUrlShort) 
     EXPECT_EQ(items, 700u);
 }
 
+// The ceased list shows each name as the service is sent it: every letter
+// kept as its base letters, and ordered by that name.
+TEST(RpnCeasedList, NamesAreListedWithEveryLetterAsTheServiceKnowsThem) {
+    tvtest::CompanyFixture company;
+    AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
+    for (const auto& [empNo, first, last] :
+         {std::tuple{1, "Jürgen", "Weiß"}, std::tuple{2, "Søren", "Færch"}})
+        AddRow("EMPLOYEE", {{"EMPNO", empNo},
+                            {"FNAME", first},
+                            {"LNAME", last},
+                            {"RSINO", "1234567T"},
+                            {"EMPL_ID", std::to_string(empNo).c_str()},
+                            {"CEASED", true},
+                            {"FINISHDATE", Date::fromYmd(2025, 2, 28)}});
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    RpnExchange ex;
+    RpnLookup lookup(company.session(), ex, prompter);
+    lookup.init();
+    lookup.listCeasedEmployees();
+    std::vector<std::string> names;
+    for (const RpnEmployeeRow& row : lookup.ceasedEmployees())
+        names.push_back(row.firstName + " " + row.lastName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Soren Faerch", "Jurgen Weiss"}));
+}
+
 TEST_F(RpnExchangeTest, ImportedFileIsParsedAsItStands) {
     addEmployee(3, "Mary Ann", "Ó Sé", "1234567T", "1");
     const std::string file = (dir_ / "rpns.json").string();

@@ -206,6 +206,28 @@ TEST_F(SubmissionExchangeTest, AcceptedSubmissionIsRecordedAndChecked) {
               "softwareUsed=Tallyvane&softwareVersion=25.00.00");
 }
 
+// A name with letters outside the contract's set reaches the service with
+// each of them written as its base letters, never dropped.
+TEST_F(SubmissionExchangeTest, NamesReachTheServiceWithEveryLetter) {
+    addEmployee(3, "Søren", "Færch", "1234567T");
+    addEmployee(4, "Jürgen", "Weiß", "7654321G");
+    addPayment(3, 10);
+    addPayment(4, 10);
+    ASSERT_EQ(submitAll("Week10_01").outcome, SubmissionOutcome::Accepted);
+    expectAllRequestsValid();
+    std::map<std::string, std::string> names;
+    const nlohmann::json store =
+        nlohmann::json::parse(tvtest::ReadBytes(dir_ / "standin" / "payroll_store.json"));
+    for (const auto& [id, entry] : store["payslips"].items()) {
+        const auto& slip = entry["payslip"];
+        names[slip["employeeID"]["employeePpsn"].get<std::string>()] =
+            slip["name"]["firstName"].get<std::string>() + " " +
+            slip["name"]["familyName"].get<std::string>();
+    }
+    EXPECT_EQ(names["1234567T"], "Soren Faerch");
+    EXPECT_EQ(names["7654321G"], "Jurgen Weiss");
+}
+
 TEST_F(SubmissionExchangeTest, EachPayslipExactlyOnceWhateverTheFirstAttemptMeets) {
     struct Case {
         const char* label;

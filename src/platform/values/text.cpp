@@ -220,6 +220,10 @@ std::string_view LatinBlockBase(std::string_view block, char32_t first, char32_t
 }  // namespace
 
 std::string_view LatinBaseLettersOf(char32_t c) {
+    // The ordinal indicators are Latin letters written raised ("Mª José"
+    // for María José); their compatibility decomposition is the plain letter.
+    if (c == 0x00AA) return "a";
+    if (c == 0x00BA) return "o";
     if (c >= 0x00C0 && c < 0x0100) return LatinBlockBase(kLatin1, 0x00C0, c);
     if (c >= 0x0100 && c < 0x0180) return LatinBlockBase(kLatinExtendedA, 0x0100, c);
     if (c >= 0x0180 && c < 0x0250) return LatinBlockBase(kLatinExtendedB, 0x0180, c);

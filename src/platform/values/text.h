@@ -30,11 +30,11 @@ std::string CharsToUtf8(std::u32string_view chars);
 // still carry a person's name: a Latin letter with a mark, a stroke or a
 // hook, a ligature and the like are written as their base letters, in the
 // case they had ("é" -> "e", "Ñ" -> "N", "ø" -> "o", "Ł" -> "L", "Æ" ->
-// "AE", "œ" -> "oe", "ß" -> "ss", "Þ" -> "TH", "Ǆ" -> "DZ").
+// "AE", "œ" -> "oe", "ß" -> "ss", "Þ" -> "TH", "Ǆ" -> "DZ", "ª" -> "a").
 
-// The base letters of such a letter (Latin-1, Latin Extended-A and -B and
-// Latin Extended Additional); empty for any other character, a plain
-// letter A-Z or a-z included.
+// The base letters of such a letter (Latin-1 with its ordinal indicators
+// ª and º, Latin Extended-A and -B and Latin Extended Additional); empty
+// for any other character, a plain letter A-Z or a-z included.
 std::string_view LatinBaseLettersOf(char32_t c);
 // True for a combining mark, which a decomposed text writes after its
 // letter ("e" followed by U+0301 for "é").

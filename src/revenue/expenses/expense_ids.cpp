@@ -39,13 +39,15 @@ ProposedIds ProposeIds(Date firstPaidOn, std::string_view lastSubId, std::string
     const std::string month(MonthAbbrevs[static_cast<std::size_t>(firstPaidOn.month() - 1)]);
     ProposedIds ids{month + "2025", "Exp" + month + "_01"};
     const std::string last = TrimBlanks(lastSubId);
-    if (last.rfind("Exp", 0) != 0) return ids;
-    if (last.substr(0, 6) == ids.subId.substr(0, 6)) {
+    if (last.rfind("Exp", 0) == 0 && last.substr(0, 6) == ids.subId.substr(0, 6)) {
         ids.subId = NextFreeSubmissionId(IncTrailingNumber(last, 1), used);
         ids.runRef = TrimBlanks(lastRunRef);
-    } else {
-        ids.subId = NextFreeSubmissionId(ids.subId, used);
+        return ids;
     }
+    // After another month, a correction ("Cor_...") or a typed ID the
+    // month's own ID may already be taken: the service refuses an ID used
+    // before, so the proposal is always one no header has.
+    ids.subId = NextFreeSubmissionId(ids.subId, used);
     return ids;
 }
 

@@ -17,7 +17,10 @@
 //                     "ExpJan_01" from the month of the first new item;
 //                     after an "Exp" submission of the same month its
 //                     number goes on ("ExpJan_02") under its run
-//                     reference; otherwise the first ID no header has.
+//                     reference; otherwise (another month, a correction,
+//                     a typed ID, none) the first of "ExpJan_01",
+//                     "ExpJan_02", ... that no header has.  Every
+//                     proposal is free.
 //   item key          how the item behind a line is found: by employee,
 //                     payment date and rate code (Tag2) for an item
 //                     entered alone, by employee, rate code and payslip

@@ -5,7 +5,7 @@
 
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
-#include "rules/iban_sepa.h"
+#include "revenue/revenue_name_text.h"
 
 namespace tv::expenses {
 
@@ -57,15 +57,15 @@ Json LineObject(ExpenseLine& l) {
     if (!e.ppsn.empty())
         o["employeeID"] = Json{{"employeePpsn", e.ppsn}, {"employmentID", e.employmentId}};
     o["employerReference"] = e.worksNo.empty() ? std::to_string(l.item.empNo) : e.worksNo;
-    o["name"] = Json{{"firstName", SepaCleanText(e.firstName, "R")},
-                     {"familyName", SepaCleanText(e.lastName, "R")}};
+    o["name"] = Json{{"firstName", RevenueNameText(e.firstName)},
+                     {"familyName", RevenueNameText(e.lastName)}};
     if (l.sendAll) {
         Json address = Json::object();
         Json addressLines = Json::array();
         std::string* kept[] = {&row.addr1, &row.addr2, &row.addr3};
         const std::string* given[] = {&e.addr1, &e.addr2, &e.addr3};
         for (int i = 0; i < 3; ++i) {
-            *kept[i] = TrimBlanks(SepaCleanText(*given[i], "R"));
+            *kept[i] = TrimBlanks(RevenueNameText(*given[i]));
             if (!kept[i]->empty()) addressLines.push_back(Json{{"addressLine", *kept[i]}});
         }
         if (!addressLines.empty()) address["addressLines"] = addressLines;

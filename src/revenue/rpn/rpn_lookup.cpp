@@ -14,10 +14,10 @@
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
 #include "revenue/request_signature.h"
+#include "revenue/revenue_name_text.h"
 #include "revenue/ros_utils.h"
 #include "revenue/rpn/rpn_apply.h"
 #include "revenue/rpn/rpn_maintenance.h"
-#include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
 #include "rules/pay_periods.h"
 
@@ -474,8 +474,8 @@ std::string BuildNewEmployeesBody(const std::string& requestId,
         if (!row.selected) continue;
         nlohmann::ordered_json e;
         e["employeeID"] = {{"employeePpsn", row.ppsn}, {"employmentID", row.employmentId}};
-        e["name"] = {{"firstName", SepaCleanText(row.firstName, "R")},
-                     {"familyName", SepaCleanText(row.lastName, "R")}};
+        e["name"] = {{"firstName", RevenueNameText(row.firstName)},
+                     {"familyName", RevenueNameText(row.lastName)}};
         if (!row.startDate.empty()) e["employmentStartDate"] = row.startDate;
         body["newEmployeeDetails"].push_back(std::move(e));
     }
@@ -569,8 +569,8 @@ void RpnLookup::listCeasedEmployees() {
         if (!e.getBool(fld::CEASED) || e.getBool(fld::CONTRACT)) continue;
         RpnEmployeeRow row;
         row.empNo = static_cast<int>(e.getInt(fld::EMPNO));
-        row.firstName = SepaCleanText(TrimBlanks(e.getString(fld::FNAME)), "R");
-        row.lastName = SepaCleanText(TrimBlanks(e.getString(fld::LNAME)), "R");
+        row.firstName = RevenueNameText(TrimBlanks(e.getString(fld::FNAME)));
+        row.lastName = RevenueNameText(TrimBlanks(e.getString(fld::LNAME)));
         row.ppsn = TrimBlanks(e.getString(fld::RSINO));
         row.employmentId = TrimBlanks(e.getString(fld::EMPL_ID));
         row.startDate = e.getDate(fld::FINISHDATE).toIso();

@@ -107,7 +107,8 @@ struct EmployeeWithRpn {
 };
 
 // The notification body of the ticked rows, compact JSON in the
-// contract's key order; names reduced to the SEPA character set.
+// contract's key order; names as the service is sent them, every letter
+// kept (RevenueNameText).
 std::string BuildNewEmployeesBody(const std::string& requestId,
                                   const std::vector<RpnEmployeeRow>& rows);
 
@@ -176,7 +177,8 @@ public:
     // "Register New Employees".
     bool registerNewEmployees();
 
-    // Ceased employees and their RPN request.
+    // Ceased employees and their RPN request.  The list shows the names as
+    // the service knows them (RevenueNameText).
     void listCeasedEmployees();
     std::vector<RpnEmployeeRow>& ceasedEmployees() { return ceased_; }
     bool tickCeased(std::size_t row, bool on);

@@ -12,7 +12,7 @@
 #include "platform/file_names.h"
 #include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
-#include "rules/iban_sepa.h"
+#include "revenue/revenue_name_text.h"
 #include "rules/identifiers.h"
 #include "rules/pay_periods.h"
 #include "rules/tax_calendar.h"
@@ -60,8 +60,10 @@ bool IsEircodeText(std::string_view text) {
                        [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == ' '; });
 }
 
+// A name or address line as it is sent: every letter kept, in the
+// characters the service takes.
 std::string Clean(std::string_view text) {
-    return TrimBlanks(SepaCleanText(TrimBlanks(text), "R"));
+    return TrimBlanks(RevenueNameText(TrimBlanks(text)));
 }
 
 struct Deductions {

@@ -169,6 +169,7 @@ TEST(Text, LatinBaseLettersKeepCaseAndEveryLetter) {
         {"Þór þorn Ðuro ð", "THor thorn Duro d"},
         {"Ĳssel ĳs ǅemal Ǉubo", "IJssel ijs Dzemal LJubo"},
         {"Nguyễn Thị Ðặng", "Nguyen Thi Dang"},    // Latin Extended Additional
+        {"Mª José Nº 5", "Ma Jose No 5"},          // ordinal indicators
         {"Zoe\u0308 e\u0301", "Zoe e"},            // accents typed after their letters
         {"Ωmega 王 €5 & ×÷", "Ωmega 王 €5 & ×÷"},  // no Latin letter: left as it is
         {"plain ASCII 123", "plain ASCII 123"},
@@ -179,7 +180,7 @@ TEST(Text, LatinBaseLettersKeepCaseAndEveryLetter) {
 TEST(Text, EveryLatinBaseLetterIsPlainAsciiLetters) {
     // No table entry may hand back a character that a plain-letter file
     // would drop again.
-    for (char32_t c = 0x00C0; c < 0x1F00; ++c) {
+    for (char32_t c = 0x00A0; c < 0x1F00; ++c) {
         for (const char b : tv::LatinBaseLettersOf(c))
             EXPECT_TRUE((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'))
                 << "U+" << std::hex << static_cast<unsigned>(c);

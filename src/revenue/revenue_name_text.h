@@ -1,0 +1,26 @@
+#pragma once
+// A person's name, or a line of an address, as the revenue service is
+// sent it.  The service's contract takes plain letters, digits, a few
+// Irish accented letters and some punctuation, and it holds the name it
+// is sent: a letter dropped here is a letter missing from the employee's
+// record there.  So every Latin letter is first written as its base
+// letters in its own case, as the bank files write a payee's name
+// ("Søren Færch" -> "Soren Faerch", "Weiß" -> "Weiss", "Muñoz" -> "Munoz",
+// "Mª" -> "Ma"), and only then is the text reduced to the SEPA character
+// set with its replacements ("&" -> "+"; SepaCleanText in mode "R"): what
+// remains is plain A-Z, a-z, 0-9, the blank and the SEPA punctuation.  A
+// character that is no Latin letter (a Greek letter, a currency sign) is
+// still dropped.  Blanks at the ends are left to the caller.
+//
+// Every request that carries a name (payroll and expense submissions, the
+// new-employee notification) and the list of ceased employees take their
+// names from here, so that one employee is known by one name everywhere.
+
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+std::string RevenueNameText(std::string_view text);
+
+}  // namespace tv

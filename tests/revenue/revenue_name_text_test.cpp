@@ -1,0 +1,116 @@
+// Names and address lines sent to the revenue service: every Latin letter
+// the tables can hold reaches the service as letters, and everything sent
+// is written in the characters the contract's name pattern takes.
+#include "revenue/revenue_name_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QChar>
+#include <QRegularExpression>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/test_support.h"
+#include "platform/values/codepage.h"
+
+namespace {
+
+// The pattern of every name ("firstName", "familyName") in the contract's
+// payroll, RPN and expense messages, copied so that the check stands
+// without the reference; the test below holds the copy to the contract.
+const char* const kNamePattern = R"([A-Za-z0-9áéíóúÁÉÍÓÚ =_^,~!/'@:;£€$#%&"'<>\\.*()\[\]{}+-?|]*)";
+
+bool MeetsPattern(const std::string& pattern, const std::string& text) {
+    const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QString::fromStdString(pattern)));
+    EXPECT_TRUE(re.isValid()) << pattern;
+    return re.match(QString::fromStdString(text)).hasMatch();
+}
+
+bool PlainLetters(const std::string& text) {
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
+}
+
+// Every character of Windows-1252, the code page of the tables, as UTF-8.
+std::vector<std::string> CodePageCharacters() {
+    std::vector<std::string> out;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        out.push_back(tv::Cp1252ToUtf8(std::string(1, static_cast<char>(b))));
+    return out;
+}
+
+// A Latin letter by the Unicode data that Qt carries: µ (the micro sign)
+// is a letter of no script, not a Latin one, and is dropped like a Greek
+// letter would be.
+bool IsLatinLetter(const std::string& utf8) {
+    const QString s = QString::fromStdString(utf8);
+    return s.size() == 1 && s[0].isLetter() && s[0].script() == QChar::Script_Latin;
+}
+
+void ExpectEveryCodePageLetterKept(const std::string& pattern) {
+    int letters = 0;
+    std::string all;
+    for (const std::string& ch : CodePageCharacters()) {
+        const std::string sent = tv::RevenueNameText(ch);
+        EXPECT_TRUE(MeetsPattern(pattern, sent)) << ch << " -> " << sent;
+        all += ch;
+        if (!IsLatinLetter(ch)) continue;
+        ++letters;
+        EXPECT_TRUE(PlainLetters(sent)) << ch << " -> \"" << sent << "\"";
+    }
+    // A-Z, a-z, ƒ Š Œ Ž š œ ž Ÿ, ª º and the 62 letters from À to ÿ.
+    EXPECT_EQ(letters, 124);
+    EXPECT_TRUE(MeetsPattern(pattern, tv::RevenueNameText(all)));
+}
+
+TEST(RevenueNameText, EveryLetterOfTheCodePageIsSentAsLettersTheContractTakes) {
+    ExpectEveryCodePageLetterKept(kNamePattern);
+}
+
+TEST(RevenueNameText, NamesKeepTheirLettersAndMeetThePattern) {
+    const struct {
+        const char* name;
+        const char* sent;
+    } cases[] = {
+        {"Søren Færch", "Soren Faerch"},
+        {"Weiß", "Weiss"},
+        {"Muñoz", "Munoz"},
+        {"Björk Guðmundsdóttir", "Bjork Gudmundsdottir"},
+        {"Seán Ó Briain & Co", "Sean O Briain + Co"},  // the SEPA replacement of "&"
+        {"Mª José", "Ma Jose"},
+        {"Œdipe Ÿves", "OEdipe Yves"},
+        {"Łukasz", "Lukasz"},  // typed from outside the code page
+        {"O'Brien-Smith", "O'Brien-Smith"},
+        {"Flat 2/3, Straße 5", "Flat 2/3, Strasse 5"},  // an address line
+        {"Ωmega €5", "mega 5"},                         // no Latin letter: still dropped
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tv::RevenueNameText(c.name), c.sent) << c.name;
+        EXPECT_TRUE(MeetsPattern(kNamePattern, tv::RevenueNameText(c.name))) << c.name;
+    }
+}
+
+TEST(RevenueNameText, ThePatternIsTheContractsForEveryNameSent) {
+    TV_SKIP_WITHOUT_REFERENCE();
+    const nlohmann::json contract = nlohmann::json::parse(tvtest::ReadBytes(
+        tvtest::referenceDir() / "revenue" / "paye-employers-rest-api-pit4.json"));
+    std::set<std::string> patterns;
+    for (const char* name : {"PayrollName", "RPNName", "EnhancedReportingName"})
+        for (const char* field : {"firstName", "familyName"})
+            patterns.insert(contract.at("definitions")
+                                .at(name)
+                                .at("properties")
+                                .at(field)
+                                .at("pattern")
+                                .get<std::string>());
+    ASSERT_EQ(patterns, std::set<std::string>{kNamePattern});
+    ExpectEveryCodePageLetterKept(*patterns.begin());
+}
+
+}  // namespace

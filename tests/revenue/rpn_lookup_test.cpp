@@ -25,6 +25,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "revenue/request_signature.h"
+#include "revenue/submission/correction_reset.h"
 
 namespace {
 
@@ -749,6 +750,54 @@ TEST(RpnLookupDates, ALookupIsDueAfterTheLastWorkingDayAndTheDateOnlyMovesBack) 
     first.init();
     EXPECT_EQ(first.checkDate(), Date::fromYmd(2024, 9, 1));
     EXPECT_TRUE(first.checkDateLocked());
+}
+
+}  // namespace
+
+namespace {
+
+// The revenue forms list employees in the one order of surnames the rest of
+// the program uses: "Ó Briain" among the O's and "de Búrca" among the D's,
+// not after "Wisniewski" as the bytes of the names would put them.
+TEST(RevenueListsOrder, EmployeesAreListedInTheOneOrderOfSurnames) {
+    tvtest::CompanyFixture company;
+    AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
+    const std::tuple<int, const char*, const char*> people[] = {
+        {1, "Anna", "Wisniewski"}, {2, "Seán", "Ó Briain"}, {3, "Cian", "de Búrca"},
+        {4, "Áine", "Ó Briain"},   {5, "Liam", "O'Brien"},  {6, "Mark", "Doyle"}};
+    for (const auto& [empNo, first, last] : people) {
+        AddRow("EMPLOYEE", {{"EMPNO", empNo},
+                            {"FNAME", first},
+                            {"LNAME", last},
+                            {"RSINO", "1234567T"},
+                            {"EMPL_ID", std::to_string(empNo).c_str()},
+                            {"RPNNum", "1"},
+                            {"LASTPROC", 1}});
+        AddRow("EMPLOYEE", {{"EMPNO", empNo + 10},
+                            {"FNAME", first},
+                            {"LNAME", last},
+                            {"RSINO", "7654321T"},
+                            {"EMPL_ID", std::to_string(empNo).c_str()},
+                            {"CEASED", true},
+                            {"FINISHDATE", Date::fromYmd(2025, 2, 28)}});
+    }
+    const std::vector<int> order{3, 6, 4, 2, 5, 1};
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    RpnExchange ex;
+    RpnLookup lookup(company.session(), ex, prompter);
+    lookup.init();
+    std::vector<int> withRpn;
+    for (const EmployeeWithRpn& row : lookup.employeesWithRpn()) withRpn.push_back(row.empNo);
+    EXPECT_EQ(withRpn, order);
+    lookup.listCeasedEmployees();
+    std::vector<int> ceased;
+    for (const RpnEmployeeRow& row : lookup.ceasedEmployees()) ceased.push_back(row.empNo - 10);
+    EXPECT_EQ(ceased, order);
+    ResubmitController resubmit(company.session().PayrollData(), prompter);
+    std::vector<int> processed;
+    for (const ResubmitEmployee& e : resubmit.employees()) processed.push_back(e.empNo);
+    EXPECT_EQ(processed, order);
 }
 
 }  // namespace

@@ -50,4 +50,13 @@ void SortBySurname(std::vector<T>& items, KeyOf keyOf) {
     items = std::move(sorted);
 }
 
+// SortBySurname of rows that carry their person as lastName, firstName and
+// empNo, the way the lists of employees hold them.
+template <typename Row>
+void SortRowsBySurname(std::vector<Row>& rows) {
+    SortBySurname(rows, [](const Row& r) {
+        return MakeSurnameSortKey(r.lastName, r.firstName, static_cast<std::int64_t>(r.empNo));
+    });
+}
+
 }  // namespace tv

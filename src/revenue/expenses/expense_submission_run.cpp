@@ -5,6 +5,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
+#include "platform/values/surname_order.h"
 #include "platform/values/text.h"
 #include "revenue/expenses/expense_ids.h"
 #include "revenue/expenses/expense_submission_body.h"
@@ -76,10 +77,10 @@ bool ExpenseSubmissionController::prepare(Date today) {
     for (const ExpenseLine& l : plan_.lines)
         if (l.kind == LineKind::New) fresh.push_back(&l);
     if (!fresh.empty()) {
-        const auto first = std::min_element(fresh.begin(), fresh.end(),
-                                            [](const ExpenseLine* a, const ExpenseLine* b) {
-                                                return a->row.lastName < b->row.lastName;
-                                            });
+        SortBySurname(fresh, [](const ExpenseLine* l) {
+            return MakeSurnameSortKey(l->row.lastName, l->row.firstName, l->row.empNo);
+        });
+        const auto first = fresh.begin();
         const std::vector<std::string> used = usedSubIds();
         const ProposedIds ids =
             ProposeIds((*first)->item.paidOn, lastSubId_, lastRunRef, [&](std::string_view id) {
@@ -231,8 +232,9 @@ bool ExpenseSubmissionController::submit(std::string runRef, std::string subId) 
                    !s.row.lineItemId.empty();
         });
     });
-    std::sort(submitted_.begin(), submitted_.end(),
-              [](const auto& a, const auto& b) { return a.row.lastName < b.row.lastName; });
+    SortBySurname(submitted_, [](const ExpenseLine& l) {
+        return MakeSurnameSortKey(l.row.lastName, l.row.firstName, l.row.empNo);
+    });
     if (accepted > 0 && failed)
         prompter_.warning(
             "Some Expense/Benefit submissions were accepted by Revenue, but not all: " +

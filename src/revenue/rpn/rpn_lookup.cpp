@@ -12,6 +12,7 @@
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/values/number_text.h"
+#include "platform/values/surname_order.h"
 #include "platform/values/text.h"
 #include "revenue/request_signature.h"
 #include "revenue/revenue_name_text.h"
@@ -229,9 +230,9 @@ bool RpnLookup::storeReply(const std::string& text, After after) {
     }
     // A text the tables cannot hold as it came is never changed unseen.
     FitRpnReply(*reply, prompter_);
-    std::stable_sort(
-        reply->rpns.begin(), reply->rpns.end(),
-        [](const StagedRpn& a, const StagedRpn& b) { return a.familyName < b.familyName; });
+    SortBySurname(reply->rpns, [](const StagedRpn& r) {
+        return MakeSurnameSortKey(r.familyName, r.firstName, r.empNo.value_or(0));
+    });
     RpnApplyResult applied;
     // The lists change with the tables and go back with them on failure.
     const std::vector<RpnEmployeeRow> savedNew = newEmployees_, savedCeased = ceased_;
@@ -417,9 +418,7 @@ void RpnLookup::listEmployeesWithoutRpn() {
         row.selected = row.check == RpnRowCheck::Ok && row.requestId.empty();
         newEmployees_.push_back(std::move(row));
     }
-    std::stable_sort(
-        newEmployees_.begin(), newEmployees_.end(),
-        [](const RpnEmployeeRow& a, const RpnEmployeeRow& b) { return a.lastName < b.lastName; });
+    SortRowsBySurname(newEmployees_);
 }
 
 int RpnLookup::newSelected() const {
@@ -584,9 +583,7 @@ void RpnLookup::listCeasedEmployees() {
             row.check = RpnRowCheck::NoFinishDate;
         ceased_.push_back(std::move(row));
     }
-    std::stable_sort(
-        ceased_.begin(), ceased_.end(),
-        [](const RpnEmployeeRow& a, const RpnEmployeeRow& b) { return a.lastName < b.lastName; });
+    SortRowsBySurname(ceased_);
 }
 
 bool RpnLookup::requestCeasedRpns() {
@@ -666,9 +663,7 @@ std::vector<EmployeeWithRpn> RpnLookup::employeesWithRpn() const {
                         TrimBlanks(e.getString(fld::LNAME)), TrimBlanks(e.getString(fld::RSINO)),
                         TrimBlanks(e.getString(fld::EMPL_ID)), e.getString(fld::TAXBASIS)});
     }
-    std::stable_sort(
-        rows.begin(), rows.end(),
-        [](const EmployeeWithRpn& a, const EmployeeWithRpn& b) { return a.lastName < b.lastName; });
+    SortRowsBySurname(rows);
     return rows;
 }
 

@@ -9,6 +9,7 @@
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "platform/values/surname_order.h"
 #include "platform/values/text.h"
 #include "revenue/ros_utils.h"
 #include "revenue/submission/correction_recall.h"
@@ -83,10 +84,8 @@ std::vector<CorrectionLine> ListCorrectionLines(xbase::Database& db, CorrectionM
                            sheets.seek(key::WeeklyByEmployeeWeek(l.empNo, l.weekNo, l.payNdx).key);
         if (Listed(mode, l, payment, sheet)) list.push_back(std::move(l));
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const CorrectionLine& a, const CorrectionLine& b) {
-                         return TextSortsBefore(a.lastName, b.lastName);
-                     });
+    // An employee's lines keep their order among themselves.
+    SortRowsBySurname(list);
     return list;
 }
 

@@ -6,6 +6,7 @@
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "platform/values/surname_order.h"
 
 namespace tv {
 
@@ -51,10 +52,7 @@ std::vector<ResubmitEmployee> ResubmitController::employees() {
         list.push_back({static_cast<int>(e.getInt(fld::EMPNO)), e.getString(fld::FNAME),
                         e.getString(fld::LNAME), static_cast<int>(e.getInt(fld::LASTPROC))});
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const ResubmitEmployee& a, const ResubmitEmployee& b) {
-                         return TextSortsBefore(a.lastName, b.lastName);
-                     });
+    SortRowsBySurname(list);
     return list;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/values/number_text.h"
+#include "platform/values/surname_order.h"
 #include "platform/values/text.h"
 #include "revenue/request_signature.h"
 #include "rules/identifiers.h"
@@ -66,8 +67,9 @@ bool SubmitPayrollController::prepare(Date today) {
     std::vector<const GatheredPayment*> fresh;
     for (const GatheredPayment& p : items_.payments)
         if (p.kind == SubmissionKind::NewPayment) fresh.push_back(&p);
-    std::stable_sort(fresh.begin(), fresh.end(), [](auto* a, auto* b) {
-        return a->line.text(fld::LNAME) < b->line.text(fld::LNAME);
+    SortBySurname(fresh, [](const GatheredPayment* p) {
+        return MakeSurnameSortKey(p->line.text(fld::LNAME), p->line.text(fld::FNAME),
+                                  p->line.integer(fld::EMPNO));
     });
     if (!fresh.empty()) {
         const SubmissionLine& l = fresh.front()->line;

@@ -547,6 +547,10 @@ bool DataVersionIsLater(std::string_view version) {
     return DataVersionIsLaterThan(version, kDataVersion);
 }
 
+bool StructureUpdateDue(const xbase::Database& payrollData, std::string_view version) {
+    return TrimBlanks(version) != kDataVersion || !CompanyTablesMatchCatalogue(payrollData);
+}
+
 // ---------------------------------------------------------------------------
 // Passwords
 
@@ -671,12 +675,6 @@ bool OpenedDataFits(CompanySession& session, const std::string& version, Prompte
     return true;
 }
 
-// The company's data version or its tables are older than this edition's:
-// the structure update must run.
-bool StructureOutdated(CompanySession& session, const std::string& version) {
-    return version != kDataVersion || !CompanyTablesMatchCatalogue(session.PayrollData());
-}
-
 // The tables the opening needs and the company lacks: any table but those
 // its data version did not have yet, and the bank list, which the opening
 // copies from the template when it updates or rebuilds the company.
@@ -684,7 +682,7 @@ std::vector<std::string> TablesMissingForOpening(CompanySession& session, const 
                                                  const std::string& version, bool markerPresent) {
     std::vector<std::string> missing = RequiredTablesMissing(folder, version);
     const bool banksFromTemplate =
-        (markerPresent || StructureOutdated(session, version)) &&
+        (markerPresent || StructureUpdateDue(session.PayrollData(), version)) &&
         FindFileIgnoringCase(TemplateCompanyFolder(), std::string(tbl::Banks) + ".dbf");
     if (banksFromTemplate)
         std::erase_if(missing,
@@ -769,7 +767,7 @@ bool UpdateOutdatedCompany(CompanySession& session, const std::string& version,
 bool BringCompanyUpToDate(CompanySession& session, const fs::path& folder, const std::string& nnn,
                           const std::string& version, bool markerPresent,
                           const CompanyOpenHooks& hooks, Prompter& prompt) {
-    const bool outdated = StructureOutdated(session, version);
+    const bool outdated = StructureUpdateDue(session.PayrollData(), version);
     if (markerPresent)
         prompt.warning(
             "This company was not closed properly when last used. Data may be lost.\r\nA "
@@ -1306,6 +1304,17 @@ std::optional<CompanyAccount> ReadOpenCompanyAccount(CompanySession& session) {
     } catch (const std::runtime_error&) {
         ds.Close();
         return std::nullopt;
+    }
+}
+
+bool RestoredCompanyMustClose(CompanySession& session) {
+    if (session.DataPath().empty()) return false;
+    try {
+        return StructureUpdateDue(session.PayrollData(), ReadOpenVersion(session));
+    } catch (const std::exception&) {
+        // Tables that cannot be read are not fit to work on either; the
+        // next opening names what is wrong with them.
+        return true;
     }
 }
 

@@ -26,6 +26,7 @@
 #include "data/company_session.h"
 #include "platform/prompts.h"
 #include "platform/values/date.h"
+#include "platform/xbase/xbase.h"
 
 namespace tv {
 
@@ -67,6 +68,14 @@ std::string ReadCompanyName(CompanySession& session, const std::filesystem::path
 // right-aligned in seven characters, compare as text with the version the
 // greater: data written by a later edition.
 bool DataVersionIsLater(std::string_view version);
+
+// True when a company's tables are not what this edition's catalogue
+// asks: its data version `version` (VERSION of its ACCOUNT row) is not
+// "25.0000", or a table in its folder has other fields than the
+// catalogue's (a table of an earlier build of this data version).  The
+// opening runs the structure update, after its safety backup, exactly
+// then.
+bool StructureUpdateDue(const xbase::Database& payrollData, std::string_view version);
 
 // ---------------------------------------------------------------------------
 // Passwords
@@ -267,6 +276,16 @@ struct CompanyAccount {
 // CONAME, EMPREGNO, USE_SEPA, PAYINTER and VERSION of the open company's
 // ACCOUNT row; nullopt when none is open or the row cannot be read.
 std::optional<CompanyAccount> ReadOpenCompanyAccount(CompanySession& session);
+
+// After File > Restore into the company open in the main window, whatever
+// its outcome: true when the company must not stay open, because its
+// tables as they now are need the structure update (StructureUpdateDue:
+// an older data version, or tables of an earlier build restored under
+// this one) or cannot be read.  The main window then closes it, and its
+// next opening brings it up to date after a safety backup; work done on
+// it meanwhile would go into tables that lack fields.  False when no
+// company is open.
+bool RestoredCompanyMustClose(CompanySession& session);
 
 // ---------------------------------------------------------------------------
 // Support data fixes

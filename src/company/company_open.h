@@ -54,14 +54,18 @@ bool OpenCompanyMarkerPresent(const std::filesystem::path& folder);
 
 inline constexpr std::string_view kCompanyInUseMark = "(In Use)";
 inline constexpr std::string_view kCompanyUnreadable = "(Company Cannot Be Read)";
+inline constexpr std::string_view kCompanyAccountMissingName = "(Damaged: ACCOUNT.DBF Missing)";
 
 // The company name the chooser lists for a folder: CONAME of its ACCOUNT
 // row, read without opening the company; "(Company Not In Use)" when the
-// folder has no "Account.DBF".  When the table engine cannot read ACCOUNT
-// (another program has the company open, the table is damaged) the name
-// is read straight from the file; a company another user has open is
-// listed as its name followed by "(In Use)", so that search finds it.
-// "(Company Cannot Be Read)" when not even the file gives a name.
+// folder has no "Account.DBF" and no other table of a company, and
+// "(Damaged: ACCOUNT.DBF Missing)" when it holds others
+// (HoldsCompanyTables): a damaged company, never a free number.  When the
+// table engine cannot read ACCOUNT (another program has the company open,
+// the table is damaged) the name is read straight from the file; a
+// company another user has open is listed as its name followed by
+// "(In Use)", so that search finds it.  "(Company Cannot Be Read)" when
+// not even the file gives a name.
 std::string ReadCompanyName(CompanySession& session, const std::filesystem::path& folder);
 
 // True when the data version, and this edition's "25.0000", both
@@ -214,7 +218,11 @@ enum class DeleteOutcome {
 
 // The chooser's Delete on company `companyNo`, listed as `companyName`:
 // password, "Delete <name>?" and the typed YES, then the folder goes.  The
-// company stays locked until its folder is gone.
+// company stays locked until its folder is gone.  The password of a
+// company whose ACCOUNT table cannot be read, or is missing beside its
+// other tables, cannot be checked: the user is told so first, and of a
+// missing one also what the other tables still hold (employees and
+// payments); the question, whose default is No, and the typed YES remain.
 DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_view companyName,
                             const CompanyOpenHooks& hooks, Prompter& prompter);
 

@@ -448,6 +448,65 @@ TEST_F(CompanyFaultsTest, AFolderWithoutItsAccountTableIsRefusedByNameAndKeepsIt
     }
 }
 
+// The same folder was listed as "(Company Not In Use)", and Delete asked
+// "Delete (Company Not In Use)?" without a word of the company's tables,
+// then removed six employees on a typed YES.  It is listed as damaged,
+// and Delete first says what it would remove; a slip (Enter on the
+// question, anything but YES typed) removes nothing.
+TEST_F(CompanyFaultsTest, AFolderWithoutItsAccountTableIsNamedDamagedAndDeleteSaysWhatGoes) {
+    ASSERT_TRUE(EnsureYearFolder(YearFolder()).ok());
+    ASSERT_TRUE(CopyCompanyFolder("001", "002", tv::CurrentPrompter()));
+    const fs::path folder = CompanyFolder(2);
+    fs::remove(*FindFileIgnoringCase(folder, "ACCOUNT.DBF"));
+    fs::create_directories(CompanyFolder(3) / "Temp");  // a folder without tables
+
+    const std::string damaged = "(Damaged: ACCOUNT.DBF Missing)";
+    EXPECT_EQ(ReadCompanyName(tvtest::Session(), folder), damaged);
+    EXPECT_EQ(ReadCompanyName(tvtest::Session(), CompanyFolder(3)), "(Company Not In Use)");
+    ASSERT_TRUE(LockIsFree(folder));  // the lock file exists from here on
+    const auto before = tvtest::FilesBelow(folder);
+
+    const struct Slip {
+        const char* what;
+        PromptButton question;
+        bool typedYes;
+    } slips[] = {
+        {"Enter on the question", PromptButton::No, true},
+        {"YES not typed", PromptButton::Yes, false},
+    };
+    for (const Slip& slip : slips) {
+        SCOPED_TRACE(slip.what);
+        script_ = ScriptedPrompter();
+        deleteConfirmed = slip.typedYes;
+        script_.answer(PromptButton::Ok).answer(slip.question);
+        EXPECT_EQ(DeleteCompany(tvtest::Session(), 2, damaged, hooks(), tv::CurrentPrompter()),
+                  DeleteOutcome::Refused);
+        ASSERT_EQ(script_.shown().size(), 2u) << ::testing::PrintToString(script_.shownTexts());
+        const Prompt& warning = script_.shown()[0];
+        EXPECT_EQ(warning.caption, "Delete Company");
+        EXPECT_EQ(warning.icon, PromptIcon::Warning);
+        for (const char* said : {"Company 002 is damaged: its company record is missing.",
+                                 "ACCOUNT: the file ACCOUNT.DBF is not there",
+                                 "holds the company's other tables, with 6 employees.",
+                                 "its password cannot be checked", "removes those tables for good"})
+            EXPECT_NE(warning.text.find(said), std::string::npos) << said << "\n" << warning.text;
+        EXPECT_EQ(script_.shown()[1].text, "Delete " + damaged + "?");
+        EXPECT_EQ(script_.shown()[1].defaultButton, PromptButton::No);
+        EXPECT_EQ(ChangedFiles(tvtest::FilesBelow(folder), before), std::vector<std::string>{});
+        EXPECT_TRUE(LockIsFree(folder));
+    }
+
+    script_ = ScriptedPrompter();
+    deleteConfirmed = true;
+    script_.answer(PromptButton::Ok).answer(PromptButton::Yes).answer(PromptButton::Ok);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 2, damaged, hooks(), tv::CurrentPrompter()),
+              DeleteOutcome::Deleted);
+    EXPECT_EQ(script_.shown().back().text, "Company Deleted");
+    EXPECT_EQ(deleteConfirmations.back(), damaged);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(CountRows(CompanyFolder(1), "EMPLOYEE"), 6);
+}
+
 // ---- An earlier build's safety backup -------------------------------------------------
 
 // The table files of a folder, name (upper case) to bytes.

@@ -960,7 +960,8 @@ RestoreOutcome BackupController::moveRestoreIntoPlace(const StagedRestore& r, co
     infoLine = "Restore Successful: " + std::to_string(extracted.size()) + " files restored";
     services_.writeAudit("Util", "Data Restored " + r.archiveName,
                          file.filename().string() + " " + file.string(), "G");
-    services_.fixRestoredVersion();
+    const bool updateDue = services_.fixRestoredVersion();
+    restoredEarlierBuild = updateDue && !restoredOlderVersion;
     return RestoreOutcome::Restored;
 }
 
@@ -975,6 +976,13 @@ std::string BackupController::restoreDoneText() const {
         text +=
             "\r\n\r\nThe backup holds the company as it was in data version " + restoredVersion +
             ".  It is brought up to date, after a safety backup, when the company is next opened.";
+    else if (restoredEarlierBuild)
+        text +=
+            "\r\n\r\nThe backup holds the company's tables as an earlier release of data "
+            "version " +
+            restoredVersion +
+            " wrote them.  They are brought up to date, after a safety backup, when the company "
+            "is next opened.";
     return text;
 }
 

@@ -305,9 +305,11 @@ public:
                             std::string_view detail, std::string_view kind) = 0;
     // Deletes the company's "OptSettings.ini" (DeleteRosOptions).
     virtual void deleteRosOptions() = 0;
-    // After a restore: brings the restored data to this edition's
-    // structure and runs the data checks of an opening (FixRestoredVersion).
-    virtual void fixRestoredVersion() = 0;
+    // After a restore: runs the data checks of an opening on the restored
+    // data (FixRestoredVersion); true when they need the structure update
+    // of the next opening (an older data version, or tables of an earlier
+    // build), or cannot be read.
+    virtual bool fixRestoredVersion() = 0;
 };
 
 // ---- E-mail ----------------------------------------------------------------------------
@@ -419,6 +421,10 @@ public:
     // older than this edition's (the next opening brings it up to date).
     std::string restoredVersion;
     bool restoredOlderVersion = false;
+    // The restored tables are of an earlier build of this data version
+    // (they lack fields the catalogue has): brought up to date at the next
+    // opening as an older version is.
+    bool restoredEarlierBuild = false;
     // What the user is told once a restore has finished.
     std::string restoreDoneText() const;
 

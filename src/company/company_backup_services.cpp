@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "company/company_open.h"
 #include "company/submission_state.h"
 #include "data/company_action.h"
 #include "data/company_options.h"
@@ -203,7 +204,7 @@ void DataModuleBackupServices::deleteRosOptions() {
     }
 }
 
-void DataModuleBackupServices::fixRestoredVersion() {
+bool DataModuleBackupServices::fixRestoredVersion() {
     try {
         dm_.CloseFiles();
         DiscardEngineJournal(companyFolder());
@@ -216,12 +217,16 @@ void DataModuleBackupServices::fixRestoredVersion() {
             ds.Close();
             CloseQuietly(dm_.PayrollData(), tbl::Account);
         }
-        // Data of an older version stays as it is: the next opening takes
-        // its safety backup and updates it, as for any older company.
+        // Data of an older version or an earlier build stays as it is: the
+        // next opening takes its safety backup and updates it, as for any
+        // older company.
+        const bool updateDue = StructureUpdateDue(dm_.PayrollData(), version);
         CheckCompanyDataOnOpen(dm_, version);
         dm_.CloseFiles();
+        return updateDue;
     } catch (const std::exception& e) {
         prompter_.error(std::string("The restored data could not be checked.\r\n\r\n") + e.what());
+        return true;
     }
 }
 

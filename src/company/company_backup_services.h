@@ -60,9 +60,10 @@ public:
     // First drops an engine journal left in the company folder by the
     // tables that were replaced, so it can never be replayed over the
     // restored ones.  Then the data checks of an opening, whose result is
-    // not used.  Restored data of an older version keeps it: the next
-    // opening updates it after its own safety backup.
-    void fixRestoredVersion() override;
+    // not used.  Restored data of an older version or an earlier build
+    // keeps it: the next opening updates it after its own safety backup.
+    // True then (StructureUpdateDue), and when the data cannot be read.
+    bool fixRestoredVersion() override;
 
 private:
     TMainDataModule& dm_;

@@ -438,6 +438,36 @@ bool RefuseCompanyWithoutAccount(const fs::path& folder, std::string_view nnn, P
     return true;
 }
 
+// "6 employees and 24 payments": what the employee and payment tables of
+// a folder hold, as far as their files can be counted; a table that holds
+// none or cannot be counted is left out, and "" when both are.
+std::string HeldRecordsText(const fs::path& folder) {
+    auto count = [&folder](std::string_view table, std::string_view one,
+                           std::string_view many) -> std::string {
+        const auto dbf = FindFileIgnoringCase(folder, std::string(table) + ".DBF");
+        const std::optional<std::uint32_t> n = dbf ? LiveRecordCount(*dbf) : std::nullopt;
+        if (!n || *n == 0) return {};
+        return std::to_string(*n) + " " + std::string(*n == 1 ? one : many);
+    };
+    const std::string employees = count(tbl::Employee, "employee", "employees");
+    const std::string payments = count(tbl::Payment, "payment", "payments");
+    if (employees.empty() || payments.empty()) return employees + payments;
+    return employees + " and " + payments;
+}
+
+// The warning before a folder holding a company's tables without its
+// ACCOUNT file is deleted: what is missing, what would be lost.
+std::string DamagedCompanyDeletionText(const fs::path& folder, std::string_view nnn) {
+    const std::string held = HeldRecordsText(folder);
+    return "Company " + std::string(nnn) + " is damaged: its company record is missing.\r\n\r\n" +
+           std::string(tbl::Account) + ": the file " + UpperAscii(tbl::Account) +
+           ".DBF is not there, but the folder " + folder.string() +
+           " holds the company's other tables" + (held.empty() ? "" : ", with " + held) +
+           ".  Without the company record its password cannot be checked.\r\n\r\nDeleting the "
+           "company removes those tables for good.  Unless you have a backup of it, please "
+           "contact Tallyvane Support before you delete it.";
+}
+
 // Memos that point at no text are named, table and record, with the way
 // back to them; the company opens all the same, those memos read blank
 // and stay in the files as they are until a new text is typed.
@@ -522,7 +552,9 @@ bool OpenCompanyMarkerPresent(const fs::path& folder) {
 
 std::string ReadCompanyName(CompanySession& session, const fs::path& folder) {
     const auto account = FindFileIgnoringCase(folder, kAccountFileName);
-    if (!account) return std::string(kCompanyNotInUse);
+    if (!account)
+        return std::string(HoldsCompanyTables(folder) ? kCompanyAccountMissingName
+                                                      : kCompanyNotInUse);
     std::string name;
     try {
         name = ReadAccountOfFolder(session, folder, [](xbase::Cursor& acc, bool hasRow) {
@@ -545,6 +577,10 @@ std::string ReadCompanyName(CompanySession& session, const fs::path& folder) {
 
 bool DataVersionIsLater(std::string_view version) {
     return DataVersionIsLaterThan(version, kDataVersion);
+}
+
+bool StructureUpdateDue(const xbase::Database& payrollData, std::string_view version) {
+    return TrimBlanks(version) != kDataVersion || !CompanyTablesMatchCatalogue(payrollData);
 }
 
 // ---------------------------------------------------------------------------
@@ -671,12 +707,6 @@ bool OpenedDataFits(CompanySession& session, const std::string& version, Prompte
     return true;
 }
 
-// The company's data version or its tables are older than this edition's:
-// the structure update must run.
-bool StructureOutdated(CompanySession& session, const std::string& version) {
-    return version != kDataVersion || !CompanyTablesMatchCatalogue(session.PayrollData());
-}
-
 // The tables the opening needs and the company lacks: any table but those
 // its data version did not have yet, and the bank list, which the opening
 // copies from the template when it updates or rebuilds the company.
@@ -684,7 +714,7 @@ std::vector<std::string> TablesMissingForOpening(CompanySession& session, const 
                                                  const std::string& version, bool markerPresent) {
     std::vector<std::string> missing = RequiredTablesMissing(folder, version);
     const bool banksFromTemplate =
-        (markerPresent || StructureOutdated(session, version)) &&
+        (markerPresent || StructureUpdateDue(session.PayrollData(), version)) &&
         FindFileIgnoringCase(TemplateCompanyFolder(), std::string(tbl::Banks) + ".dbf");
     if (banksFromTemplate)
         std::erase_if(missing,
@@ -769,7 +799,7 @@ bool UpdateOutdatedCompany(CompanySession& session, const std::string& version,
 bool BringCompanyUpToDate(CompanySession& session, const fs::path& folder, const std::string& nnn,
                           const std::string& version, bool markerPresent,
                           const CompanyOpenHooks& hooks, Prompter& prompt) {
-    const bool outdated = StructureOutdated(session, version);
+    const bool outdated = StructureUpdateDue(session.PayrollData(), version);
     if (markerPresent)
         prompt.warning(
             "This company was not closed properly when last used. Data may be lost.\r\nA "
@@ -1131,6 +1161,11 @@ DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_
                                "The company can still be deleted.",
                            "Delete Company");
         }
+    } else if (HoldsCompanyTables(folder)) {
+        // Not a free number: the company's data, whose password went with
+        // its ACCOUNT table.  The user learns what would go before the
+        // question and the typed YES.
+        prompt.warning(DamagedCompanyDeletionText(folder, nnn), "Delete Company");
     }
     const bool confirmed = hooks.askPassword && hooks.askPassword(1, nnn, stored) &&
                            AskConfirm(prompt, "Delete " + std::string(companyName) + "?", true) &&
@@ -1306,6 +1341,17 @@ std::optional<CompanyAccount> ReadOpenCompanyAccount(CompanySession& session) {
     } catch (const std::runtime_error&) {
         ds.Close();
         return std::nullopt;
+    }
+}
+
+bool RestoredCompanyMustClose(CompanySession& session) {
+    if (session.DataPath().empty()) return false;
+    try {
+        return StructureUpdateDue(session.PayrollData(), ReadOpenVersion(session));
+    } catch (const std::exception&) {
+        // Tables that cannot be read are not fit to work on either; the
+        // next opening names what is wrong with them.
+        return true;
     }
 }
 

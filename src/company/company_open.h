@@ -26,6 +26,7 @@
 #include "data/company_session.h"
 #include "platform/prompts.h"
 #include "platform/values/date.h"
+#include "platform/xbase/xbase.h"
 
 namespace tv {
 
@@ -53,20 +54,32 @@ bool OpenCompanyMarkerPresent(const std::filesystem::path& folder);
 
 inline constexpr std::string_view kCompanyInUseMark = "(In Use)";
 inline constexpr std::string_view kCompanyUnreadable = "(Company Cannot Be Read)";
+inline constexpr std::string_view kCompanyAccountMissingName = "(Damaged: ACCOUNT.DBF Missing)";
 
 // The company name the chooser lists for a folder: CONAME of its ACCOUNT
 // row, read without opening the company; "(Company Not In Use)" when the
-// folder has no "Account.DBF".  When the table engine cannot read ACCOUNT
-// (another program has the company open, the table is damaged) the name
-// is read straight from the file; a company another user has open is
-// listed as its name followed by "(In Use)", so that search finds it.
-// "(Company Cannot Be Read)" when not even the file gives a name.
+// folder has no "Account.DBF" and no other table of a company, and
+// "(Damaged: ACCOUNT.DBF Missing)" when it holds others
+// (HoldsCompanyTables): a damaged company, never a free number.  When the
+// table engine cannot read ACCOUNT (another program has the company open,
+// the table is damaged) the name is read straight from the file; a
+// company another user has open is listed as its name followed by
+// "(In Use)", so that search finds it.  "(Company Cannot Be Read)" when
+// not even the file gives a name.
 std::string ReadCompanyName(CompanySession& session, const std::filesystem::path& folder);
 
 // True when the data version, and this edition's "25.0000", both
 // right-aligned in seven characters, compare as text with the version the
 // greater: data written by a later edition.
 bool DataVersionIsLater(std::string_view version);
+
+// True when a company's tables are not what this edition's catalogue
+// asks: its data version `version` (VERSION of its ACCOUNT row) is not
+// "25.0000", or a table in its folder has other fields than the
+// catalogue's (a table of an earlier build of this data version).  The
+// opening runs the structure update, after its safety backup, exactly
+// then.
+bool StructureUpdateDue(const xbase::Database& payrollData, std::string_view version);
 
 // ---------------------------------------------------------------------------
 // Passwords
@@ -205,7 +218,11 @@ enum class DeleteOutcome {
 
 // The chooser's Delete on company `companyNo`, listed as `companyName`:
 // password, "Delete <name>?" and the typed YES, then the folder goes.  The
-// company stays locked until its folder is gone.
+// company stays locked until its folder is gone.  The password of a
+// company whose ACCOUNT table cannot be read, or is missing beside its
+// other tables, cannot be checked: the user is told so first, and of a
+// missing one also what the other tables still hold (employees and
+// payments); the question, whose default is No, and the typed YES remain.
 DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_view companyName,
                             const CompanyOpenHooks& hooks, Prompter& prompter);
 
@@ -267,6 +284,16 @@ struct CompanyAccount {
 // CONAME, EMPREGNO, USE_SEPA, PAYINTER and VERSION of the open company's
 // ACCOUNT row; nullopt when none is open or the row cannot be read.
 std::optional<CompanyAccount> ReadOpenCompanyAccount(CompanySession& session);
+
+// After File > Restore into the company open in the main window, whatever
+// its outcome: true when the company must not stay open, because its
+// tables as they now are need the structure update (StructureUpdateDue:
+// an older data version, or tables of an earlier build restored under
+// this one) or cannot be read.  The main window then closes it, and its
+// next opening brings it up to date after a safety backup; work done on
+// it meanwhile would go into tables that lack fields.  False when no
+// company is open.
+bool RestoredCompanyMustClose(CompanySession& session);
 
 // ---------------------------------------------------------------------------
 // Support data fixes

@@ -91,6 +91,8 @@ public:
     tv::DateTime lastLive;
     std::vector<std::string> calls;
     std::vector<Audit> audits;
+    // What fixRestoredVersion says of the restored tables.
+    bool restoredUpdateDue = false;
 
     fs::path companyFolder() override { return company; }
     fs::path anonymisedFolder() override { return anon; }
@@ -140,7 +142,10 @@ public:
         calls.push_back("deleteRosOptions");
         fs::remove(company / "OptSettings.ini");
     }
-    void fixRestoredVersion() override { calls.push_back("fixRestoredVersion"); }
+    bool fixRestoredVersion() override {
+        calls.push_back("fixRestoredVersion");
+        return restoredUpdateDue;
+    }
 
     int count(const std::string& call) const {
         int n = 0;

@@ -12,12 +12,17 @@
 #include <thread>
 
 #include "common/company_open_fixture.h"
+#include "common/earlier_build.h"
 #include "common/write_denied.h"
 #include "company/backup.h"
 #include "company/company_backup_services.h"
 #include "company/first_start.h"
 #include "data/table_files.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
+#include "payrun/rollback.h"
 #include "platform/status_display.h"
+#include "platform/values/clock.h"
 
 namespace tv {
 namespace {
@@ -443,6 +448,65 @@ TEST_F(CompanyFaultsTest, AFolderWithoutItsAccountTableIsRefusedByNameAndKeepsIt
     }
 }
 
+// The same folder was listed as "(Company Not In Use)", and Delete asked
+// "Delete (Company Not In Use)?" without a word of the company's tables,
+// then removed six employees on a typed YES.  It is listed as damaged,
+// and Delete first says what it would remove; a slip (Enter on the
+// question, anything but YES typed) removes nothing.
+TEST_F(CompanyFaultsTest, AFolderWithoutItsAccountTableIsNamedDamagedAndDeleteSaysWhatGoes) {
+    ASSERT_TRUE(EnsureYearFolder(YearFolder()).ok());
+    ASSERT_TRUE(CopyCompanyFolder("001", "002", tv::CurrentPrompter()));
+    const fs::path folder = CompanyFolder(2);
+    fs::remove(*FindFileIgnoringCase(folder, "ACCOUNT.DBF"));
+    fs::create_directories(CompanyFolder(3) / "Temp");  // a folder without tables
+
+    const std::string damaged = "(Damaged: ACCOUNT.DBF Missing)";
+    EXPECT_EQ(ReadCompanyName(tvtest::Session(), folder), damaged);
+    EXPECT_EQ(ReadCompanyName(tvtest::Session(), CompanyFolder(3)), "(Company Not In Use)");
+    ASSERT_TRUE(LockIsFree(folder));  // the lock file exists from here on
+    const auto before = tvtest::FilesBelow(folder);
+
+    const struct Slip {
+        const char* what;
+        PromptButton question;
+        bool typedYes;
+    } slips[] = {
+        {"Enter on the question", PromptButton::No, true},
+        {"YES not typed", PromptButton::Yes, false},
+    };
+    for (const Slip& slip : slips) {
+        SCOPED_TRACE(slip.what);
+        script_ = ScriptedPrompter();
+        deleteConfirmed = slip.typedYes;
+        script_.answer(PromptButton::Ok).answer(slip.question);
+        EXPECT_EQ(DeleteCompany(tvtest::Session(), 2, damaged, hooks(), tv::CurrentPrompter()),
+                  DeleteOutcome::Refused);
+        ASSERT_EQ(script_.shown().size(), 2u) << ::testing::PrintToString(script_.shownTexts());
+        const Prompt& warning = script_.shown()[0];
+        EXPECT_EQ(warning.caption, "Delete Company");
+        EXPECT_EQ(warning.icon, PromptIcon::Warning);
+        for (const char* said : {"Company 002 is damaged: its company record is missing.",
+                                 "ACCOUNT: the file ACCOUNT.DBF is not there",
+                                 "holds the company's other tables, with 6 employees.",
+                                 "its password cannot be checked", "removes those tables for good"})
+            EXPECT_NE(warning.text.find(said), std::string::npos) << said << "\n" << warning.text;
+        EXPECT_EQ(script_.shown()[1].text, "Delete " + damaged + "?");
+        EXPECT_EQ(script_.shown()[1].defaultButton, PromptButton::No);
+        EXPECT_EQ(ChangedFiles(tvtest::FilesBelow(folder), before), std::vector<std::string>{});
+        EXPECT_TRUE(LockIsFree(folder));
+    }
+
+    script_ = ScriptedPrompter();
+    deleteConfirmed = true;
+    script_.answer(PromptButton::Ok).answer(PromptButton::Yes).answer(PromptButton::Ok);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 2, damaged, hooks(), tv::CurrentPrompter()),
+              DeleteOutcome::Deleted);
+    EXPECT_EQ(script_.shown().back().text, "Company Deleted");
+    EXPECT_EQ(deleteConfirmations.back(), damaged);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(CountRows(CompanyFolder(1), "EMPLOYEE"), 6);
+}
+
 // ---- An earlier build's safety backup -------------------------------------------------
 
 // The table files of a folder, name (upper case) to bytes.
@@ -516,6 +580,173 @@ TEST_F(CompanyFaultsTest, APreviousBuildsSafetyBackupRestoresItsOriginalFiles) {
     EXPECT_EQ(CountRows(folder, "EMPLOYEE"), 3);
     const std::vector<std::string> auditLast = AuditLines(folder);
     for (const std::string& line : audit) EXPECT_TRUE(Contains(auditLast, line)) << line;
+}
+
+// The field values of the first live row of `table` matching `match`;
+// empty when there is none.
+std::map<std::string, std::string> RowWhere(xbase::Database& db, std::string_view table,
+                                            const std::function<bool(xbase::Cursor&)>& match) {
+    std::map<std::string, std::string> row;
+    xbase::Cursor c = db.cursor(table);
+    for (bool ok = c.first(); ok; ok = c.next()) {
+        if (!match(c)) continue;
+        for (const xbase::FieldDef& f : c.table().fields())
+            row[UpperAscii(f.name)] = f.type == 'M' ? c.getMemo(f.name) : c.getString(f.name);
+        break;
+    }
+    return row;
+}
+
+// File > Restore of the safety backup of a previous build's company, with
+// that company open, left it open with PAYMENT lacking EXL_ORD and
+// CONTRACT and the audit trail lacking PAYROWS: the Restore command closed
+// a company only when VERSION differed, and both read "25.0000".  A week
+// processed then kept no order or contract flag, and its rollback kept no
+// copy of the payment's rows.  Restored tables the catalogue does not ask
+// for now close the company, and the next opening brings them up to date
+// (a year later, by the clock, than the first).
+TEST_F(CompanyFaultsTest, ARestoreOfAnEarlierBuildsTablesClosesTheCompanyUntilTheyAreUpdated) {
+    const fs::path folder = CompanyFolder(12);
+    {
+        // The demonstration company, week 1 processed and week 2 entered,
+        // left as the previous build wrote it.
+        ScopedClock in2025(DateTime{Date::fromYmd(2025, 1, 10), 9 * 3600});
+        tvtest::DemoPayRun demo;
+        demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}});
+        demo.addSheet(2, 1, "01", {{"Basic Pay", "1", "820.50"}});
+        ASSERT_EQ(ProcessPayPeriod(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)})
+                      .processedCount(),
+                  1);
+        demo.db().closeAll();
+        fs::create_directories(folder);
+        fs::copy(demo.folder(), folder, fs::copy_options::recursive);
+    }
+    tvtest::RewriteAsEarlierBuild(folder, "PAYMENT", "PHI_AMT");
+    tvtest::RewriteAsEarlierBuild(folder, "TRANSLOG", "NetTxlPayTD");
+    {
+        // That build indexed its payments by the same tags.
+        xbase::Database db(folder, DataModuleEngineSettings());
+        db.openTable("PAYMENT")->reindex(CatalogueTagDefs(*FindCatalogueTable("PAYMENT")));
+        db.closeAll();
+    }
+
+    {
+        ScopedClock in2025(DateTime{Date::fromYmd(2025, 1, 10), 9 * 3600});
+        ASSERT_EQ(OpenCompany(tvtest::Session(), 12, hooks(), tv::CurrentPrompter()),
+                  OpenOutcome::Opened)
+            << ::testing::PrintToString(script_.shownTexts());
+    }
+    const std::vector<std::string> first = SafetyBackups("TVP012_25_250110_");
+    ASSERT_EQ(first.size(), 1u);
+
+    ScopedClock in2026(DateTime{Date::fromYmd(2026, 12, 15), 14 * 3600});
+    {
+        // File > Restore of that backup with the company open.
+        DataModuleBackupServices services(tvtest::Session().Data(), tv::CurrentPrompter());
+        BackupController restore(services, BackupAction::Restore, "TVP012.zip", false,
+                                 tv::CurrentPrompter());
+        restore.replacesOpenCompany = true;
+        restore.prepare();
+        script_.answer(PromptButton::Yes);  // replace the company in use
+        ASSERT_EQ(restore.startRestore(YearFolder() / "Backups" / "UpdateBackups" / first[0]),
+                  RestoreOutcome::Restored)
+            << restore.lastError << ::testing::PrintToString(script_.shownTexts());
+        EXPECT_TRUE(restore.restoredEarlierBuild);
+        EXPECT_NE(restore.restoreDoneText().find("brought up to date, after a safety backup, when "
+                                                 "the company is next opened"),
+                  std::string::npos)
+            << restore.restoreDoneText();
+    }
+    const bool mustClose = RestoredCompanyMustClose(tvtest::Session());
+    EXPECT_TRUE(mustClose);
+    if (mustClose) {
+        // As the main window closes it; the clerk opens it again.
+        EndSession();
+        RemoveOpenCompanyMarker(folder, tv::CurrentPrompter());
+        ASSERT_EQ(OpenCompany(tvtest::Session(), 12, hooks(), tv::CurrentPrompter()),
+                  OpenOutcome::Opened)
+            << ::testing::PrintToString(script_.shownTexts());
+        EXPECT_EQ(SafetyBackups("TVP012_25_261215_").size(), 1u);
+    }
+
+    // Week 2 processed and rolled back through the program.
+    xbase::Database& db = tvtest::Session().PayrollData();
+    const PeriodOutcome week2 = ProcessPayPeriod(db, PayRun{0, 2, 1, Date::fromYmd(2025, 1, 10)});
+    ASSERT_EQ(week2.processedCount(), 1) << (week2.sheets.empty() ? "" : week2.sheets[0].error);
+    auto payment = [&db](int week) {
+        return RowWhere(db, "PAYMENT", [week](xbase::Cursor& c) {
+            return c.getInt("EMPNO") == 1 && c.getInt("WEEKNO") == week;
+        });
+    };
+    for (const int week : {1, 2}) {
+        SCOPED_TRACE("week " + std::to_string(week));
+        const std::map<std::string, std::string> row = payment(week);
+        ASSERT_FALSE(row.empty());
+        EXPECT_EQ(row.count("EXL_ORD") ? row.at("EXL_ORD") : "missing", "N");
+        EXPECT_EQ(row.count("CONTRACT") ? row.at("CONTRACT") : "missing", "F");
+    }
+    ASSERT_TRUE(RollbackEmployeePay(db, 1, 2, "R"));
+    EXPECT_TRUE(payment(2).empty());
+    const std::map<std::string, std::string> rolledBack =
+        RowWhere(db, "TRANSLOG", [](xbase::Cursor& c) {
+            return TrimBlanks(c.getString("AUDACTION")) == "RollBack" &&
+                   c.getString("AUDTYPE") == "P";
+        });
+    ASSERT_FALSE(rolledBack.empty());
+    EXPECT_NE(rolledBack.count("PAYROWS") ? rolledBack.at("PAYROWS") : "", "")
+        << "the rollback keeps a copy of the payment's rows";
+    EXPECT_TRUE(CompanyTablesMatchCatalogue(db));
+}
+
+// Only tables the catalogue does not ask for close the company after a
+// restore: its own backup of this build leaves it open, an older data
+// version closes it.
+TEST_F(CompanyFaultsTest, ARestoreClosesTheOpenCompanyOnlyWhenItsTablesNeedTheUpdate) {
+    const struct Case {
+        const char* what;
+        std::string version;
+        bool closes;
+    } cases[] = {
+        {"its own backup of this build", "25.0000", false},
+        {"the safety backup of data version 24.0100", "24.0100", true},
+    };
+    int no = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++no;
+        const fs::path folder = CompanyFolder(no);
+        BuildCompany(folder, {.version = c.version, .name = "Restored Bakery"});
+        ASSERT_EQ(OpenCompany(tvtest::Session(), no, hooks(), tv::CurrentPrompter()),
+                  OpenOutcome::Opened);
+        DataModuleBackupServices services(tvtest::Session().Data(), tv::CurrentPrompter());
+        const std::string base = CompanyArchiveBaseName(CompanyNumberText(no));
+        fs::path archive;
+        if (c.closes) {
+            archive = YearFolder() / "Backups" / "UpdateBackups" /
+                      SafetyBackups(base.substr(0, 6) + "_").at(0);
+        } else {
+            BackupController backup(services, BackupAction::Backup, base, false,
+                                    tv::CurrentPrompter());
+            backup.prepare();
+            script_.answer(PromptButton::Ok);  // "Backup Complete."
+            ASSERT_EQ(backup.startBackup(home_ / "backups", false), BackupOutcome::Complete)
+                << backup.lastError;
+            archive = backup.archivePath;
+        }
+        BackupController restore(services, BackupAction::Restore, base, false,
+                                 tv::CurrentPrompter());
+        restore.replacesOpenCompany = true;
+        restore.prepare();
+        script_.answer(PromptButton::Yes);
+        ASSERT_EQ(restore.startRestore(archive), RestoreOutcome::Restored)
+            << restore.lastError << ::testing::PrintToString(script_.shownTexts());
+        EXPECT_EQ(RestoredCompanyMustClose(tvtest::Session()), c.closes);
+        EXPECT_EQ(restore.restoredOlderVersion, c.closes);
+        EXPECT_FALSE(restore.restoredEarlierBuild);
+        EndSession();
+        RemoveOpenCompanyMarker(folder, tv::CurrentPrompter());
+    }
+    EXPECT_FALSE(RestoredCompanyMustClose(tvtest::Session())) << "no company open";
 }
 
 // ---- A refused opening writes nothing ----------------------------------------------------

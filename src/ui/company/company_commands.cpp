@@ -210,10 +210,10 @@ void RegisterCompanyCommands(TMainForm25& form, CompanySession& session,
     wire("Backup1Click", "Backup", [company, services] { RunBackup(*company, *services); });
     wire("Restore1Click", "Restore", [company, services, window] {
         RunRestore(*company, *services);
-        // Restored data of an older version must not stay open: the next
-        // opening brings it up to date after its safety backup.
-        const std::optional<CompanyAccount> account = ReadOpenCompanyAccount(*company);
-        if (account && account->version != kDataVersion) {
+        // Restored tables that need the structure update must not be
+        // worked on: the next opening brings them up to date after its
+        // safety backup.
+        if (RestoredCompanyMustClose(*company)) {
             window->CloseCompany();
             return;
         }

@@ -1,8 +1,17 @@
 // Closing a company from the main window, with the company work's own
-// services behind it.
+// services behind it: File > Close Company, and the close after a restore
+// that leaves tables the catalogue does not ask for.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include "common/company_open_fixture.h"
 #include "company/session_company_services.h"
+#include "platform/values/clock.h"
 #include "revenue/company_revenue_services.h"
+#include "ui/company/backup_forms.h"
+#include "ui/company/company_commands.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
@@ -75,6 +84,74 @@ TEST_F(CompanyOpenTest, ClosingRemovesTheMarkerLastAndReleasesTheLock) {
     EXPECT_TRUE(LockIsFree(folder));
     EXPECT_TRUE(tvtest::Session().DataPath().empty());
     EXPECT_EQ(AuditLines(folder).back(), "Gen|Close Company|");
+}
+
+// File > Restore of the safety backup taken when a previous build's
+// company was brought up to date left the company open in its earlier
+// tables, for both builds stamp "25.0000": a week processed then found
+// PAYMENT without EXL_ORD.  The command closes it now, and the next
+// opening brings it up to date again (a year later, by the clock).
+TEST_F(CompanyOpenTest, RestoringTablesOfAnEarlierBuildClosesTheCompanyUntilItIsOpenedAgain) {
+    const fs::path folder = CompanyFolder(2);
+    MakePreviousBuild(folder);
+    SessionCompanyServices company(tvtest::Session(), tv::CurrentPrompter());
+    CompanyRevenueServices revenue(tvtest::Session(), CurrentPrompter());
+    OpenOneCompany program([this] {
+        return OpenCompany(tvtest::Session(), 2, hooks(), tv::CurrentPrompter()) !=
+               OpenOutcome::Stay;
+    });
+    TMainForm25 form(tvtest::Session(), {}, company, revenue, program);
+    RegisterCompanyCommands(form, tvtest::Session());
+    {
+        ScopedClock in2025(DateTime{Date::fromYmd(2025, 3, 14), 9 * 3600});
+        form.Open1Click();
+    }
+    ASSERT_TRUE(form.CompanyActive());
+    const fs::path safety =
+        YearFolder() / "Backups" / "UpdateBackups" / "TVP002_25_250314_090000_upd.zip";
+    ASSERT_TRUE(fs::exists(safety));
+
+    ScopedClock in2026(DateTime{Date::fromYmd(2026, 12, 15), 14 * 3600});
+    // The restore form runs its own event loop: it is driven from there.
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* restore = qobject_cast<TfrmBackup*>(w);
+            if (!restore || !restore->isVisible()) continue;
+            driven = true;
+            restore->editRestFile->setText(QString::fromStdString(safety.string()));
+            // Replace the company in use?  Then what the restore did.
+            script_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+            restore->btnRestore->click();
+            if (restore->isVisible()) restore->reject();
+        }
+    });
+    form.command("Restore1Click")->trigger();
+    ASSERT_TRUE(driven);
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_EQ(script_.shown().back().caption, "Restore");
+    EXPECT_NE(script_.shown().back().text.find("brought up to date, after a safety backup, when "
+                                               "the company is next opened"),
+              std::string::npos)
+        << script_.shown().back().text;
+
+    EXPECT_FALSE(form.CompanyActive());
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
+    EXPECT_TRUE(LockIsFree(folder));
+    EXPECT_FALSE(fs::exists(folder / "Reindex.txt"));
+    {
+        xbase::Database db(folder, DataModuleEngineSettings());
+        EXPECT_FALSE(CompanyTablesMatchCatalogue(db)) << "restored as the earlier build left it";
+        db.closeAll();
+    }
+
+    form.Open1Click();
+    ASSERT_TRUE(form.CompanyActive()) << ::testing::PrintToString(script_.shownTexts());
+    EXPECT_TRUE(
+        fs::exists(YearFolder() / "Backups" / "UpdateBackups" / "TVP002_25_261215_140000_upd.zip"));
+    EXPECT_TRUE(CompanyTablesMatchCatalogue(tvtest::Session().PayrollData()));
+    EXPECT_TRUE(tvtest::Session().PayrollData().cursor("PAYMENT").hasField("EXL_ORD"));
+    tvtest::Session().PayrollData().closeAll();
 }
 
 }  // namespace

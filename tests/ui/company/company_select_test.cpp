@@ -346,6 +346,58 @@ TEST_F(ChooserTest, DeleteFromTheChooserEmptiesTheLine) {
     EXPECT_TRUE(CompanyHasAccount(CompanyFolder(1)));
 }
 
+// A folder holding a company's tables without its ACCOUNT.DBF was listed
+// as "(Company Not In Use)", and Delete took it for a free number.  It is
+// listed as damaged, Open refuses it by name, and Delete warns before it
+// asks; the line is free once the tables are gone.
+TEST_F(ChooserTest, AFolderWithoutItsAccountTableIsListedAsDamagedAndDeletedOnlyAfterAWarning) {
+    MakeCompany(6, "Lost Record Ltd");
+    fs::remove(CompanyFolder(6) / "ACCOUNT.DBF");
+    onConfirmDelete = [](TConfirmDelete& d) {
+        tvtest::typeText(d.edtConfirm, "yes");
+        d.btnOK->click();
+    };
+    TCompanySelectionForm form(tvtest::Session(), DefaultCompanyOpenHooks(tvtest::Session()), 6);
+    form.show();
+    QApplication::processEvents();
+    const std::string damagedLine = "006\t-\t(Damaged: ACCOUNT.DBF Missing)";
+    EXPECT_EQ(form.Line(6), damagedLine);
+    EXPECT_EQ(form.Line(7), "007\t-\t(Company Not In Use)");
+    EXPECT_TRUE(form.btnDelete->isEnabled());
+    for (QPushButton* b : {form.btnBackup, form.btnRestore, form.btnRebuild})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    const fs::path png = TV_COMPANY_UI_PNG_DIR;
+    fs::create_directories(png);
+    ASSERT_TRUE(
+        form.grab().save(QString::fromStdString((png / "chooser_damaged_company.png").string())));
+
+    script_.answer(PromptButton::Ok);
+    form.btnOpenClick();
+    ASSERT_EQ(script_.shown().size(), 1u);
+    EXPECT_EQ(script_.shown()[0].caption, "Damaged Company Data");
+    EXPECT_EQ(form.Line(6), damagedLine);
+    EXPECT_TRUE(form.isVisible());
+
+    // The warning, then the question: Enter answers No.
+    script_.answer(PromptButton::Ok).answerDefault();
+    form.btnDeleteClick();
+    ASSERT_EQ(script_.shown().size(), 3u);
+    EXPECT_EQ(script_.shown()[1].caption, "Delete Company");
+    EXPECT_NE(script_.shown()[1].text.find("the file ACCOUNT.DBF is not there"), std::string::npos);
+    EXPECT_EQ(script_.shown()[2].text, "Delete (Damaged: ACCOUNT.DBF Missing)?");
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(form.Line(6), damagedLine);
+    EXPECT_TRUE(fs::exists(CompanyFolder(6) / "EMPLOYEE.DBF"));
+
+    script_.answer(PromptButton::Ok).answer(PromptButton::Yes).answer(PromptButton::Ok);
+    form.btnDeleteClick();
+    EXPECT_EQ(script_.shown().back().text, "Company Deleted");
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"confirm delete (Damaged: ACCOUNT.DBF Missing)"}));
+    EXPECT_EQ(form.Line(6), "006\t-\t(Company Not In Use)");
+    EXPECT_FALSE(fs::exists(CompanyFolder(6)));
+    form.hide();
+}
+
 // ---------------------------------------------------------------------------
 // What the chooser shows and offers
 

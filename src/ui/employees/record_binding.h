@@ -65,7 +65,8 @@ private:
         QString on, off;
     };
     void store(std::string_view field, const std::string& value);
-    bool leave(QWidget* widget, std::string_view field);
+    // The field's check on leaving its box; false when it refused.
+    bool leave(std::string_view field);
 
     RecordBuffer& buffer_;
     std::function<bool(std::string_view)> leave_;

@@ -16,6 +16,7 @@
 #include "platform/values/text.h"
 #include "rules/edition.h"
 #include "rules/identifiers.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/window_fit.h"
 
@@ -128,7 +129,7 @@ TfrmCopyCompanySetup::TfrmCopyCompanySetup(std::filesystem::path yearFolder,
         edtNewRegNo->setText(t.toUpper());
         edtNewRegNo->setCursorPosition(pos);
     });
-    GuardedConnect(edtNewRegNo, &QLineEdit::editingFinished, this, [this] { newRegNoExit(); });
+    ConnectBoxLeft(edtNewRegNo, this, [this] { return newRegNoExit(); });
     GuardedConnect(btnCopy, &QPushButton::clicked, this, [this] { btnCopyClick(); });
     GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -146,14 +147,14 @@ CopySetupOptions TfrmCopyCompanySetup::options() const {
     return o;
 }
 
-void TfrmCopyCompanySetup::newRegNoExit() {
+bool TfrmCopyCompanySetup::newRegNoExit() {
     const std::string reg = TrimBlanks(edtNewRegNo->text().toStdString());
-    if (reg.empty() || IsValidRegNo(reg)) return;
+    if (reg.empty() || IsValidRegNo(reg)) return true;
     CurrentPrompter().warning(
         "Invalid Employer Registered Number.\r\nFormat is 7 numbers and 1 or 2 letters.\r\n"
         "Please re-enter.",
         "Employer Registered Number Validation");
-    edtNewRegNo->setFocus();
+    return false;
 }
 
 void TfrmCopyCompanySetup::btnCopyClick() {

@@ -55,7 +55,9 @@ public:
     void btnCopyClick();
 
 private:
-    void newRegNoExit();
+    // Leaving the new registration number: false (with the message) when
+    // it is not one.
+    bool newRegNoExit();
 
     std::filesystem::path yearFolder_;
     int copied_ = 0;

@@ -26,6 +26,7 @@
 #include "platform/values/text.h"
 #include "rules/edition.h"
 #include "rules/identifiers.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -136,7 +137,7 @@ TfrmEHECS::TfrmEHECS(std::unique_ptr<EhecsController> controller, QWidget* paren
     GuardedConnect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
     GuardedConnect(btnCheck, &QPushButton::clicked, this, [this] { btnCheckClick(); });
     GuardedConnect(btnCreate, &QPushButton::clicked, this, [this] { btnCreateClick(); });
-    GuardedConnect(ePhone, &QLineEdit::editingFinished, this, [this] { phoneExit(); });
+    ConnectBoxLeft(ePhone, this, [this] { return phoneExit(); });
     for (auto& [name, edit] : cells_) {
         QLineEdit* e = edit;
         const int index = *EhecsCellIndex(name);
@@ -393,13 +394,10 @@ void TfrmEHECS::btnCreateClick() {
     controller_->createReturn(ToUtf8(edtCSOFileLoc->text()));
 }
 
-void TfrmEHECS::phoneExit() {
-    if (leavingPhone_) return;
-    if (IsValidPhoneNumber(ToUtf8(ePhone->text()), "C")) return;
-    leavingPhone_ = true;
+bool TfrmEHECS::phoneExit() {
+    if (IsValidPhoneNumber(ToUtf8(ePhone->text()), "C")) return true;
     CurrentPrompter().warning(kPhoneMessage);
-    ePhone->setFocus();
-    leavingPhone_ = false;
+    return false;
 }
 
 std::string CsoErrorsText(const std::vector<std::string>& errors) {

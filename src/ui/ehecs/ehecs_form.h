@@ -49,7 +49,8 @@ public:
     void btnExportClick();
     void btnCheckClick();
     void btnCreateClick();
-    void phoneExit();
+    // Leaving the phone number: false (with the message) when refused.
+    bool phoneExit();
     // The cell edit named "e" + name.
     QLineEdit* cellEdit(const std::string& name) const;
 
@@ -77,7 +78,6 @@ private:
 
     std::unique_ptr<EhecsController> controller_;
     std::map<std::string, QLineEdit*> cells_;
-    bool leavingPhone_ = false;
 };
 
 class TfrmCSOErrors : public QDialog {

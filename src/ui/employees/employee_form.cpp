@@ -23,7 +23,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -824,12 +823,10 @@ QWidget* TfrmEmployee::buildBankPage() {
     GuardedConnect(edtPayslipPassword, &QLineEdit::textEdited, this,
                    [this](const QString& t) { controller_->payslipPassword = t.toStdString(); });
     ConnectBoxLeft(edtPayslipPassword, this, [this] {
-        // Refused, the box takes the focus back once the key that left it
-        // (Enter goes on to the next control) has been handled.
-        if (!controller_->leaveField(fld::EPIN_PS))
-            QTimer::singleShot(0, edtPayslipPassword, [this] { edtPayslipPassword->setFocus(); });
+        const bool taken = controller_->leaveField(fld::EPIN_PS);
         edtPayslipPassword->setText(Q(controller_->payslipPassword));
         employee_->push();
+        return taken;
     });
     pwRow->addWidget(edtPayslipPassword);
     btnShowPassword = new QPushButton("Show");

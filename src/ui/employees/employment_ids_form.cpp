@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/window_fit.h"
 
@@ -58,9 +59,8 @@ TedtOneEmpID::TedtOneEmpID(const EmploymentIdsController& controller, int row, P
     buttons->addWidget(btnCancel);
     form->addRow(buttons);
     setMinimumWidth(380);
-    GuardedConnect(edtChangeTo, &QLineEdit::editingFinished, this, [this] {
-        if (edtChangeTo->isModified()) checkChangeTo();
-    });
+    ConnectBoxLeft(edtChangeTo, this,
+                   [this] { return !edtChangeTo->isModified() || checkChangeTo(); });
     GuardedConnect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     GuardedConnect(btnCancel, &QPushButton::clicked, this, [this] {
         cNewID.clear();
@@ -77,14 +77,16 @@ bool TedtOneEmpID::checkChangeTo() {
     if (const auto problem = controller_.checkTyped(row_, typed)) {
         prompter_.message(problem->text, problem->caption, problem->icon, {PromptButton::Ok});
         if (problem->caption == "Invalid Employment ID") edtChangeTo->clear();
-        edtChangeTo->setFocus();
         return false;
     }
     return true;
 }
 
 void TedtOneEmpID::btnSaveClick() {
-    if (!checkChangeTo()) return;
+    if (!checkChangeTo()) {
+        edtChangeTo->setFocus();
+        return;
+    }
     const std::string typed = edtChangeTo->text().toStdString();
     const EmploymentIdRow& r = controller_.rows().at(static_cast<std::size_t>(row_));
     cNewID = typed != r.origId ? typed : std::string();
@@ -169,7 +171,7 @@ TGenEmpID::TGenEmpID(xbase::Database& db, const std::filesystem::path& companyFo
     btnClearLocks->setVisible(controller_->clearLocksOffered());
     fillGrid();
 
-    GuardedConnect(edtPrefix, &QLineEdit::editingFinished, this, [this] { prefixLeft(); });
+    ConnectBoxLeft(edtPrefix, this, [this] { return prefixLeft(); });
     GuardedConnect(grdEmpIDs, &QTableWidget::cellDoubleClicked, this,
                    [this](int row, int) { editRow(row); });
     GuardedConnect(btnGenerate, &QPushButton::clicked, this, [this] { btnGenerateClick(); });
@@ -206,17 +208,17 @@ void TGenEmpID::fillGrid() {
     btnUpdate->setEnabled(controller_->updateEnabled() || controller_->changedCount() > 0);
 }
 
-void TGenEmpID::prefixLeft() {
-    if (!edtPrefix->isModified()) return;
+bool TGenEmpID::prefixLeft() {
+    if (!edtPrefix->isModified()) return true;
     std::string cleaned;
     const bool ok = controller_->setPrefix(edtPrefix->text().toStdString(), cleaned);
     edtPrefix->setText(QString::fromStdString(cleaned));
     edtPrefix->setModified(false);
-    if (!ok) edtPrefix->setFocus();
+    return ok;
 }
 
 void TGenEmpID::btnGenerateClick() {
-    prefixLeft();
+    if (!prefixLeft()) edtPrefix->setFocus();
     controller_->generate();
     fillGrid();
 }

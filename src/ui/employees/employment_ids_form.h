@@ -54,7 +54,8 @@ public:
     void btnUpdateClick();
     void btnClearLocksClick();
     void editRow(int row);
-    void prefixLeft();
+    // Leaving the prefix: false (with the message) when refused.
+    bool prefixLeft();
 
     QLineEdit* edtPrefix = nullptr;
     QTableWidget* grdEmpIDs = nullptr;

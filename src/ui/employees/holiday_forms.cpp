@@ -25,6 +25,7 @@
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
@@ -108,8 +109,10 @@ void HoursFromEdits(QLineEdit* days, QLineEdit* perDay, QLineEdit* hours) {
 // amount brings "Hours" up to date.
 void AmountBoxesLeft(QDialog* dialog, QLineEdit* days, QLineEdit* perDay, QLineEdit* hours) {
     for (QLineEdit* box : {days, perDay, hours})
-        GuardedConnect(box, &QLineEdit::editingFinished, dialog, [=] {
-            if (ReadAmountBox(box) && box != hours) HoursFromEdits(days, perDay, hours);
+        ConnectBoxLeft(box, dialog, [=] {
+            if (!ReadAmountBox(box)) return false;
+            if (box != hours) HoursFromEdits(days, perDay, hours);
+            return true;
         });
 }
 
@@ -450,9 +453,7 @@ Tfrm8PerCentRule::Tfrm8PerCentRule(xbase::Database& db, int empNo, Money hoursWo
     form->addRow("Number of days holiday", edtDays);
     root->addLayout(form);
     for (QLineEdit* e : {edtNotYetPaid, edtOtherHours, edtHoursPerDay})
-        GuardedConnect(e, &QLineEdit::editingFinished, this, [this, e] {
-            if (ReadAmountBox(e)) recompute();
-        });
+        ConnectBoxLeft(e, this, [this, e] { return ReadAmountBox(e) && recompute(); });
     auto* buttons = new QHBoxLayout;
     AddButton(buttons, "Calculate", "btnCalculate", this, [this] { btnCalculateClick(); });
     AddButton(buttons, "Update Holidays", "btnUpdateHolidays", this, [this] { btnUpdateClick(); });

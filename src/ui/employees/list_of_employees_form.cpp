@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "data/table_names.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/window_fit.h"
@@ -129,7 +130,11 @@ TfrmEmployeesList::TfrmEmployeesList(xbase::Database& db, Prompter& prompter, QW
     fillGrid();
 
     for (QLineEdit* e : {edtRegNo, edtContact, edtPhone, edtCoName, edtAddr1, edtAddr2, edtAddr3})
-        GuardedConnect(e, &QLineEdit::editingFinished, this, [this] { checkCompanyDetails(); });
+        // The details are coloured where they fall short, not refused.
+        ConnectBoxLeft(e, this, [this] {
+            checkCompanyDetails();
+            return true;
+        });
     GuardedConnect(edtRegNo, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) edtRegNo->setText(t.toUpper());
     });

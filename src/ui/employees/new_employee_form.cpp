@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -20,6 +19,7 @@
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
@@ -75,24 +75,25 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     GuardedConnect(edtPpsn, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) edtPpsn->setText(t.toUpper());
     });
-    GuardedConnect(edtPpsn, &QLineEdit::editingFinished, this, [this] {
+    ConnectBoxLeft(edtPpsn, this, [this] {
         pull();
         const bool ok = controller_.leavePpsn();
         showEntry();
         edtEmplId->setEnabled(ok && !controller_.entry.ppsn.empty());
-        if (!ok) QTimer::singleShot(0, edtPpsn, [this] { edtPpsn->setFocus(); });
+        return ok;
     });
     form->addRow("PPS No (RSI)", edtPpsn);
     edtEmplId = Edit(fld::EMPL_ID);
     form->addRow("Employment ID", edtEmplId);
     edtStartDate = DateEdit(fld::STARTDATE);
-    GuardedConnect(edtStartDate, &QLineEdit::editingFinished, this, [this] {
+    ConnectBoxLeft(edtStartDate, this, [this] {
         pull();
         const Date start = controller_.entry.startDate;
-        if (start.isBlank()) return;
+        if (start.isBlank()) return true;
         chkNotifyStart->setEnabled(StartDateMayBeNotified(start));
         controller_.leaveStartDate();
         chkNotifyStart->setChecked(controller_.entry.notifyStart);
+        return true;
     });
     form->addRow("Start Date", edtStartDate);
     chkNotifyStart = new QCheckBox("Notify Start Date to Revenue?");
@@ -102,10 +103,9 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     form->addRow("", NewTaxYearDateNote(controller_.entry.startDate));
     edtWorksNo = Edit(fld::WORKS_NO);
     edtWorksNo->setToolTip("Optional employee ID to cross reference with other systems");
-    GuardedConnect(edtWorksNo, &QLineEdit::editingFinished, this, [this] {
+    ConnectBoxLeft(edtWorksNo, this, [this] {
         pull();
-        if (!controller_.leaveWorksNo())
-            QTimer::singleShot(0, edtWorksNo, [this] { edtWorksNo->setFocus(); });
+        return controller_.leaveWorksNo();
     });
     form->addRow("External ID", edtWorksNo);
     edtAddr1 = Edit(fld::ADDR1);

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -28,10 +27,6 @@ std::string ToStd(const QString& s) {
     return s.toStdString();
 }
 
-void RefocusLater(QWidget* w) {
-    QTimer::singleShot(0, w, [w] { w->setFocus(); });
-}
-
 }  // namespace
 
 void SilenceControls(QWidget* form) {
@@ -52,14 +47,11 @@ void RecordBinding::store(std::string_view field, const std::string& value) {
     if (changed_) changed_(field);
 }
 
-bool RecordBinding::leave(QWidget* widget, std::string_view field) {
+bool RecordBinding::leave(std::string_view field) {
     if (pushing_ || !buffer_.loaded() || !leave_) return true;
-    if (leave_(field)) {
-        push();
-        return true;
-    }
-    RefocusLater(widget);
-    return false;
+    if (!leave_(field)) return false;
+    push();
+    return true;
 }
 
 QLineEdit* RecordBinding::text(std::string_view field, bool upperCase) {
@@ -75,7 +67,7 @@ QLineEdit* RecordBinding::text(std::string_view field, bool upperCase) {
                        }
                        store(name, ToStd(edit->text()));
                    });
-    ConnectBoxLeft(edit, this, [this, edit, name] { leave(edit, name); });
+    ConnectBoxLeft(edit, this, [this, edit, name] { return leave(name); });
     bound_.push_back({edit, name, Bound::Text, {}, {}});
     return edit;
 }
@@ -89,9 +81,7 @@ QLineEdit* RecordBinding::number(std::string_view field) {
         const std::string text = TrimBlanks(ToStd(t));
         if (text.empty() || Money::parse(text)) store(name, text.empty() ? "0" : text);
     });
-    ConnectBoxLeft(edit, this, [this, edit, name] {
-        if (ReadAmountBox(edit)) leave(edit, name);
-    });
+    ConnectBoxLeft(edit, this, [this, edit, name] { return ReadAmountBox(edit) && leave(name); });
     bound_.push_back({edit, name, Bound::Number, {}, {}});
     return edit;
 }
@@ -110,10 +100,9 @@ DateBox* RecordBinding::date(std::string_view field) {
         if (edit->isFlagged()) {
             CurrentPrompter().warning("'" + TrimBlanks(ToStd(edit->text())) +
                                       "' is not a valid date (DD/MM/YYYY)");
-            RefocusLater(edit);
-            return;
+            return false;
         }
-        leave(edit, name);
+        return leave(name);
     });
     bound_.push_back({edit, name, Bound::Date, {}, {}});
     return edit;

@@ -70,7 +70,8 @@ private:
     };
     void store(std::string_view field, const std::string& value);
     void push(bool displaysOnly);
-    bool leave(QWidget* widget, std::string_view field);
+    // The field's check on leaving its box; false when it refused.
+    bool leave(std::string_view field);
 
     RecordBuffer& buffer_;
     std::function<bool(std::string_view)> leave_;

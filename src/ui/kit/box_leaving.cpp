@@ -1,9 +1,14 @@
 #include "ui/kit/box_leaving.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
+#include <utility>
 
 #include "ui/kit/guarded_connect.h"
 
@@ -24,9 +29,13 @@ public:
     explicit FocusAway(QLineEdit* box) : QObject(box) {
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this] { checkedOnReturn = false; });
+        // Said just before the editing is said finished, by the same key.
+        connect(box, &QLineEdit::returnPressed, this, [this] { onReturn = true; });
     }
     bool toAnotherWindow = false;
     bool checkedOnReturn = false;
+    bool onReturn = false;
+    Qt::FocusReason leftBy = Qt::OtherFocusReason;
 
     // The check just ran with the box still focused, as on Return: until
     // the events of that key are handled, leaving the box is not another
@@ -38,26 +47,72 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut)
-            toAnotherWindow =
-                static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
-        else if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusOut) {
+            leftBy = static_cast<QFocusEvent*>(event)->reason();
+            toAnotherWindow = leftBy == Qt::ActiveWindowFocusReason;
+        } else if (event->type() == QEvent::FocusIn) {
             toAnotherWindow = false;
+            leftBy = Qt::OtherFocusReason;
+        }
         return QObject::eventFilter(watched, event);
     }
 };
 
+// Drops what is left of the input event that left a refused box: the
+// first event of `type` (a key: Return or Enter only) that reaches a
+// widget of the box's window before control is back in the event loop.
+// The refusal has been told; the key or press goes nowhere else.
+class RestOfEventDropped : public QObject {
+public:
+    RestOfEventDropped(QLineEdit* box, QEvent::Type type)
+        : QObject(box), window_(box->window()), type_(type) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (dropped_ || event->type() != type_ || !watched->isWidgetType()) return false;
+        if (static_cast<QWidget*>(watched)->window() != window_) return false;
+        if (type_ == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        }
+        dropped_ = true;
+        event->accept();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QEvent::Type type_;
+    bool dropped_ = false;
+};
+
 }  // namespace
 
-void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<void()> onLeft) {
+void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<bool()> check) {
     auto* away = new FocusAway(box);
     GuardedConnect(box, &QLineEdit::editingFinished, receiver,
-                   [box, away, onLeft = std::move(onLeft)] {
+                   [box, away, check = std::move(check)] {
+                       const bool byReturn = std::exchange(away->onReturn, false);
                        if (away->toAnotherWindow && !box->hasFocus()) return;
                        if (away->checkedOnReturn && !box->hasFocus()) return;
                        const bool focused = box->hasFocus();
-                       onLeft();
+                       const Qt::FocusReason leftBy = away->leftBy;
+                       QWidget* focusBefore = QApplication::focusWidget();
+                       const bool taken = check();
                        if (focused) away->checkedWhileFocused();
+                       if (taken) return;
+                       if (focused && byReturn)
+                           new RestOfEventDropped(box, QEvent::KeyPress);
+                       else if (!focused && leftBy == Qt::MouseFocusReason)
+                           new RestOfEventDropped(box, QEvent::MouseButtonPress);
+                       // Back to the refused box once the key or click that left it
+                       // has been handled, unless the check chose another control.
+                       QWidget* focusNow = QApplication::focusWidget();
+                       if (focusNow && focusNow != focusBefore && focusNow != box) return;
+                       QTimer::singleShot(0, box, [box] { box->setFocus(); });
                    });
 }
 

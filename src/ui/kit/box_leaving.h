@@ -1,20 +1,35 @@
 #pragma once
-// Running a box's check when the user leaves it, and only then.
+// Running a box's check when the user leaves it, and only then; a refusal
+// is told once and is the whole answer to the key or click that left the
+// box.
 //
 // A line edit says its editing is finished (editingFinished) also when a
 // message, a question or another window comes up over its form: the box
 // loses the focus to that window but has not been left, and the focus
 // comes back to it when the window closes.  A check run then would put a
 // second message on top of the first.  ConnectBoxLeft runs the check when
-// Return is pressed in the box and when the focus goes to another control
-// of the form, never when it goes to another window.  Where the form takes
-// Return on to the next control, the box is left by that same key: the
-// check that Return ran counts for that leaving too, so a refusal is shown
-// once.  For the same reason a check that refuses gives the box its focus
-// back with a queued call (QTimer::singleShot(0, ...)), which comes after
-// the form has handled the key.
+// Return or Enter is pressed in the box and when the focus goes to another
+// control of the form, never when it goes to another window.  Where the
+// form takes Return on to the next control, the box is left by that same
+// key: the check that Return ran counts for that leaving too.
 //
-//   ConnectBoxLeft(edit, this, [this, edit] { fieldLeft(edit); });
+// The check says whether it took the text.  When it refuses (after telling
+// the user why), the box gets its focus back with a queued call
+// (QTimer::singleShot(0, ...)), which comes after the form has handled the
+// key or click, unless the check itself sent the focus to another control
+// (a check that reads several boxes goes to the one it refused).  And the
+// rest of what left the box is dropped, so that nothing checks the same
+// text again and says so a second time:
+//   - Return or Enter goes no further than the box: the dialog's default
+//     button is not pressed, nothing is sent or saved;
+//   - a mouse press that took the focus to another control does not reach
+//     that control: the button clicked is not pressed.
+// When the text is taken, the key or click goes on as it would have.  A
+// button's own check still runs when it is pressed without the box being
+// left first (its text unchanged since the last check, say): one message
+// then as well.
+//
+//   ConnectBoxLeft(edit, this, [this, edit] { return fieldLeft(edit); });
 
 #include <functional>
 
@@ -23,8 +38,9 @@ class QObject;
 
 namespace tv {
 
-// Runs `onLeft` behind the handler guard (GuardedConnect) each time `box`
-// is left as above; the connection ends with either object.
-void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<void()> onLeft);
+// Runs `check` behind the handler guard (GuardedConnect) each time `box`
+// is left as above; `check` returns false when it refused the box's text.
+// The connection ends with either object.
+void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<bool()> check);
 
 }  // namespace tv

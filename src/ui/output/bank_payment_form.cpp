@@ -26,6 +26,7 @@
 #include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/period_pickers.h"
@@ -109,6 +110,9 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
          {edtVolNo, edtNarrative, edtFileName, edtLocation, edtAcName, edtBIC, edtIBAN, edtOIN,
           edtFileRef, edtSepaNarrative, edtSepaName, edtSepaLocation})
         GuardedConnect(e, &QLineEdit::textChanged, this, [this] { updateButtons(); });
+    ConnectBoxLeft(edtBIC, this, [this] { return bicExit(); });
+    ConnectBoxLeft(edtIBAN, this, [this] { return ibanExit(); });
+    ConnectBoxLeft(edtDebitDate, this, [this] { return debitDateExit(); });
     showPage(pEmployees);
 }
 
@@ -308,14 +312,8 @@ void TfrmPayPath::leaving(QObject* watched) {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{leavingField_};
-    if (watched == edtBIC)
-        bicExit();
-    else if (watched == edtIBAN)
-        ibanExit();
-    else if (watched == edtFileRef || watched == edtSepaNarrative)
+    if (watched == edtFileRef || watched == edtSepaNarrative)
         sepaTextExit(static_cast<QLineEdit*>(watched));
-    else if (watched == edtDebitDate)
-        debitDateExit();
     else if (watched == edtFileName || watched == edtVolNo || watched == edtNarrative ||
              watched == edtLocation || watched == edtSepaName || watched == edtSepaLocation ||
              watched == edtOIN || watched == edtAcName)
@@ -328,23 +326,27 @@ void TfrmPayPath::returnTo(QWidget* field) {
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 }
 
-void TfrmPayPath::bicExit() {
+bool TfrmPayPath::bicExit() {
     edtBIC->setText(Cleaned(edtBIC->text()));
     lblBankName->setText(Q(BankNameForBIC(edtBIC->text().toStdString())));
-    if (controller_->leaveBic(edtBIC->text().toStdString(),
-                              Cleaned(edtIBAN->text()).toStdString()) !=
-        BankPaymentController::SepaField::None)
-        returnTo(edtBIC);
+    const bool taken = controller_->leaveBic(edtBIC->text().toStdString(),
+                                             Cleaned(edtIBAN->text()).toStdString()) ==
+                       BankPaymentController::SepaField::None;
     updateButtons();
+    return taken;
 }
 
-void TfrmPayPath::ibanExit() {
+bool TfrmPayPath::ibanExit() {
     edtIBAN->setText(Cleaned(edtIBAN->text()));
     const auto back = controller_->leaveIban(Cleaned(edtBIC->text()).toStdString(),
                                              edtIBAN->text().toStdString());
-    if (back == BankPaymentController::SepaField::Iban) returnTo(edtIBAN);
-    if (back == BankPaymentController::SepaField::Bic) returnTo(edtBIC);
+    if (back == BankPaymentController::SepaField::Bic) {
+        // The IBAN is good but the BIC does not match it: back to the BIC.
+        edtBIC->setFocus();
+        returnTo(edtBIC);
+    }
     updateButtons();
+    return back == BankPaymentController::SepaField::None;
 }
 
 void TfrmPayPath::sepaTextExit(QLineEdit* edit) {
@@ -355,11 +357,14 @@ void TfrmPayPath::sepaTextExit(QLineEdit* edit) {
     updateButtons();
 }
 
-void TfrmPayPath::debitDateExit() {
+bool TfrmPayPath::debitDateExit() {
     // The typed text is read before the date is judged; text that is no
-    // date keeps the box flagged and the focus there.
-    if (!edtDebitDate->commit() || !controller_->acceptDebitDate(FromQDate(edtDebitDate->date())))
+    // date keeps the box flagged (its tooltip says why) and the focus there.
+    if (!edtDebitDate->commit()) {
         returnTo(edtDebitDate);
+        return true;
+    }
+    return controller_->acceptDebitDate(FromQDate(edtDebitDate->date()));
 }
 
 void TfrmPayPath::chooseLocation(QLineEdit* edit) {

@@ -42,11 +42,12 @@ public:
     void backClick();
     void finishClick();
     void checkDataClick();
-    // The SEPA page's rules on leaving a field.
-    void bicExit();
-    void ibanExit();
+    // The SEPA page's rules on leaving a field; false when the field's
+    // text was refused (and said so).
+    bool bicExit();
+    bool ibanExit();
     void sepaTextExit(QLineEdit* edit);
-    void debitDateExit();
+    bool debitDateExit();
 
     QStackedWidget* pages = nullptr;
     QTableWidget* grdPayments = nullptr;

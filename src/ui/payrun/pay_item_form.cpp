@@ -13,6 +13,7 @@
 #include "platform/prompts.h"
 #include "ui/employees/control_keys.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
@@ -136,7 +137,7 @@ TfrmTS_PayItem::TfrmTS_PayItem(PayItemController controller, SaveLine saveLine, 
 
     GuardedConnect(cboDescription, &QComboBox::activated, this,
                    [this](int i) { cboDescriptionChosen(i); });
-    GuardedConnect(edtUnits, &QLineEdit::editingFinished, this, [this] { edtUnitsExit(); });
+    ConnectBoxLeft(edtUnits, this, [this] { return edtUnitsExit(); });
     GuardedConnect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     GuardedConnect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -225,9 +226,10 @@ bool TfrmTS_PayItem::takeTyped() {
     return true;
 }
 
-void TfrmTS_PayItem::edtUnitsExit() {
-    if (!takeTyped()) return;
+bool TfrmTS_PayItem::edtUnitsExit() {
+    if (!takeTyped()) return false;
     showLine();
+    return true;
 }
 
 void TfrmTS_PayItem::btnSaveClick() {

@@ -30,7 +30,8 @@ public:
     bool changesMade() const { return changesMade_; }
 
     void cboDescriptionChosen(int index);
-    void edtUnitsExit();
+    // Takes the units and hours typed; false when either was refused.
+    bool edtUnitsExit();
     void btnSaveClick();
     void btnCancelClick();
 

@@ -16,6 +16,7 @@
 #include "data/table_names.h"
 #include "platform/prompts.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -223,17 +224,16 @@ QLineEdit* TSubmissionAdj::addBox(const char* name, std::string_view field, Box:
     const std::size_t index = boxes_.size();
     boxes_.push_back({box, std::string(field), kind, period});
     if (kind != Box::Text)
-        GuardedConnect(box, &QLineEdit::editingFinished, this,
-                       [this, index] { boxExit(boxes_[index]); });
+        ConnectBoxLeft(box, this, [this, index] { return boxExit(boxes_[index]); });
     return box;
 }
 
-void TSubmissionAdj::boxExit(const Box& box) {
-    if (showing_ || !entry_.editing()) return;
+bool TSubmissionAdj::boxExit(const Box& box) {
+    if (showing_ || !entry_.editing()) return true;
     // A box passed through without typing takes nothing: it neither marks
     // the row changed nor, while another box refuses its text and takes
     // the focus back, shows the row again over that text.
-    if (!box.edit->isModified()) return;
+    if (!box.edit->isModified()) return true;
     const std::string text = box.edit->text().trimmed().toStdString();
     bool taken = true;
     switch (box.kind) {
@@ -241,7 +241,7 @@ void TSubmissionAdj::boxExit(const Box& box) {
             // Text that is not a number stays in its box, said, never read
             // as 0 or as its leading digits.
             const std::optional<int> weeks = ReadCountBox(box.edit);
-            if (!weeks) return;
+            if (!weeks) return false;
             taken = entry_.setWeeks(box.period, *weeks);
             break;
         }
@@ -252,7 +252,7 @@ void TSubmissionAdj::boxExit(const Box& box) {
             // A lone minus sign is the start of an amount not yet typed: 0.
             const std::optional<Money> value =
                 text == "-" ? std::optional<Money>(Money()) : ReadAmountBox(box.edit);
-            if (!value) return;
+            if (!value) return false;
             entry_.setAmount(box.field, *value);
             break;
         }
@@ -264,6 +264,7 @@ void TSubmissionAdj::boxExit(const Box& box) {
         box.edit->setFocus();
         box.edit->selectAll();
     }
+    return taken;
 }
 
 void TSubmissionAdj::selectRow(int row) {

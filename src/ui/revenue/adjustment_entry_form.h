@@ -60,7 +60,8 @@ private:
     void buildGrossAdjustments(QHBoxLayout* lower);
     void buildPrsiPaid(QHBoxLayout* lower);
     QLineEdit* addBox(const char* name, std::string_view field, Box::Kind kind, int period = 0);
-    void boxExit(const Box& box);
+    // False when the box's text was refused.
+    bool boxExit(const Box& box);
     void rowChanged();
     void showRow();
     void showState();

@@ -13,6 +13,7 @@
 
 #include "platform/prompts.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
@@ -111,7 +112,7 @@ TfrmAddExpenseItem::TfrmAddExpenseItem(expenses::ItemEntry& entry, QWidget* pare
     });
     GuardedConnect(description_, &QComboBox::activated, this,
                    &TfrmAddExpenseItem::cboDescriptionChange);
-    GuardedConnect(units_, &QLineEdit::editingFinished, this, &TfrmAddExpenseItem::edtUnitsExit);
+    ConnectBoxLeft(units_, this, [this] { return edtUnitsExit(); });
     GuardedConnect(save_, &QPushButton::clicked, this, &TfrmAddExpenseItem::btnSaveClick);
     GuardedConnect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -150,18 +151,19 @@ void TfrmAddExpenseItem::layOutKind() {
         days ? new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), units_) : nullptr);
 }
 
-void TfrmAddExpenseItem::edtUnitsExit() {
+bool TfrmAddExpenseItem::edtUnitsExit() {
     const bool days = entry_.kind() == expenses::ItemEntry::Kind::Days;
     if (days) {
         const std::optional<int> n = ReadCountBox(units_);
-        if (!n) return;
+        if (!n) return false;
         entry_.setUnits(Money::fromEuros(*n));
     } else {
         const std::optional<Money> m = ReadAmountBox(units_);
-        if (!m) return;
+        if (!m) return false;
         entry_.setUnits(*m);
     }
     showTotal();
+    return true;
 }
 
 void TfrmAddExpenseItem::showTotal() {
@@ -173,7 +175,9 @@ void TfrmAddExpenseItem::btnSaveClick() {
         date_->setFocus();
         return;
     }
-    edtUnitsExit();
+    // Units refused are said and kept for correcting, never saved as
+    // whatever they were before.
+    if (!edtUnitsExit()) return;
     const std::optional<int> result = entry_.save();
     if (!result) return;
     added_ = *result;

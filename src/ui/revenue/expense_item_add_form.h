@@ -32,7 +32,8 @@ public:
     int added() const { return added_; }
 
     void cboDescriptionChange();
-    void edtUnitsExit();
+    // Reads the units typed; false when they were refused.
+    bool edtUnitsExit();
     void btnSaveClick();
 
 protected:

@@ -173,10 +173,8 @@ TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController
     submit_ = SubmitButton("Submit Expenses / Benefits", controller_.submitEnabled());
     ids->addRow("", submit_);
     top->addLayout(ids);
-    GuardedConnect(runRef_, &QLineEdit::editingFinished, this,
-                   [this] { leaveIdBox(runRef_, "Ecpense/Benefit Run Reference"); });
-    GuardedConnect(subId_, &QLineEdit::editingFinished, this,
-                   [this] { leaveIdBox(subId_, "Submission ID"); });
+    checkIdBoxOnLeaving(runRef_, "Ecpense/Benefit Run Reference");
+    checkIdBoxOnLeaving(subId_, "Submission ID");
 
     auto* summary = new QGroupBox("Summary");
     auto* sum = new QFormLayout(summary);

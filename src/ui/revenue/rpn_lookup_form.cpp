@@ -17,6 +17,7 @@
 
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -240,11 +241,11 @@ void TfrmLookupRPNs::connectActions() {
         if (!lookup_.setCheckDate(FromQDate(date)))
             edtLastRPNUpdate->setDate(ToQDate(lookup_.checkDate()));
     });
-    GuardedConnect(edtRequestID, &QLineEdit::editingFinished, this, [this] {
+    ConnectBoxLeft(edtRequestID, this, [this] {
         lookup_.requestId() = edtRequestID->text().toStdString();
         const bool ok = lookup_.checkRequestId();
         edtRequestID->setText(Q(lookup_.requestId()));
-        if (!ok) edtRequestID->setFocus();
+        return ok;
     });
     GuardedConnect(btnRequestNew, &QPushButton::clicked, this, [this] {
         lookup_.requestId() = edtRequestID->text().toStdString();

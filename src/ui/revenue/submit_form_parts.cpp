@@ -15,6 +15,7 @@
 #include "revenue/connection_check.h"
 #include "revenue/ros_utils.h"
 #include "rules/identifiers.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/caption_tabs.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
@@ -136,7 +137,19 @@ void SubmitForm::setPageShown(int page, bool shown, const QString& caption) {
 }
 
 bool SubmitForm::leaveIdBox(QLineEdit* box, const char* caption) {
-    return idBoxCheck_.leave(box, caption);
+    const QString text = box->text();
+    if (text.trimmed().isEmpty()) return true;
+    QString cleaned = text;
+    cleaned.remove(' ');
+    if (cleaned != text) box->setText(cleaned);
+    if (IsValidRosIdChars(cleaned.toStdString())) return true;
+    CurrentPrompter().information("Only letters, numbers, dash (-) or underscore (_) allowed",
+                                  caption);
+    return false;
+}
+
+void SubmitForm::checkIdBoxOnLeaving(QLineEdit* box, const char* caption) {
+    ConnectBoxLeft(box, this, [this, box, caption] { return leaveIdBox(box, caption); });
 }
 
 QLineEdit* RosIdBox(const QString& text, const char* name) {
@@ -186,22 +199,6 @@ void ShowFirstShownPage(CaptionTabWidget* tabs, std::initializer_list<int> pages
             tabs->setCurrentIndex(p);
             return;
         }
-}
-
-bool RosIdBoxCheck::leave(QLineEdit* box, const char* caption) {
-    if (leaving_) return true;
-    const QString text = box->text();
-    if (text.trimmed().isEmpty()) return true;
-    QString cleaned = text;
-    cleaned.remove(' ');
-    if (cleaned != text) box->setText(cleaned);
-    if (IsValidRosIdChars(cleaned.toStdString())) return true;
-    leaving_ = true;
-    CurrentPrompter().information("Only letters, numbers, dash (-) or underscore (_) allowed",
-                                  caption);
-    leaving_ = false;
-    box->setFocus();
-    return false;
 }
 
 void EnsureRosTestFolder(const std::filesystem::path& companyFolder) {

@@ -91,20 +91,6 @@ private:
     std::vector<std::unique_ptr<Page>> pages_;
 };
 
-// Leaving a run-reference or submission-ID box: its blanks go; other
-// characters than letters, digits, "-" and "_" are refused with a message
-// under `caption` and the box keeps the focus.  The message takes the
-// focus from the box as well: that second leaving is let pass, so one bad
-// entry gives one message.
-class RosIdBoxCheck {
-public:
-    // False when refused.
-    bool leave(QLineEdit* box, const char* caption);
-
-private:
-    bool leaving_ = false;
-};
-
 // Makes the company's "ROSTEST" folder when it is missing; a folder that
 // cannot be made is reported under "ROS Options".
 void EnsureRosTestFolder(const std::filesystem::path& companyFolder);
@@ -185,7 +171,7 @@ public:
 
     // Leaving a run-reference or submission-ID box: its blanks go; other
     // characters than letters, digits, "-" and "_" are refused with a
-    // message and the box keeps the focus.  False when refused.
+    // message under `caption`.  False when refused.
     bool leaveIdBox(QLineEdit* box, const char* caption);
 
 protected:
@@ -197,6 +183,10 @@ protected:
     void addPages(const char* name, std::initializer_list<const char*> gridNames);
     // Shows or hides the page's tab; a caption given replaces the tab's.
     void setPageShown(int page, bool shown, const QString& caption = {});
+    // Checks `box` as leaveIdBox does each time it is left; a refusal is
+    // the whole answer to the key or click that left it (the submit
+    // button is not pressed by it) and the box gets the focus back.
+    void checkIdBoxOnLeaving(QLineEdit* box, const char* caption);
 
     SubmitFormOptions options_;
     CaptionTabWidget* tabs_ = nullptr;
@@ -204,7 +194,6 @@ protected:
 
 private:
     std::unique_ptr<SubmitPages> pages_;
-    RosIdBoxCheck idBoxCheck_;
 };
 
 // The testing group's switches, sent to a submitter's controller (each

@@ -232,14 +232,10 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller, Submit
     adjustments->addRow("Payroll Run Reference", adjRunRef_);
     adjustments->addRow("Submission ID", adjSubId_);
     top->addWidget(adjPanel_, 0, Qt::AlignTop);
-    GuardedConnect(runRef_, &QLineEdit::editingFinished, this,
-                   [this] { leaveIdBox(runRef_, "Payroll Run Reference"); });
-    GuardedConnect(subId_, &QLineEdit::editingFinished, this,
-                   [this] { leaveIdBox(subId_, "Submission ID"); });
-    GuardedConnect(adjRunRef_, &QLineEdit::editingFinished, this,
-                   [this] { leaveIdBox(adjRunRef_, "Payroll Run Reference"); });
-    GuardedConnect(adjSubId_, &QLineEdit::editingFinished, this,
-                   [this] { leaveIdBox(adjSubId_, "Submission ID"); });
+    checkIdBoxOnLeaving(runRef_, "Payroll Run Reference");
+    checkIdBoxOnLeaving(subId_, "Submission ID");
+    checkIdBoxOnLeaving(adjRunRef_, "Payroll Run Reference");
+    checkIdBoxOnLeaving(adjSubId_, "Submission ID");
 
     auto* summary = new QGroupBox("Submission");
     auto* sum = new QFormLayout(summary);

@@ -1,6 +1,5 @@
 #include "ui/settings/prsa_provider_forms.h"
 
-#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 
 #include "data/table_names.h"
 #include "platform/values/text.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/settings/settings_controls.h"
@@ -113,7 +113,11 @@ TfrmProvDet::TfrmProvDet(SettingsController& controller, char mode, int row, QWi
     GuardedConnect(btnDelScheme, &QPushButton::clicked, this, &TfrmProvDet::deleteSchemeClick);
     GuardedConnect(btnSave, &QPushButton::clicked, this, &TfrmProvDet::saveClick);
     GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    edtID->installEventFilter(this);
+    // Cancel leaves the ID unchecked: the dialog is going.
+    ConnectBoxLeft(edtID, this, [this] {
+        if (btnCancel->hasFocus() || !isVisible() || edtID->text().trimmed().isEmpty()) return true;
+        return idLeft();
+    });
 
     if (row_ >= 0) {
         const ProviderRecord& p = c_.providers.at(static_cast<std::size_t>(row_)).rec;
@@ -141,7 +145,7 @@ TfrmProvDet::TfrmProvDet(SettingsController& controller, char mode, int row, QWi
 TfrmProvDet::~TfrmProvDet() {
     // The ID entry outlives this body; its last focus-out must not reach
     // the half-destroyed dialog.
-    edtID->removeEventFilter(this);
+    edtID->disconnect(this);
 }
 
 ProviderRecord TfrmProvDet::typed() const {
@@ -162,20 +166,12 @@ bool TfrmProvDet::idLeft() {
     if (mode_ != 'A' || row_ >= 0) return true;
     if (!c_.providerIdFree(edtID->text().toStdString())) {
         edtID->clear();
-        edtID->setFocus();
         return false;
     }
     grpSchemes->setEnabled(true);
     btnAddScheme->setEnabled(true);
     showSchemes();
     return true;
-}
-
-bool TfrmProvDet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edtID && event->type() == QEvent::FocusOut && !btnCancel->hasFocus() &&
-        isVisible() && !edtID->text().trimmed().isEmpty())
-        idLeft();
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmProvDet::addSchemeClick() {

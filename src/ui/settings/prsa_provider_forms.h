@@ -62,14 +62,12 @@ public:
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    // Leaving "Provider ID" while adding.
+    // Leaving "Provider ID" while adding: false (with the message, the ID
+    // cleared) when it is taken.
     bool idLeft();
     void addSchemeClick();
     void deleteSchemeClick();
     void saveClick();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ProviderRecord typed() const;

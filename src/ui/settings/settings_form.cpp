@@ -165,7 +165,7 @@ QLineEdit* TSettingsForm::bind(std::string_view name, QWidget* parent) {
                                name == fld::PFX_File;
     if (!checkedLength) e->setMaxLength(SettingsFieldWidth(name));
     fields_[std::string(name)] = e;
-    ConnectBoxLeft(e, this, [this, e] { fieldLeft(e); });
+    ConnectBoxLeft(e, this, [this, e] { return fieldLeft(e); });
     return e;
 }
 
@@ -670,18 +670,14 @@ void TSettingsForm::pullFromControls() {
     c.smtpPasswordEntry = edtSmtpPassword->text().toStdString();
 }
 
-void TSettingsForm::fieldLeft(QLineEdit* edit) {
-    if (!edit->isModified()) return;
+bool TSettingsForm::fieldLeft(QLineEdit* edit) {
+    if (!edit->isModified()) return true;
     const std::string name = edit->objectName().toStdString();
     controller_->setText(name, edit->text().toStdString());
     if (name == fld::BIC) lblBankName->setText(Q(controller_->bankName()));
-    if (controller_->leaveField(name)) {
-        edit->setModified(false);
-        return;
-    }
-    // Back to the refused box once the key that left it (Enter goes on to
-    // the next control) has been handled.
-    QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
+    if (!controller_->leaveField(name)) return false;
+    edit->setModified(false);
+    return true;
 }
 
 void TSettingsForm::pageChanging(int index) {
@@ -919,7 +915,7 @@ void TSettingsForm::btnSelectBicClick() {
     edit->setText(Q(bic));
     edit->setModified(true);
     // The BIC's own check runs as on leaving the entry.
-    fieldLeft(edit);
+    if (!fieldLeft(edit)) QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
     lblBankName->setText(Q(bankName));
 }
 

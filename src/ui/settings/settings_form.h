@@ -136,7 +136,8 @@ private:
     QWidget* folderChooser(std::string_view name, QWidget* parent);
     void pushToControls();
     void pullFromControls();
-    void fieldLeft(QLineEdit* edit);
+    // Checks a box left; false when its text was refused (and said so).
+    bool fieldLeft(QLineEdit* edit);
     void pageChanging(int index);
     // The page now current: the buttons it shows.
     void pageShown(int index);

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "common/box_refusal.h"
 #include "common/layout_check.h"
 #include "common/test_support.h"
+#include "common/windowed_prompter.h"
 #include "company/first_start.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
@@ -100,6 +102,32 @@ TEST(CopySetupForm, TheNameBoxTakesWhatTheFieldHoldsInTheTablesLetters) {
     ASSERT_TRUE(acc.first());
     EXPECT_EQ(acc.getString("CONAME"), "Piekarnia Lódz Sp. z o.o.");
     db.closeAll();
+}
+
+// A new registration number refused when its box is left says so once,
+// whether the box is left by Return, Enter, Tab or a click on "Copy
+// Setup", and nothing is copied.
+TEST(CopySetupForm, ARefusedRegistrationNumberIsSaidOnceAndNothingIsCopied) {
+    tvtest::TempDir dir;
+    const fs::path year = dir / "2025";
+    ASSERT_TRUE(tv::EnsureYearFolder(year).ok());
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(windowed);
+    tv::TfrmCopyCompanySetup form(year, "001", "Rathmore Bakes Ltd", "1234567T");
+    form.show();
+    EXPECT_THAT(tvtest::RefusalFaults(&form,
+                                      {"edtNewRegNo", "12345T",
+                                       "Invalid Employer Registered Number.\r\nFormat is 7 "
+                                       "numbers and 1 or 2 letters.\r\nPlease re-enter."},
+                                      windowed, form.btnCopy,
+                                      [&] {
+                                          return form.copiedNumber() == 0 &&
+                                                         !fs::exists(year / "002" / "ACCOUNT.DBF")
+                                                     ? std::string()
+                                                     : std::string("copied");
+                                      }),
+                ::testing::IsEmpty());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@
 #include <QTabWidget>
 #include <fstream>
 
+#include "common/box_refusal.h"
 #include "common/layout_check.h"
+#include "common/windowed_prompter.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
@@ -162,6 +164,27 @@ TEST_F(EhecsForm, APhoneWithoutItsHyphenIsRefusedOnLeaving) {
     const std::size_t shown = prompts_.shownTexts().size();
     emit form->ePhone->editingFinished();
     EXPECT_EQ(prompts_.shownTexts().size(), shown);
+}
+
+// A phone number refused when its box is left says so once, whether the
+// box is left by Return, Enter, Tab or a click on "Save": the focus back
+// in the box, and nothing asked of the save.
+TEST_F(EhecsForm, ARefusedPhoneIsSaidOnceWhicheverWayItIsLeft) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    auto form = Form();
+    for (int i = 0; i < form->pages->count(); ++i)
+        if (form->pages->widget(i)->isAncestorOf(form->ePhone)) form->pages->setCurrentIndex(i);
+    form->show();
+    EXPECT_THAT(tvtest::RefusalFaults(
+                    form.get(),
+                    {"ePhone", "0214567890",
+                     "Phone number format is invalid.\r\nRequired format is area "
+                     "code, hypen, local code with no spaces\r\ne.g. 01-2345678"},
+                    windowed, form->btnSave,
+                    [&] { return form->isVisible() ? std::string() : std::string("closed"); }),
+                ::testing::IsEmpty());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 
 TEST_F(EhecsForm, TheCategoryUpdateFillsBlankKeysOnStart) {

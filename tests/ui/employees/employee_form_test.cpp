@@ -34,6 +34,7 @@
 #include <sstream>
 
 #include "common/box_caption.h"
+#include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/mouse_wheel.h"
@@ -1593,6 +1594,75 @@ TEST_F(EmployeeFormTest, AShortPayslipPasswordIsRefusedOnceAndKeepsTheFocus) {
         EXPECT_EQ(form->edtPayslipPassword->text(), "ab");
         form->btnUndoClick();
     }
+}
+
+// A box of the employee forms whose text is refused when it is left says
+// so once, whether it is left by Return, Enter (both go on to the next
+// control here), Tab or a click on the form's save button: the focus back
+// in the box with the text as typed, and nothing written.
+TEST_F(EmployeeFormTest, ARefusedBoxIsSaidOnceWhicheverWayItIsLeft) {
+    const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
+    // The 8% calculator adds the employee's HOLSUMM row when it opens; that
+    // row is there before the files are compared.
+    tv::OpenHolidaySummary(db(), 1, "Seán");
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(windowed);
+    tv::HolidayRecord holiday = tv::NewHoliday(1, tv::Date::fromYmd(2025, 8, 4));
+    holiday.holType = "A";
+    holiday.paid = "Y";
+    struct Case {
+        const char* dialog;
+        tvtest::RefusedBox box;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"employee", {"EPIN_PS", "ab", "Email password must be at least 4 characters"}, "btnSave"},
+        {"employee", {"STARTSAL", "1e12", "'1e12' is not a valid number"}, "btnSave"},
+        {"employee",
+         {"NEXTREVIEW", "31/02/2026", "'31/02/2026' is not a valid date (DD/MM/YYYY)"},
+         "btnSave"},
+        {"new",
+         {"RSINO", "1234567X",
+          "1234567X is an Invalid PPS Number, please check and re-enter or leave blank"},
+         "btnCreate"},
+        {"holiday", {"DAYS", "1e12", "'1e12' is not a valid number"}, "btnOk"},
+        {"eight", {"HRS_PD", "1,2,3", "'1,2,3' is not a valid number"}, "btnUpdateHolidays"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.box.name);
+        std::unique_ptr<QDialog> dialog;
+        TfrmEmployee* employee = nullptr;
+        if (c.dialog == std::string("employee")) {
+            auto form = openForm(number);
+            employee = form.get();
+            // The page the box is on.
+            QWidget* box = form->findChild<QLineEdit*>(c.box.name);
+            ASSERT_NE(box, nullptr);
+            for (int i = 0; i < form->PageControl1->count(); ++i)
+                if (form->PageControl1->widget(i)->isAncestorOf(box))
+                    form->PageControl1->setCurrentIndex(i);
+            dialog = std::move(form);
+        } else if (c.dialog == std::string("new")) {
+            dialog = std::make_unique<tv::TfrmNewEmployee>(db(), nextEmp(), "TV");
+        } else if (c.dialog == std::string("holiday")) {
+            dialog = std::make_unique<tv::TfrmHolDetails>(db(), holiday, "Seán");
+        } else {
+            dialog =
+                std::make_unique<tv::Tfrm8PerCentRule>(db(), 1, tv::Money::fromEuros(1000), "Seán");
+        }
+        ActivateForKeys(*dialog);
+        const auto before = files();
+        EXPECT_THAT(tvtest::RefusalFaults(dialog.get(), c.box, windowed,
+                                          dialog->findChild<QPushButton*>(c.button),
+                                          [&] {
+                                              return files() == before && dialog->isVisible()
+                                                         ? std::string()
+                                                         : std::string("written or closed");
+                                          }),
+                    ::testing::IsEmpty());
+        if (employee) employee->btnUndoClick();
+    }
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 
 // Tab goes through the controls of a page in the order they are seen:

@@ -23,15 +23,18 @@
 #include <string>
 #include <vector>
 
+#include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/test_support.h"
+#include "common/windowed_prompter.h"
 #include "company/first_start.h"
 #include "data/data_root.h"
 #include "data/table_names.h"
 #include "employees/list_of_employees_schema.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "settings/account_checks.h"
 #include "ui/employees/employment_ids_form.h"
 #include "ui/employees/iban_generation_form.h"
 #include "ui/employees/list_of_employees_form.h"
@@ -268,6 +271,30 @@ TEST_F(DemoCompanyTools, NewUserRunsEachToolAndSeesWhatChanged) {
         }
         EXPECT_EQ(viewers, 1);
     }
+}
+
+// An employment ID refused when its box is left is said once, whether the
+// box is left by Return, Enter, Tab or a click on "Save", and the dialog
+// hands nothing back.
+TEST_F(DemoCompanyTools, ARefusedEmploymentIdIsSaidOnceWhicheverWayItIsLeft) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(windowed);
+    tv::TGenEmpID form(db(), tv::YearFolder() / "001", windowed);
+    const int row = RowOf(form.grdEmpIDs, 1);
+    ASSERT_GE(row, 0);
+    tv::TedtOneEmpID one(form.controller(), row, windowed);
+    one.show();
+    EXPECT_THAT(
+        tvtest::RefusalFaults(&one, {"edtChangeTo", "TV/01", std::string(tv::kEmpIdPrefixMessage)},
+                              windowed, one.btnSave,
+                              [&] {
+                                  return one.isVisible() && one.newId().empty()
+                                             ? std::string()
+                                             : std::string("an ID was handed back");
+                              }),
+        ::testing::IsEmpty());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    one.hide();
 }
 
 TEST_F(DemoCompanyTools, OneIdDialogRefusesATakenIdAndHandsBackANewOne) {

@@ -22,7 +22,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/box_refusal.h"
 #include "common/layout_check.h"
+#include "common/windowed_prompter.h"
 #include "output/payslip_run_fixture.h"
 #include "output/report_periods.h"
 #include "platform/prompts.h"
@@ -52,11 +54,13 @@ protected:
     ScopedPrompter scope_{prompts_};
     tvtest::TempDir out_;
 
-    std::unique_ptr<TfrmPayPath> Form(BankFileFormat format) {
+    // `prompter` answers the controller; the fixture's own when none.
+    std::unique_ptr<TfrmPayPath> Form(BankFileFormat format, Prompter* prompter = nullptr) {
         BankPeriodChoice choice;
         choice.payWeek = choice.payFortnight = choice.payMonth = 1;
         auto c = std::make_unique<BankPaymentController>(
-            week_.demo.db(), prompts_, week_.demo.folder(), format, choice, [] {
+            week_.demo.db(), prompter ? *prompter : prompts_, week_.demo.folder(), format, choice,
+            [] {
                 return DateTime{Date::fromYmd(2025, 1, 3), 14 * 3600 + 32 * 60};
             });
         c->load();
@@ -510,6 +514,50 @@ TEST_F(BankForms, SepaFieldsAreCheckedAsTheyAreLeft) {
     }
     EXPECT_EQ(form->edtDebitDate->date(), QDate(2025, 1, 7));
     SavePng(*form, "sepa_page_checked.png");
+}
+
+// A SEPA field refused when it is left says so once, whether it is left by
+// Return, Enter (both go on to the next control), Tab or a click on "Check
+// Data", which checks the same field again: the focus back in the field,
+// and no file written.
+TEST_F(BankForms, ARefusedSepaFieldIsSaidOnceWhicheverWayItIsLeft) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    auto form = Form(BankFileFormat::Sepa, &windowed);
+    form->nextClick();
+    Activate(*form);
+    const auto nothingWritten = [&] {
+        return tvtest::FilesBelow(out_.path()).empty() && form->isVisible()
+                   ? std::string()
+                   : std::string("written or closed");
+    };
+    EXPECT_THAT(tvtest::RefusalFaults(form.get(),
+                                      {"edtIBAN", "IE33AIBK93115241872230",
+                                       "Invalid IBAN - please re-enter or leave blank"},
+                                      windowed, form->btnCheck, nothingWritten),
+                ::testing::IsEmpty());
+    // A good AIB IBAN under an AIB BIC, left without a word.
+    form->edtIBAN->setText("IE32AIBK93115241872230");
+    form->edtBIC->setText("AIBKIE2D");
+    form->edtOIN->setFocus();
+    QApplication::processEvents();
+    const std::size_t told = windowed.shown().size();
+    EXPECT_THAT(tvtest::RefusalFaults(form.get(), {"edtBIC", "BOFIIE2D", "BIC does not match IBAN"},
+                                      windowed, form->btnCheck, nothingWritten),
+                ::testing::IsEmpty());
+    // Put right, the BIC is left without a word: one message for each of
+    // the four ways above, no more.
+    form->edtBIC->setText("AIBKIE2D");
+    form->edtOIN->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(windowed.shown().size(), told + 4);
+    EXPECT_THAT(tvtest::RefusalFaults(
+                    form.get(),
+                    {"edtDebitDate", "03/01/2025",
+                     "Payment Date must be after today and no more than 30 days from today."},
+                    windowed, form->btnCheck, nothingWritten),
+                ::testing::IsEmpty());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 
 }  // namespace

@@ -26,11 +26,13 @@
 #include <tuple>
 
 #include "common/backup_test_util.h"
+#include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/tab_round.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
+#include "common/windowed_prompter.h"
 #include "company/first_start.h"
 #include "data/company_session.h"
 #include "data/data_root.h"
@@ -509,6 +511,39 @@ TEST_F(PayRunForms, ThePayItemDialogShowsEachCaptionWithItsBox) {
         check(form.cboDescription->itemText(i).toStdString());
     }
     EXPECT_EQ(types, (std::set<std::string>{"", "A", "D", "E", "M"}));
+}
+
+// Units refused when their box is left are said once, whether the box is
+// left by Return, Enter (both go on to the next control), Tab or a click
+// on "Save": the focus back in the box, nothing posted, no file changed.
+TEST_F(PayRunForms, RefusedUnitsAreSaidOnceWhicheverWayTheBoxIsLeft) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, windowed);
+    sheets.loadEmployeeList();
+    ASSERT_TRUE(sheets.addPrimarySheet());
+    int posted = 0;
+    TfrmTS_PayItem form(sheets.payItem(PayItemMode::Add), [&](const PayLine& l) {
+        ++posted;
+        return sheets.savePayLine(l);
+    });
+    form.show();
+    const auto chosen = form.cboDescription->findText("Overtime");
+    ASSERT_GT(chosen, 0);
+    form.cboDescription->setCurrentIndex(chosen);
+    form.cboDescriptionChosen(chosen);
+    const fs::path folder = YearFolder() / "001";
+    const auto before = tvtest::Snapshot(folder);
+    EXPECT_THAT(tvtest::RefusalFaults(&form, {"edtUnits", "1e12", "'1e12' is not a valid number"},
+                                      windowed, form.btnSave,
+                                      [&] {
+                                          return posted == 0 && form.isVisible() &&
+                                                         tvtest::Snapshot(folder) == before
+                                                     ? std::string()
+                                                     : std::string("posted or closed");
+                                      }),
+                ::testing::IsEmpty());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 
 // Units that are not an amount, and units whose product leaves every money

@@ -15,8 +15,10 @@
 #include <QTest>
 #include <filesystem>
 
+#include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/windowed_prompter.h"
 #include "data/audit_trail.h"
 #include "platform/prompts.h"
 #include "ui/kit/grid_keys.h"
@@ -245,6 +247,34 @@ TEST_F(AdjustmentEntryFormTest, BoxesRefuseWhatIsNotANumber) {
     }
     grab(form, "adjustment_entry_refused_number");
     EXPECT_EQ(tvtest::FilesBelow(company_.path()), before);
+}
+
+// A class or a number of weeks refused on leaving its box is said once,
+// whether the box is left by Return, Enter, Tab or a click on "Save": the
+// box shows the row's value again and keeps the focus, and the click saves
+// nothing.
+TEST_F(AdjustmentEntryFormTest, ARefusedBoxIsSaidOnceAndTheClickSavesNothing) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    AdjustmentEntry entry(company_.db(), windowed);
+    entry.load();
+    TSubmissionAdj form(entry);
+    form.show();
+    form.selectRow(0);
+    child<QPushButton>(form, "brnEdit")->click();
+    const auto before = tvtest::FilesBelow(company_.path());
+    const tvtest::RefusedBox boxes[] = {
+        {"edtPRSIClass1", "ZZ", std::string(kInvalidClassMessage), false},
+        {"edtInsWks1", "60", "Maximum weeks allowed 56", false}};
+    for (const tvtest::RefusedBox& box : boxes)
+        EXPECT_THAT(tvtest::RefusalFaults(&form, box, windowed, child<QPushButton>(form, "btnSave"),
+                                          [&] {
+                                              return tvtest::FilesBelow(company_.path()) == before
+                                                         ? std::string()
+                                                         : std::string("saved");
+                                          }),
+                    ::testing::IsEmpty());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 
 TEST_F(AdjustmentEntryFormTest, CancelWithUnsavedChangesAsksAndNoKeepsTheFormOpen) {

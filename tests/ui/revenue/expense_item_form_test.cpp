@@ -18,8 +18,10 @@
 #include <QTest>
 #include <filesystem>
 
+#include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/windowed_prompter.h"
 #include "data/audit_trail.h"
 #include "data/current_period.h"
 #include "platform/prompts.h"
@@ -340,6 +342,40 @@ TEST_F(ExpenseItemFormTest, DialogKeysMoveBetweenControlsAndTheDateStaysIn2025) 
         EXPECT_FALSE(date->commit()) << outside;
         EXPECT_EQ(entry.paidOn(), D(3, 14)) << outside;
     }
+}
+
+// Units that are not a number are refused once, whether the box is left
+// by Return, Enter, Tab or a click on "Save", and the dialog adds nothing;
+// "Save" pressed without the box being left says so once as well, and
+// never saves the item with the units it held before.
+TEST_F(ExpenseItemFormTest, RefusedUnitsAreSaidOnceAndNothingIsAdded) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    expenses::ItemEntry entry(windowed, list_, expenses::LoadExpenseRates(company_.db()), true, {2},
+                              TaxYearDate(Date()));
+    TfrmAddExpenseItem dialog(entry);
+    auto* combo = child<QComboBox>(dialog, "cboDescription");
+    combo->setCurrentIndex(combo->findText("Mileage"));
+    dialog.cboDescriptionChange();
+    dialog.show();
+    const auto added = [&] {
+        return dialog.added() == 0 && dialog.isVisible() ? std::string()
+                                                         : std::string("the item was added");
+    };
+    EXPECT_THAT(
+        tvtest::RefusalFaults(&dialog, {"edtUnits", "12.5.5", "'12.5.5' is not a valid number"},
+                              windowed, child<QPushButton>(dialog, "btnSave"), added),
+        ::testing::IsEmpty());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+
+    auto* units = child<QLineEdit>(dialog, "edtUnits");
+    units->setText("7..5");
+    const std::size_t before = windowed.shown().size();
+    dialog.btnSaveClick();
+    ASSERT_EQ(windowed.shown().size(), before + 1);
+    EXPECT_EQ(windowed.shown().back().text, "'7..5' is not a valid number");
+    EXPECT_EQ(added(), "");
+    EXPECT_EQ(units->text(), "7..5");
 }
 
 TEST_F(ExpenseItemFormTest, ThePayrollMenuOpensTheForm) {

@@ -19,12 +19,14 @@
 #include <map>
 #include <memory>
 
+#include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/revenue_standin.h"
 #include "common/tab_round.h"
 #include "common/test_certificate.h"
 #include "common/test_support.h"
+#include "common/windowed_prompter.h"
 #include "data/cert_credentials.h"
 #include "data/client_dataset.h"
 #include "platform/prompts.h"
@@ -196,6 +198,38 @@ protected:
     tvtest::StandinExchange net_;
     tvtest::RevenueStandin* standin_ = nullptr;
 };
+
+// A refused run reference or submission ID is said once, whether the box
+// is left by Return or Enter (which would press the submit button, the
+// default), by Tab or by a click on the submit button; nothing is sent.
+TEST_F(ExpenseSubmissionPressTest, ARefusedIdBoxIsSaidOnceAndNothingIsSent) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    expenses::ExpenseSubmissionController controller(tvtest::Session(), exchange(), windowed);
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitExpBenefit form(controller, options());
+    form.show();
+    const std::string refused = "Only letters, numbers, dash (-) or underscore (_) allowed";
+    const struct {
+        tvtest::RefusedBox box;
+        const char* caption;
+    } cases[] = {{{"edtExpRunRef", "EB/Mar2025", refused}, "Ecpense/Benefit Run Reference"},
+                 {{"edtSubID", "EB:01", refused}, "Submission ID"}};
+    const auto sent = [&] {
+        return standin_->received().empty() && !controller.anySubmitted()
+                   ? std::string()
+                   : std::string("something was sent");
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = windowed.shown().size();
+        EXPECT_THAT(tvtest::RefusalFaults(&form, c.box, windowed, form.submitButton(), sent),
+                    ::testing::IsEmpty());
+        for (std::size_t i = before; i < windowed.shown().size(); ++i)
+            EXPECT_EQ(windowed.shown()[i].caption, c.caption) << c.box.name;
+        form.findChild<QLineEdit*>(c.box.name)->setText("EB_02");
+    }
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+}
 
 TEST_F(ExpenseSubmissionPressTest, APressShowsTheSubmittedItemsAndTheStatus) {
     expenses::ExpenseSubmissionController controller(tvtest::Session(), exchange(), prompter_);

@@ -31,12 +31,14 @@
 #include <optional>
 #include <thread>
 
+#include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/revenue_standin.h"
 #include "common/tab_round.h"
 #include "common/test_certificate.h"
 #include "common/test_support.h"
+#include "common/windowed_prompter.h"
 #include "company/first_start.h"
 #include "data/cert_credentials.h"
 #include "data/company_session.h"
@@ -334,6 +336,45 @@ TEST_F(RpnForms, LookupGoesThroughTheDebugProxyOnlyWhileItsBoxIsTicked) {
     EXPECT_EQ(prompter_.shownTexts().back().rfind("Lookup Successful", 0), 0u);
     EXPECT_EQ(proxy.connects().size(), 1u);
     EXPECT_EQ(standin_->received().size(), 3u);
+}
+
+// A request ID with other characters than letters, digits, "-" and "_" is
+// refused once, whether the box is left by Return or Enter (which would
+// press "Request RPNs", the default button), by Tab or by a click on
+// "Register New Employees"; nothing is asked of the service.
+TEST_F(RpnForms, ARefusedRequestIdIsSaidOnceAndNothingIsSent) {
+    const std::vector<Person> demo = employees();
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 60},
+                                {"FNAME", "Niamh"},
+                                {"LNAME", "Kelly"},
+                                {"RSINO", "7766554W"},
+                                {"EMPL_ID", "TV01"},
+                                {"STARTDATE", Date::fromYmd(2025, 3, 10)},
+                                {"TAXBASIS", "E"}});
+    std::vector<nlohmann::ordered_json> rpns;
+    for (const Person& p : demo) rpns.push_back(Rpn(p, 1));
+    standin_->script(QJsonArray{Reply(rpns)});
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    TfrmLookupRPNs form(tvtest::Session(), ex_, RpnLookupFormOptions{true, {}});
+    windowed.answer(PromptButton::Ok);  // "Lookup Successful"
+    form.prepare();
+    form.show();
+    form.pageControl->setCurrentWidget(form.TabNoRPNs);
+    ASSERT_TRUE(form.btnRequestNew->isEnabled());
+    const std::size_t asked = standin_->received().size();
+    EXPECT_THAT(tvtest::RefusalFaults(&form,
+                                      {"edtRequestID", "17Mar25/1",
+                                       "Only letters, numbers, dash (-) or underscore (_) allowed"},
+                                      windowed, form.btnRequestNew,
+                                      [&] {
+                                          return standin_->received().size() == asked
+                                                     ? std::string()
+                                                     : std::string("sent");
+                                      }),
+                ::testing::IsEmpty());
+    EXPECT_EQ(windowed.shown().back().caption, "Request ID");
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 
 TEST_F(RpnForms, DemonstrationCompanyLooksUpNotifiesShowsRefreshesAndClears) {

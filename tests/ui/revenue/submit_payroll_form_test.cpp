@@ -16,17 +16,20 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <fstream>
 #include <map>
 
+#include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/revenue_standin.h"
 #include "common/tab_round.h"
 #include "common/test_certificate.h"
 #include "common/test_support.h"
+#include "common/windowed_prompter.h"
 #include "common/write_denied.h"
 #include "data/cert_credentials.h"
 #include "data/client_dataset.h"
@@ -592,6 +595,47 @@ protected:
     tvtest::StandinExchange net_;
     tvtest::RevenueStandin* standin_ = nullptr;
 };
+
+// A run reference or submission ID with other characters than letters,
+// digits, "-" and "_" is refused once, whether the box is left by Return
+// or Enter (which would press "Submit Payslips", the default button), by
+// Tab or by a click on "Submit Payslips": one message under the box's own
+// caption, the focus back in the box, and nothing sent.
+TEST_F(SubmitPayrollPressTest, ARefusedIdBoxIsSaidOnceAndNothingIsSent) {
+    AddAdjustedEmployee();
+    addPayment(1);
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    SubmitPayrollController controller(company_.session(), exchange(), windowed);
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitPayroll form(controller, options());
+    form.show();
+    const std::string refused = "Only letters, numbers, dash (-) or underscore (_) allowed";
+    const struct {
+        tvtest::RefusedBox box;
+        const char* caption;
+    } cases[] = {{{"edtPayRunRef", "Jan/2025", refused}, "Payroll Run Reference"},
+                 {{"edtSubID", "Week10/01", refused}, "Submission ID"},
+                 {{"edtAdjPayRunRef", "Adj.Mar2025", refused}, "Payroll Run Reference"},
+                 {{"edtAdjSubID", "Adjustment#10", refused}, "Submission ID"}};
+    auto* submit = form.findChild<QPushButton*>("btnSubmit");
+    const auto sent = [&] {
+        return standin_->received().empty() && !controller.anySubmitted()
+                   ? std::string()
+                   : std::string("something was sent");
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = windowed.shown().size();
+        EXPECT_THAT(tvtest::RefusalFaults(&form, c.box, windowed, submit, sent),
+                    ::testing::IsEmpty());
+        for (std::size_t i = before; i < windowed.shown().size(); ++i)
+            EXPECT_EQ(windowed.shown()[i].caption, c.caption) << c.box.name;
+        // Put right, so that the next box can be left.
+        form.findChild<QLineEdit*>(c.box.name)->setText("Week10_02");
+    }
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    EXPECT_TRUE(submit->isEnabled());
+}
 
 TEST_F(SubmitPayrollPressTest, PressShowsSubmittedAndDeletedItems) {
     addPayment(2);

@@ -24,6 +24,7 @@
 
 #include "app/settings_services.h"
 #include "common/box_caption.h"
+#include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/mouse_wheel.h"
@@ -1051,6 +1052,59 @@ TEST_F(SettingsFormTest, ARefusedBoxSaysSoOnceAndKeepsTheFocus) {
             form->close();
             EXPECT_FALSE(form->isVisible());
         }
+}
+
+// A box refused when it is left says so once also when it is left by a
+// click on "Save", and that click saves nothing; so does the PRSA
+// provider's ID, refused when it is already on file, by a click on its
+// dialog's "Save".
+TEST_F(SettingsFormTest, ARefusedBoxLeftByAClickOnSaveSaysSoOnceAndSavesNothing) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(windowed);
+    auto form = openForm();
+    tv::ProviderRecord irl;
+    irl.id = "IRL01";
+    irl.provName = "Eire Pensions";
+    ASSERT_GE(form->controller().storeProvider(-1, irl), 0);
+    const auto before = tvtest::FilesBelow(tv::YearFolder() / "001");
+    const auto unsaved = [&](QWidget& dialog) {
+        return [&] {
+            return tvtest::FilesBelow(tv::YearFolder() / "001") == before && dialog.isVisible()
+                       ? std::string()
+                       : std::string("saved or closed");
+        };
+    };
+    const struct {
+        tv::SettingsPage page;
+        tvtest::RefusedBox box;
+    } boxes[] = {
+        {tv::SettingsPage::EmailSettings,
+         {"SMTP_FRM", "no-at-sign", "From email is not a valid e-mail address."}},
+        {tv::SettingsPage::PayPath,
+         {"IBAN", "IE00AIBK93115212345678", "IBAN invalid, please re-enter or leave blank"}},
+    };
+    for (const auto& b : boxes) {
+        form->TabbedNotebook1->setCurrentIndex(static_cast<int>(b.page));
+        EXPECT_THAT(
+            tvtest::RefusalFaults(form.get(), b.box, windowed, form->btnSave, unsaved(*form)),
+            ::testing::IsEmpty());
+        form->field(b.box.name)->clear();
+    }
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::Prsa));
+    tv::TfrmProvDet prov(form->controller(), 'A', -1, form.get());
+    prov.show();
+    EXPECT_THAT(tvtest::RefusalFaults(
+                    &prov,
+                    {"edtID", "IRL01",
+                     "This ID is already in use ...\r\n\r\n*IRL01\r\n*Eire Pensions\r\n\r\nPlease "
+                     "try another !",
+                     false},
+                    windowed, prov.btnSave, unsaved(prov)),
+                ::testing::IsEmpty());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    prov.hide();
+    windowed.answer(PromptButton::No);  // drop what was typed
+    form->close();
 }
 
 }  // namespace

@@ -43,4 +43,11 @@ namespace tv {
 // The connection ends with either object.
 void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<bool()> check);
 
+// The box whose refusal has just been told as it was left (ConnectBoxLeft),
+// until control is back in the event loop; nullptr
+// otherwise.  What else the same key or click does goes no further: a form
+// whose page changed under the box (the focus left it for the new page)
+// goes back to the box instead of saving, which would say it again.
+QLineEdit* BoxRefusedJustNow();
+
 }  // namespace tv

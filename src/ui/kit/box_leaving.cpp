@@ -116,6 +116,10 @@ QLineEdit* BoxRefusedJustNow() {
     return RefusedJustNow();
 }
 
+void BoxLeftRefused(QLineEdit* box, Qt::FocusReason leftBy) {
+    AnswerRefusal(box, box->hasFocus(), false, leftBy, QApplication::focusWidget());
+}
+
 void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<bool()> check) {
     auto* away = new FocusAway(box);
     GuardedConnect(box, &QLineEdit::editingFinished, receiver,

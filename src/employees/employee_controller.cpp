@@ -196,7 +196,13 @@ bool EmployeeController::changed() const {
     const bool onlyDefaultBasis =
         taxBasisDefaulted_ && fields.size() == 1 && fields[0] == fld::TAXBASIS;
     return (!fields.empty() && !onlyDefaultBasis) || deduction_.changed() || history_.changed() ||
-           payslipPassword != loadedPassword_ || notify_.changed();
+           payslipPassword != loadedPassword_ || notify_.changed() || unreadableText();
+}
+
+std::optional<RecordBuffer::UnreadableText> EmployeeController::unreadableText() const {
+    for (const RecordBuffer* b : {&employee_, &deduction_, &history_})
+        if (auto u = b->firstUnreadable()) return u;
+    return std::nullopt;
 }
 
 std::string EmployeeController::fullName() const {
@@ -380,6 +386,13 @@ bool EmployeeController::save() {
 
 bool EmployeeController::saveWith(const std::function<void(CompanyAction&)>& alsoWrite) {
     if (index_ < 0) return true;
+    // A box showing what its field cannot hold would otherwise save the
+    // value it had before, unseen.
+    if (auto u = unreadableText()) {
+        lastProblem_ = EmployeeProblem{u->field, u->why, "", PromptIcon::Warning};
+        ShowEmployeeProblem(prompter_, *lastProblem_);
+        return false;
+    }
     settleAutoItemHours();
     TypedTexts typed;
     for (RecordBuffer* b : {&employee_, &deduction_, &history_})

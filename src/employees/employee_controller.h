@@ -9,7 +9,10 @@
 // reaches the tables until a save, which runs every check first and then
 // writes the three rows and the audit row in one all-or-nothing write
 // group.  A refused save writes nothing and keeps what was typed; "Undo"
-// puts back the record as it was loaded.  Before the checks, every typed
+// puts back the record as it was loaded.  A save is refused first while a
+// box of a number or date field shows text that is no value of it (the
+// buffer holds it), so that no other value is saved in its place.  Before
+// the checks, every typed
 // text is held to the tables' letters (TypedTexts): a letter Windows-1252
 // lacks is written in its Latin form once the clerk is told, and a text
 // without one refuses the save naming its box.  Moving to another employee
@@ -112,7 +115,11 @@ public:
     RecordBuffer& history() { return history_; }
     const RecordBuffer& employee() const { return employee_; }
     std::string fullName() const;
+    // Also true while a box shows text its field cannot hold.
     bool changed() const;
+    // The first text typed for a number or date field that is no value of
+    // it (RecordBuffer::holdUnreadable); a save refuses it, naming the field.
+    std::optional<RecordBuffer::UnreadableText> unreadableText() const;
 
     // The payslip password as typed (shown unscrambled).
     std::string payslipPassword;

@@ -22,6 +22,7 @@ std::string Upper(std::string_view text) {
 void RecordBuffer::load(const xbase::Cursor& row) {
     values_.clear();
     types_.clear();
+    unreadable_.clear();
     for (const xbase::FieldInfo& f : row.table().fields()) {
         const std::string name = Upper(f.name);
         types_[name] = f.type;
@@ -38,6 +39,7 @@ void RecordBuffer::load(const xbase::Cursor& row) {
 void RecordBuffer::loadBlank(const xbase::Cursor& table) {
     values_.clear();
     types_.clear();
+    unreadable_.clear();
     for (const xbase::FieldInfo& f : table.table().fields()) {
         const std::string name = Upper(f.name);
         types_[name] = f.type;
@@ -69,7 +71,9 @@ const std::string& RecordBuffer::get(std::string_view field) const {
 }
 
 void RecordBuffer::set(std::string_view field, std::string_view value) {
-    values_[key(field)] = std::string(value);
+    const std::string k = key(field);
+    values_[k] = std::string(value);
+    std::erase_if(unreadable_, [&](const UnreadableText& u) { return u.field == k; });
 }
 
 Money RecordBuffer::money(std::string_view field) const {
@@ -103,6 +107,44 @@ void RecordBuffer::setFlag(std::string_view field, bool value) {
 
 void RecordBuffer::setInt(std::string_view field, int value) {
     set(field, std::to_string(value));
+}
+
+void RecordBuffer::setNumber(std::string_view field, Money value) {
+    const int decimals = widths_.at(key(field)).second;
+    set(field, RoundMoney(value, decimals, Rounding::HalfAwayFromZero).toString(decimals));
+}
+
+void RecordBuffer::holdUnreadable(std::string_view field, std::string text, std::string why) {
+    const std::string k = key(field);
+    for (UnreadableText& u : unreadable_)
+        if (u.field == k) {
+            u.text = std::move(text);
+            u.why = std::move(why);
+            return;
+        }
+    unreadable_.push_back({k, std::move(text), std::move(why)});
+}
+
+const RecordBuffer::UnreadableText* RecordBuffer::unreadable(std::string_view field) const {
+    const std::string k = Upper(field.substr(0, 10));
+    for (const UnreadableText& u : unreadable_)
+        if (u.field == k) return &u;
+    return nullptr;
+}
+
+std::optional<RecordBuffer::UnreadableText> RecordBuffer::firstUnreadable() const {
+    if (unreadable_.empty()) return std::nullopt;
+    return unreadable_.front();
+}
+
+void RecordBuffer::revert() {
+    values_ = loaded_;
+    unreadable_.clear();
+}
+
+void RecordBuffer::markSaved() {
+    loaded_ = values_;
+    unreadable_.clear();
 }
 
 bool RecordBuffer::changed(std::string_view field) const {

@@ -8,6 +8,13 @@
 // text, numbers their decimal text, dates CCYYMMDD (blank: empty) and
 // logicals "T"/"F".  Field names are matched without regard to case.
 // Writing back sets only the fields that changed, each by its type.
+//
+// Text typed for a number or date field that is no value of it ("12a",
+// "31/02/2026") cannot be a field's value: the field keeps the value it
+// had and the text is held beside it, with the message that refuses it,
+// until the field is set again or the record is loaded, reverted or saved.
+// A dialog then shows that text again rather than the value, and its save
+// refuses it: what is saved is never a value other than the one shown.
 
 #include <functional>
 #include <map>
@@ -48,6 +55,23 @@ public:
     void setDate(std::string_view field, Date value);
     void setFlag(std::string_view field, bool value);
     void setInt(std::string_view field, int value);
+    // A number field set as the table will hold it: rounded to the field's
+    // decimals as the engine rounds (an exact half away from zero).
+    void setNumber(std::string_view field, Money value);
+
+    // Typed text that is no value of its number or date field, and why.
+    struct UnreadableText {
+        std::string field;
+        std::string text;
+        std::string why;
+    };
+    // Holds `text` for the field (its value stays); `why` is the message
+    // that refuses it.
+    void holdUnreadable(std::string_view field, std::string text, std::string why);
+    // The text held for the field; nullptr when the field has none.
+    const UnreadableText* unreadable(std::string_view field) const;
+    // The text held first of those still held; nothing when none is.
+    std::optional<UnreadableText> firstUnreadable() const;
 
     bool changed() const;
     bool changed(std::string_view field) const;
@@ -67,9 +91,9 @@ public:
     // Writes the changed fields into the cursor's edit or append buffer.
     void writeChanges(xbase::Cursor& row) const;
     // Puts back the values as loaded.
-    void revert() { values_ = loaded_; }
+    void revert();
     // The values now stored become the loaded ones (after a save).
-    void markSaved() { loaded_ = values_; }
+    void markSaved();
 
 private:
     std::string key(std::string_view field) const;
@@ -77,6 +101,7 @@ private:
     std::map<std::string, std::string> loaded_;
     std::map<std::string, char> types_;
     std::map<std::string, std::pair<int, int>> widths_;  // length, decimals
+    std::vector<UnreadableText> unreadable_;             // in the order typed
 };
 
 }  // namespace tv

@@ -208,8 +208,12 @@ std::vector<std::string> ListOfEmployeesController::checkCompany() {
         return a.regNo == b.regNo && a.name == b.name && a.addr1 == b.addr1 && a.addr2 == b.addr2 &&
                a.addr3 == b.addr3 && a.phone == b.phone && a.contact == b.contact;
     };
+    refusedField_.clear();
     if (!failing.empty() || same(company_, saved_)) return failing;
-    if (auto refused = settleTypedTexts()) return {*refused};
+    if (auto refused = settleTypedTexts()) {
+        refusedField_ = *refused;
+        return {*refused};
+    }
     {
         CompanyAction action(db_);
         xbase::Cursor acc = action.cursor(tbl::Account);

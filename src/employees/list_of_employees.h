@@ -79,6 +79,9 @@ public:
     // their Latin form once told, else the save is refused (said) and the
     // field of the refused text is the one failing.
     std::vector<std::string> checkCompany();
+    // The field whose text the last check refused for its letters (and
+    // said so); empty when it refused none.
+    const std::string& refusedField() const { return refusedField_; }
 
     // "Create XML File".  True when a file was written.
     bool createFile();
@@ -101,6 +104,7 @@ private:
     Clipboard clipboard_;
     std::vector<LoeRow> rows_;
     LoeCompany company_, saved_;
+    std::string refusedField_;
     std::filesystem::path folder_, lastFile_;
     bool fileWritten_ = false, locksSet_ = false, updateEnabled_ = false;
 };

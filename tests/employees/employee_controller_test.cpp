@@ -114,6 +114,11 @@ TEST_F(Employees, RefusedSaveWritesNoByteAndKeepsWhatWasTyped) {
         {"PRSA without provider",
          [](EmployeeController& c) { c.deduction().setFlag("PRSA_ACTIV", true); }, "FNAME",
          "Provider ID must be entered"},
+        {"a number box showing no number",
+         [](EmployeeController& c) {
+             c.deduction().holdUnreadable("HEALTHINS", "12a", "'12a' is not a valid number");
+         },
+         "FNAME", "'12a' is not a valid number"},
     };
     for (const Case& c : cases) {
         EmployeeController emp = loaded(1);
@@ -134,6 +139,47 @@ TEST_F(Employees, RefusedSaveWritesNoByteAndKeepsWhatWasTyped) {
         EXPECT_EQ(files(), before) << c.label;
     }
     EXPECT_TRUE(audit().empty());
+}
+
+// Text typed for a number or date field that is no value of it is held
+// beside the field's value until the field is set: the record counts as
+// changed, a save or a move says why once and writes nothing, and once the
+// field is set again the value is saved as the table holds it.
+TEST_F(Employees, TextANumberOrDateFieldCannotHoldIsRefusedUntilTheFieldIsSet) {
+    EmployeeController emp = loaded(1);
+    const auto before = files();
+    emp.employee().holdUnreadable("NextReview", "31/02/2026",
+                                  "'31/02/2026' is not a valid date (DD/MM/YYYY)");
+    emp.employee().holdUnreadable("STARTSAL", "0.001e12", "'0.001e12' is not a valid number");
+    EXPECT_TRUE(emp.changed());
+    for (const auto& leave : {std::function<bool()>([&] { return emp.save(); }),
+                              std::function<bool()>([&] { return emp.next(); })}) {
+        const std::size_t shown = prompter_.shown().size();
+        prompter_.answer(PromptButton::Ok);
+        EXPECT_FALSE(leave());
+        ASSERT_EQ(prompter_.shown().size(), shown + 1);
+        EXPECT_EQ(prompter_.shownTexts().back(), "'31/02/2026' is not a valid date (DD/MM/YYYY)");
+        ASSERT_TRUE(emp.lastProblem());
+        EXPECT_EQ(emp.lastProblem()->field, "NEXTREVIEW");
+    }
+    EXPECT_EQ(emp.empNo(), 1);
+    emp.employee().setDate("NEXTREVIEW", tv::Date::fromYmd(2026, 2, 28));
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(emp.save());
+    EXPECT_EQ(prompter_.shownTexts().back(), "'0.001e12' is not a valid number");
+    EXPECT_EQ(files(), before);
+    // Set as the table holds it: two places, an exact half away from zero.
+    emp.employee().setNumber("STARTSAL", tv::Money::parseOrThrow("1234.565"));
+    EXPECT_EQ(emp.employee().get("STARTSAL"), "1234.57");
+    ASSERT_TRUE(emp.save());
+    EXPECT_EQ(field("EMPLOYEE", 1, "STARTSAL"), "1234.57");
+    EXPECT_EQ(field("EMPLOYEE", 1, "NEXTREVIEW"), "20260228");
+    EXPECT_FALSE(emp.changed());
+    // "Undo" drops a held text with the rest.
+    emp.deduction().holdUnreadable("HEALTHINS", "12a", "'12a' is not a valid number");
+    emp.undo();
+    EXPECT_FALSE(emp.changed());
+    EXPECT_EQ(emp.deduction().unreadable("HEALTHINS"), nullptr);
 }
 
 TEST_F(Employees, SaveWritesEveryTableOfTheEmployeeWithOneAuditLine) {

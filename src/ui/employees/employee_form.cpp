@@ -233,6 +233,11 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     GuardedConnect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         // Going back to a refused box's page saves nothing.
         if (showingRefusedBox_) return;
+        // The box the new page took the focus from has refused its text
+        // and said why: the page goes back to it, and nothing is saved,
+        // which would say it again.
+        if (QLineEdit* refused = BoxRefusedJustNow(); refused && isAncestorOf(refused))
+            return focusBox(refused);
         currentPage_ = index;
         // Changing the page saves the record; a refused save goes back to
         // the box its message names.
@@ -1227,8 +1232,14 @@ void TfrmEmployee::focusRefusedBox() {
     // the refusal names its box.
     const std::optional<EmployeeProblem>& problem = controller_->lastProblem();
     if (!problem || !controller_->changed()) return;
-    auto* box = findChild<QWidget*>(Q(problem->field));
-    if (!box) return;
+    QWidget* box = nullptr;
+    for (RecordBinding* b : {employee_, deduction_, history_})
+        if (!box) box = b->box(problem->field);
+    if (!box) box = findChild<QWidget*>(Q(problem->field));
+    if (box) focusBox(box);
+}
+
+void TfrmEmployee::focusBox(QWidget* box) {
     for (int i = 0; i < PageControl1->count(); ++i) {
         if (!PageControl1->widget(i)->isAncestorOf(box)) continue;
         showingRefusedBox_ = true;

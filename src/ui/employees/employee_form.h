@@ -192,6 +192,8 @@ private:
     // After a refused save: the page of the box the message names, and
     // the focus in that box.
     void focusRefusedBox();
+    // Shows the page `box` is on, scrolled into view, and focuses it.
+    void focusBox(QWidget* box);
     // Before a move: the start-date box, when it still has the focus, asks
     // about a changed date.
     void beforeMove();

@@ -130,11 +130,9 @@ TfrmEmployeesList::TfrmEmployeesList(xbase::Database& db, Prompter& prompter, QW
     fillGrid();
 
     for (QLineEdit* e : {edtRegNo, edtContact, edtPhone, edtCoName, edtAddr1, edtAddr2, edtAddr3})
-        // The details are coloured where they fall short, not refused.
-        ConnectBoxLeft(e, this, [this] {
-            checkCompanyDetails();
-            return true;
-        });
+        // The details are coloured where they fall short, not refused; a
+        // text with letters the tables cannot hold is refused, said once.
+        ConnectBoxLeft(e, this, [this] { return companyDetailsTaken(); });
     GuardedConnect(edtRegNo, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) edtRegNo->setText(t.toUpper());
     });
@@ -249,9 +247,22 @@ bool TfrmEmployeesList::checkCompanyDetails() {
     return failing.empty();
 }
 
+bool TfrmEmployeesList::companyDetailsTaken() {
+    checkCompanyDetails();
+    const std::string& refused = controller_->refusedField();
+    if (refused.empty()) return true;
+    const std::pair<std::string_view, QLineEdit*> boxes[] = {
+        {fld::CONTACTNAM, edtContact}, {fld::PHONENO, edtPhone}, {fld::CONAME, edtCoName},
+        {fld::ADDR1, edtAddr1},        {fld::ADDR2, edtAddr2},   {fld::ADDR3, edtAddr3}};
+    for (const auto& [field, box] : boxes)
+        if (field == refused) box->setFocus();
+    return false;
+}
+
 void TfrmEmployeesList::btnCreateXmlClick() {
     readCompanyEdits();
-    checkCompanyDetails();
+    // A refusal already said is the whole answer: nothing is created.
+    if (!companyDetailsTaken()) return;
     grdEmployees->setEnabled(false);
     controller_->createFile();
     grdEmployees->setEnabled(true);

@@ -27,6 +27,9 @@ public:
     void btnUpdateEmployeesClick();
     // Colours the company edits after the check; true when all pass.
     bool checkCompanyDetails();
+    // The check, then false (the box of the refused text focused) when it
+    // refused a text for its letters, which it has said.
+    bool companyDetailsTaken();
     void sortByColumn(int column);
 
     QLineEdit* edtRegNo = nullptr;

@@ -27,6 +27,10 @@ std::string ToStd(const QString& s) {
     return s.toStdString();
 }
 
+std::string NotADateMessage(const QString& text) {
+    return "'" + TrimBlanks(ToStd(text)) + "' is not a valid date (DD/MM/YYYY)";
+}
+
 }  // namespace
 
 void SilenceControls(QWidget* form) {
@@ -45,6 +49,26 @@ void RecordBinding::store(std::string_view field, const std::string& value) {
     if (pushing_ || !buffer_.loaded()) return;
     buffer_.set(field, value);
     if (changed_) changed_(field);
+}
+
+void RecordBinding::storeNumber(std::string_view field, Money value) {
+    if (pushing_ || !buffer_.loaded()) return;
+    buffer_.setNumber(field, value);
+    if (changed_) changed_(field);
+}
+
+void RecordBinding::holdUnreadable(std::string_view field, const QString& typed, std::string why) {
+    if (pushing_ || !buffer_.loaded()) return;
+    buffer_.holdUnreadable(field, ToStd(typed), std::move(why));
+}
+
+QWidget* RecordBinding::box(std::string_view field) const {
+    const QString name = QString::fromUtf8(field.data(), static_cast<int>(field.size()));
+    for (const Bound& b : bound_)
+        if (b.kind != Bound::Shown && b.kind != Bound::ShownDate && b.kind != Bound::ShownNumber &&
+            QString::fromStdString(b.field).compare(name, Qt::CaseInsensitive) == 0)
+            return b.widget;
+    return nullptr;
 }
 
 bool RecordBinding::leave(std::string_view field) {
@@ -77,9 +101,12 @@ QLineEdit* RecordBinding::number(std::string_view field) {
     edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
     edit->setAlignment(Qt::AlignRight);
     const std::string name(field);
+    // The buffer holds the number as the table will, or the text when it
+    // is no number: never an earlier value the box no longer shows.
     GuardedConnect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) {
-        const std::string text = TrimBlanks(ToStd(t));
-        if (text.empty() || Money::parse(text)) store(name, text.empty() ? "0" : text);
+        if (t.trimmed().isEmpty()) return storeNumber(name, Money());
+        if (const auto m = MoneyFromText(t)) return storeNumber(name, *m);
+        holdUnreadable(name, t, NotAnAmountMessage(t));
     });
     ConnectBoxLeft(edit, this, [this, edit, name] { return ReadAmountBox(edit) && leave(name); });
     bound_.push_back({edit, name, Bound::Number, {}, {}});
@@ -92,14 +119,21 @@ DateBox* RecordBinding::date(std::string_view field) {
     edit->setBlankAllowed(true);
     const std::string name(field);
     // The box reads what was typed when it is left and announces an
-    // accepted date (or blank) first; refused text never reaches the buffer.
+    // accepted date (or blank) first.  The buffer follows the typing as
+    // well, with the date the text reads as or the text that is no date,
+    // so that a save before the box is left keeps what it shows.
     GuardedConnect(edit, &DateBox::dateChanged, this, [this, name](QDate d) {
         store(name, d.isValid() ? FromQDate(d).toDtos() : std::string());
     });
+    GuardedConnect(edit, &QLineEdit::textEdited, this, [this, edit, name](const QString& t) {
+        if (const auto d = edit->dateOf(t))
+            store(name, d->isValid() ? FromQDate(*d).toDtos() : std::string());
+        else
+            holdUnreadable(name, t, NotADateMessage(t));
+    });
     ConnectBoxLeft(edit, this, [this, edit, name] {
         if (edit->isFlagged()) {
-            CurrentPrompter().warning("'" + TrimBlanks(ToStd(edit->text())) +
-                                      "' is not a valid date (DD/MM/YYYY)");
+            CurrentPrompter().warning(NotADateMessage(edit->text()));
             return false;
         }
         return leave(name);
@@ -196,16 +230,23 @@ void RecordBinding::push(bool displaysOnly) {
                 break;
             case Bound::Number: {
                 auto* e = static_cast<QLineEdit*>(b.widget);
+                const auto* typed = buffer_.loaded() ? buffer_.unreadable(b.field) : nullptr;
                 const QString shown =
-                    buffer_.loaded() ? QString::fromStdString(buffer_.money(b.field).toString(2))
-                                     : QString();
+                    typed              ? QString::fromStdString(typed->text)
+                    : buffer_.loaded() ? QString::fromStdString(buffer_.money(b.field).toString(2))
+                                       : QString();
                 if (!e->hasFocus() || e->text() != shown) e->setText(shown);
                 break;
             }
-            case Bound::Date:
-                static_cast<DateBox*>(b.widget)->setDate(
-                    buffer_.loaded() ? ToQDate(buffer_.date(b.field)) : QDate());
+            case Bound::Date: {
+                auto* box = static_cast<DateBox*>(b.widget);
+                const auto* typed = buffer_.loaded() ? buffer_.unreadable(b.field) : nullptr;
+                if (!typed)
+                    box->setDate(buffer_.loaded() ? ToQDate(buffer_.date(b.field)) : QDate());
+                else if (box->text() != QString::fromStdString(typed->text))
+                    box->setText(QString::fromStdString(typed->text));
                 break;
+            }
             case Bound::ShownDate:
                 static_cast<QLineEdit*>(b.widget)->setText(
                     buffer_.loaded() ? DateText(buffer_, b.field) : QString());

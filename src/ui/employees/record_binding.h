@@ -5,6 +5,11 @@
 // refuses).  push() shows the buffer's values again, after a move, an
 // undo or a derived change; a text box then takes no more characters than
 // its character field holds.
+//
+// A number or date box stores the value its text reads as, a number as
+// the table will hold it; text that is no number or date is held by the
+// buffer beside the field's value (RecordBuffer::holdUnreadable), shown
+// again by push() and refused by a save.
 
 #include <QObject>
 #include <QString>
@@ -52,6 +57,11 @@ public:
     // a value worked out in the buffer reads as it will once stored.
     QLineEdit* shownNumber(std::string_view field);
 
+    // The control a field is typed into (a display is none); nullptr
+    // when the field has none here.  Names are matched without regard to
+    // case, as the buffer matches them.
+    QWidget* box(std::string_view field) const;
+
     void push();
     // Shows the buffer's values again in the read-only displays only: a
     // value worked out while a box is being typed in, which push() would
@@ -69,6 +79,8 @@ private:
         QString on, off;
     };
     void store(std::string_view field, const std::string& value);
+    void storeNumber(std::string_view field, Money value);
+    void holdUnreadable(std::string_view field, const QString& typed, std::string why);
     void push(bool displaysOnly);
     // The field's check on leaving its box; false when it refused.
     bool leave(std::string_view field);

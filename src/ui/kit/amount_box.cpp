@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QVariant>
+#include <QWidget>
 
 #include "platform/prompts.h"
 #include "ui/kit/qt_bridge.h"
@@ -15,6 +17,9 @@ std::string NotAnAmountMessage(const QString& text) {
 }
 
 namespace {
+
+// The text a reader refused, kept on the box until a reader takes one.
+constexpr const char* kRefusedText = "tvRefusedText";
 
 // Set while a refusal is being told and the focus brought back: a box left
 // on that account (its editingFinished) refuses quietly instead of telling
@@ -30,6 +35,7 @@ void FocusQuietly(QLineEdit* box) {
 
 // Tells once that the box's text is refused and keeps the focus there.
 void Refuse(QLineEdit* box) {
+    box->setProperty(kRefusedText, box->text());
     if (refusing) return;
     refusing = true;
     try {
@@ -49,11 +55,28 @@ void Refuse(QLineEdit* box) {
 
 template <typename T>
 std::optional<T> ReadBox(QLineEdit* box, std::optional<T> read) {
-    if (!read) Refuse(box);
+    if (read)
+        box->setProperty(kRefusedText, QVariant());
+    else
+        Refuse(box);
     return read;
 }
 
 }  // namespace
+
+bool ShowsRefusedText(const QLineEdit* box) {
+    const QVariant refused = box->property(kRefusedText);
+    return refused.isValid() && refused.toString() == box->text();
+}
+
+bool RefuseIfRefusedTextShown(QWidget* form) {
+    for (QLineEdit* box : form->findChildren<QLineEdit*>()) {
+        if (!ShowsRefusedText(box)) continue;
+        Refuse(box);
+        return true;
+    }
+    return false;
+}
 
 std::optional<Money> ReadAmountBox(QLineEdit* box) {
     const QString text = box->text();

@@ -16,6 +16,7 @@
 #include "platform/values/money.h"
 
 class QLineEdit;
+class QWidget;
 
 namespace tv {
 
@@ -44,5 +45,17 @@ std::optional<int> ReadCountBox(QLineEdit* box);
 
 // The message for text that is not a number of the box's kind.
 std::string NotAnAmountMessage(const QString& text);
+
+// A box keeps the text a reader above refused until a reader takes its
+// text or the text is changed: whether it still shows it.
+bool ShowsRefusedText(const QLineEdit* box);
+
+// A form that stores each box's value as the box is left, and saves what
+// was stored, asks this first: a box left a second time after a refusal
+// says nothing more (its text has not changed since), so what was stored
+// for it is not what it shows.  The first box of `form` still showing
+// refused text is refused again (its message once, the focus back) and
+// true returned: the caller saves nothing.
+bool RefuseIfRefusedTextShown(QWidget* form);
 
 }  // namespace tv

@@ -89,7 +89,36 @@ private:
     bool dropped_ = false;
 };
 
+QPointer<QLineEdit>& RefusedJustNow() {
+    static QPointer<QLineEdit> box;
+    return box;
+}
+
+// After `box` was refused as it was left: what is left of the key or click
+// that left it is dropped, and the focus comes back to it once that key or
+// click has been handled, unless the check chose another control.
+void AnswerRefusal(QLineEdit* box, bool stillFocused, bool byReturn, Qt::FocusReason leftBy,
+                   QWidget* focusBefore) {
+    RefusedJustNow() = box;
+    QTimer::singleShot(0, qApp, [] { RefusedJustNow() = nullptr; });
+    if (stillFocused && byReturn)
+        new RestOfEventDropped(box, QEvent::KeyPress);
+    else if (!stillFocused && leftBy == Qt::MouseFocusReason)
+        new RestOfEventDropped(box, QEvent::MouseButtonPress);
+    QWidget* focusNow = QApplication::focusWidget();
+    if (focusNow && focusNow != focusBefore && focusNow != box) return;
+    QTimer::singleShot(0, box, [box] { box->setFocus(); });
+}
+
 }  // namespace
+
+QLineEdit* BoxRefusedJustNow() {
+    return RefusedJustNow();
+}
+
+void BoxLeftRefused(QLineEdit* box, Qt::FocusReason leftBy) {
+    AnswerRefusal(box, box->hasFocus(), false, leftBy, QApplication::focusWidget());
+}
 
 void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<bool()> check) {
     auto* away = new FocusAway(box);
@@ -103,16 +132,7 @@ void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<bool()> che
                        QWidget* focusBefore = QApplication::focusWidget();
                        const bool taken = check();
                        if (focused) away->checkedWhileFocused();
-                       if (taken) return;
-                       if (focused && byReturn)
-                           new RestOfEventDropped(box, QEvent::KeyPress);
-                       else if (!focused && leftBy == Qt::MouseFocusReason)
-                           new RestOfEventDropped(box, QEvent::MouseButtonPress);
-                       // Back to the refused box once the key or click that left it
-                       // has been handled, unless the check chose another control.
-                       QWidget* focusNow = QApplication::focusWidget();
-                       if (focusNow && focusNow != focusBefore && focusNow != box) return;
-                       QTimer::singleShot(0, box, [box] { box->setFocus(); });
+                       if (!taken) AnswerRefusal(box, focused, byReturn, leftBy, focusBefore);
                    });
 }
 

@@ -31,6 +31,7 @@
 //
 //   ConnectBoxLeft(edit, this, [this, edit] { return fieldLeft(edit); });
 
+#include <Qt>
 #include <functional>
 
 class QLineEdit;
@@ -42,5 +43,19 @@ namespace tv {
 // is left as above; `check` returns false when it refused the box's text.
 // The connection ends with either object.
 void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<bool()> check);
+
+// The same answer to a refusal, for a box that is left another way (a
+// list's cell editor, whose list reads it as the focus leaves): its text
+// has just been refused, told, as the focus left it for `leftBy`.  The
+// rest of a mouse press that left it is dropped and it gets its focus
+// back, as after ConnectBoxLeft's check.
+void BoxLeftRefused(QLineEdit* box, Qt::FocusReason leftBy);
+
+// The box whose refusal has just been told as it was left (ConnectBoxLeft,
+// BoxLeftRefused), until control is back in the event loop; nullptr
+// otherwise.  What else the same key or click does goes no further: a form
+// whose page changed under the box (the focus left it for the new page)
+// goes back to the box instead of saving, which would say it again.
+QLineEdit* BoxRefusedJustNow();
 
 }  // namespace tv

@@ -82,29 +82,36 @@ void DateBox::setDateRange(QDate first, QDate last) {
     last_ = last;
 }
 
-bool DateBox::commit() {
-    const QString text = this->text().trimmed();
+std::optional<QDate> DateBox::dateOf(const QString& typed, QString* why) const {
+    const auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return std::optional<QDate>();
+    };
+    const QString text = typed.trimmed();
     if (text.isEmpty()) {
-        if (!blankAllowed_) {
-            flag("A date is needed here (DD/MM/YYYY).");
-            return false;
-        }
-        accept(QDate(), true);
-        return true;
+        if (!blankAllowed_) return refuse("A date is needed here (DD/MM/YYYY).");
+        return QDate();
     }
     const std::optional<QDate> date = parse(text);
+    if (!date) return refuse("'" + text + "' is not a valid date (DD/MM/YYYY).");
+    if ((first_.isValid() && *date < first_) || (last_.isValid() && *date > last_))
+        return refuse(date->toString(kShown) + " is outside " +
+                      (first_.isValid() ? first_.toString(kShown) : QString("any date")) + " to " +
+                      (last_.isValid() ? last_.toString(kShown) : QString("any date")) + ".");
+    return date;
+}
+
+bool DateBox::commit() {
+    QString why;
+    const std::optional<QDate> date = dateOf(text(), &why);
     if (!date) {
-        flag("'" + text + "' is not a valid date (DD/MM/YYYY).");
+        flag(why);
         return false;
     }
-    if ((first_.isValid() && *date < first_) || (last_.isValid() && *date > last_)) {
-        flag(date->toString(kShown) + " is outside " +
-             (first_.isValid() ? first_.toString(kShown) : QString("any date")) + " to " +
-             (last_.isValid() ? last_.toString(kShown) : QString("any date")) + ".");
-        return false;
+    if (date->isValid()) {
+        const QString shown = date->toString(kShown);
+        if (text() != shown) setText(shown);
     }
-    const QString shown = date->toString(kShown);
-    if (this->text() != shown) setText(shown);
     accept(*date, true);
     return true;
 }

@@ -54,6 +54,10 @@ public:
     // Reads the typed text now, as leaving the box does; true when it was
     // accepted.
     bool commit();
+    // What leaving the box would make of `typed`, without reading it: the
+    // date (an invalid QDate for a blank the box accepts), or nothing when
+    // the box would be flagged; `why` then says why.
+    std::optional<QDate> dateOf(const QString& typed, QString* why = nullptr) const;
     // True while the text shown is not the accepted date.
     bool isFlagged() const { return !why_.isEmpty(); }
     // Why the box is flagged; empty when it is not.

@@ -336,6 +336,8 @@ void TSubmissionAdj::btnClearClick() {
 }
 
 void TSubmissionAdj::btnSaveClick() {
+    // A box still showing the amount it refused holds no value to save.
+    if (RefuseIfRefusedTextShown(this)) return;
     const int record = entry_.currentRecord();
     try {
         entry_.save();

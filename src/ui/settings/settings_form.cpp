@@ -33,6 +33,7 @@
 #include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "settings/smtp_presets.h"
+#include "ui/kit/amount_box.h"
 #include "ui/kit/box_leaving.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -718,6 +719,8 @@ void TSettingsForm::focusProblem(const SettingsProblem& problem) {
 }
 
 void TSettingsForm::btnSaveClick() {
+    // A number cell still showing the text it refused holds no value to save.
+    if (RefuseIfRefusedTextShown(this)) return;
     pullFromControls();
     try {
         if (controller_->save()) {
@@ -736,11 +739,14 @@ void TSettingsForm::reject() {
     // A cell still being edited when the window is closed counts as typed,
     // as leaving the cell would take it (Esc in the cell drops the cell's
     // own edit before it reaches the form).
+    // A number it cannot take is said, and the form stays open with it.
     if (QWidget* editor = QApplication::focusWidget())
         for (QTableView* grid : {grdRates, grdDepts})
-            if (editor != grid && grid->isAncestorOf(editor) && grid->currentIndex().isValid())
+            if (editor != grid && grid->isAncestorOf(editor) && grid->currentIndex().isValid()) {
+                if (!CellEditorTaken(editor)) return;
                 grid->itemDelegateForIndex(grid->currentIndex())
                     ->setModelData(editor, grid->model(), grid->currentIndex());
+            }
     pullFromControls();
     switch (controller_->closeAsked()) {
         case SettingsController::CloseAnswer::Close:

@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 #include "ui/kit/amount_box.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -262,23 +264,38 @@ void ListColumnDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+bool CellEditorTaken(QWidget* editor) {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const QVariant column = line ? line->property(kNumberColumn) : QVariant();
+    if (!column.isValid()) return true;
+    return column.toInt() == PayRateModel::Rate
+               ? ReadRateBox(line, kRateWidth, kRateDecimals).has_value()
+               : ReadCountBox(line).has_value();
+}
+
 bool ListColumnDelegate::eventFilter(QObject* object, QEvent* event) {
     // A number cell left with text that is not a number stays open with its
     // text and says so, instead of closing on the old value.
     auto* line = qobject_cast<QLineEdit*>(object);
-    const QVariant column = line ? line->property(kNumberColumn) : QVariant();
-    if (column.isValid()) {
-        bool leaving = event->type() == QEvent::FocusOut;
+    if (line && line->property(kNumberColumn).isValid()) {
+        const bool focusOut = event->type() == QEvent::FocusOut;
+        bool leaving = focusOut;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             leaving = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
                       key == Qt::Key_Backtab;
         }
-        if (leaving) {
-            const bool taken = column.toInt() == PayRateModel::Rate
-                                   ? ReadRateBox(line, kRateWidth, kRateDecimals).has_value()
-                                   : ReadCountBox(line).has_value();
-            if (!taken) return true;
+        // Left again with the text it refused, unchanged: said already, and
+        // a save refuses it; the cell stays open with it.
+        if (focusOut && ShowsRefusedText(line)) return true;
+        if (leaving && !CellEditorTaken(line)) {
+            // As a box refused when it is left: a click that left it goes
+            // no further, and the cell gets the focus back.
+            const Qt::FocusReason reason =
+                focusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
+            if (focusOut && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                BoxLeftRefused(line, reason);
+            return true;
         }
     }
     return QStyledItemDelegate::eventFilter(object, event);

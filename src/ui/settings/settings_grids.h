@@ -66,6 +66,11 @@ private:
     SettingsController& c_;
 };
 
+// Reads the text of a number cell's editor as leaving the cell does: a
+// text that is not a number is said and refused (false).  Any other
+// editor: true.
+bool CellEditorTaken(QWidget* editor);
+
 // Shows a list column's code as its text and edits it with a combo box; a
 // number cell is not left while its text is not a number (the kit's box
 // readers say so and keep the focus there).

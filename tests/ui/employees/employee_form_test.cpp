@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -1663,6 +1664,145 @@ TEST_F(EmployeeFormTest, ARefusedBoxIsSaidOnceWhicheverWayItIsLeft) {
         if (employee) employee->btnUndoClick();
     }
     EXPECT_EQ(windowed.mostAtOnce(), 1);
+}
+
+// A number or date box whose text no field can hold ("0.001e12", "12a",
+// "31/02/2026") is never saved past unseen.  Tab says so once and keeps the
+// box; a second Tab leaves it without a word (its text has not changed);
+// then whatever saves the record (Save, Previous, Next, another page, the
+// window's close button, Esc) says so once, naming the box by its text,
+// saves nothing and gives the box the focus with the text as typed.  Next
+// adds its own "Not ok to move from current record".  A page left while
+// the box is still being typed in says it once, as the box is left, and
+// comes back to it.
+TEST_F(EmployeeFormTest, TextANumberOrDateBoxCannotHoldIsNeverSavedPastUnseen) {
+    const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(windowed);
+    const std::string notOk = "Not ok to move from current record";
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* way;
+        bool tabbedAway;  // left by Tab twice first
+        std::string message;
+    };
+    const Case cases[] = {
+        {"STARTSAL", "0.001e12", "Save", true, "'0.001e12' is not a valid number"},
+        {"HEALTHINS", "12a", "Previous", true, "'12a' is not a valid number"},
+        {"CURSAL", "1,2,3", "Next", true, "'1,2,3' is not a valid number"},
+        {"AL_Days", "7..5", "page", true, "'7..5' is not a valid number"},
+        {"STARTSAL", "12a", "page", false, "'12a' is not a valid number"},
+        {"NEXTREVIEW", "31/02/2026", "close", true,
+         "'31/02/2026' is not a valid date (DD/MM/YYYY)"},
+        {"DOB", "3/13/1990", "Esc", true, "'3/13/1990' is not a valid date (DD/MM/YYYY)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " left by " + c.way);
+        auto form = openForm(number);
+        auto* box = form->findChild<QLineEdit*>(c.box);
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < form->PageControl1->count(); ++i)
+            if (form->PageControl1->widget(i)->isAncestorOf(box))
+                form->PageControl1->setCurrentIndex(i);
+        ActivateForKeys(*form);
+        const auto before = files();
+        // What one key or click says.
+        const auto said = [&](const std::function<void()>& act) {
+            const std::size_t from = windowed.shown().size();
+            act();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            std::vector<std::string> texts;
+            for (std::size_t i = from; i < windowed.shown().size(); ++i)
+                texts.push_back(windowed.shown()[i].text);
+            return texts;
+        };
+        box->setFocus();
+        box->selectAll();
+        tvtest::typeText(box, c.typed);
+        if (c.tabbedAway) {
+            EXPECT_EQ(said([&] { QTest::keyClick(box, Qt::Key_Tab); }),
+                      std::vector<std::string>{c.message});
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_TRUE(said([&] { QTest::keyClick(box, Qt::Key_Tab); }).empty());
+            EXPECT_NE(QApplication::focusWidget(), box);
+        }
+        std::vector<std::string> expected{c.message};
+        const std::string way = c.way;
+        const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
+        std::function<void()> act;
+        if (way == "Save") act = [&] { click(form->btnSave); };
+        if (way == "Previous") act = [&] { click(form->btnPrior); };
+        if (way == "Next") {
+            act = [&] { click(form->btnNext); };
+            expected.push_back(notOk);
+        }
+        if (way == "page")
+            act = [&] {
+                QTabBar* tabs = form->PageControl1->tabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+            };
+        if (way == "close") act = [&] { form->close(); };
+        if (way == "Esc")
+            act = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+        ASSERT_TRUE(act);
+        EXPECT_EQ(said(act), expected);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->controller().empNo(), number);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text(), c.typed);
+        EXPECT_TRUE(files() == before) << "a file was written";
+        form->btnUndoClick();
+    }
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+}
+
+// A number is stored as its box shows it once left: thousands commas
+// dropped and rounded to the field's cents as the table rounds them; a
+// number or date still being typed when the window is closed is stored as
+// it reads.
+TEST_F(EmployeeFormTest, ANumberOrDateIsSavedAsItsBoxShowsIt) {
+    const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(windowed);
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* shown;   // once the box is left
+        const char* stored;  // the field as the table holds it
+        bool closedInTheBox;
+    } cases[] = {
+        {"STARTSAL", "1,234.565", "1234.57", "1234.57", false},
+        {"CURSAL", "2.345", "2.35", "2.35", false},
+        {"HEALTHINS", "-0.125", "-0.13", "-0.13", false},
+        {"LSTINCAMT", "1,000", "", "1000.00", true},
+        {"NEXTREVIEW", "3/1/27", "", "20270103", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto form = openForm(number);
+        auto* box = form->findChild<QLineEdit*>(c.box);
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < form->PageControl1->count(); ++i)
+            if (form->PageControl1->widget(i)->isAncestorOf(box))
+                form->PageControl1->setCurrentIndex(i);
+        ActivateForKeys(*form);
+        box->setFocus();
+        box->selectAll();
+        tvtest::typeText(box, c.typed);
+        const std::string table = c.box == std::string("HEALTHINS") ? "DEDUCTION" : "EMPLOYEE";
+        if (c.closedInTheBox) {
+            form->close();
+            EXPECT_FALSE(form->isVisible());
+        } else {
+            QTest::mouseClick(form->btnSave, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(box->text(), c.shown);
+        }
+        EXPECT_EQ(field(table, number, c.box), c.stored);
+    }
+    EXPECT_TRUE(windowed.shownTexts().empty()) << windowed.shownTexts().front();
 }
 
 // Tab goes through the controls of a page in the order they are seen:

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -33,6 +34,7 @@
 #include "data/table_names.h"
 #include "employees/list_of_employees_schema.h"
 #include "platform/prompts.h"
+#include "platform/values/codepage.h"
 #include "platform/values/text.h"
 #include "settings/account_checks.h"
 #include "ui/employees/employment_ids_form.h"
@@ -387,6 +389,46 @@ TEST_F(DemoCompanyTools, ListOfEmployeesStoresTypedDetailsInLettersTheTablesHold
         if (!c.stored) SavePng(form, "list_of_employees_refused.png");
     }
     EXPECT_EQ(prompter_.shown().back().text, "Company data updated");
+    form.reject();
+}
+
+// A company detail refused for its letters is said once for each key or
+// click that leaves its box, "Create XML File" included: the click creates
+// nothing and the box keeps the focus.  Left by Tab first, a click on
+// "Create XML File" says it once more, not twice, and creates nothing.
+TEST_F(DemoCompanyTools, ACompanyDetailRefusedForItsLettersIsSaidOnceAndCreatesNothing) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(windowed);
+    tv::TfrmEmployeesList form(db(), windowed);
+    form.show();
+    form.edtPhone->setText("045-876543");
+    const QString typed = QString::fromUtf8("王小明");
+    std::string text = typed.toStdString();
+    tv::TypedTexts letters;
+    letters.add(tv::fld::CONTACTNAM, text, 20, "Contact Name");
+    const std::string message = letters.refusal();
+    const auto created = [&] {
+        return windowed.pending() == 0 && !form.controller().fileWritten()
+                   ? std::string()
+                   : std::string("a file was asked for or written");
+    };
+    EXPECT_THAT(tvtest::RefusalFaults(&form, {"edtContact", typed, message}, windowed,
+                                      form.btnCreateXml, created),
+                ::testing::IsEmpty());
+    // Left by Tab, then "Create XML File".
+    const std::size_t from = windowed.shown().size();
+    QTest::keyClick(form.edtContact, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), form.edtContact);
+    QTest::mouseClick(form.btnCreateXml, Qt::LeftButton);
+    QApplication::processEvents();
+    std::vector<std::string> said;
+    for (std::size_t i = from; i < windowed.shown().size(); ++i)
+        said.push_back(windowed.shown()[i].text);
+    EXPECT_EQ(said, std::vector<std::string>{message});
+    EXPECT_EQ(QApplication::focusWidget(), form.edtContact);
+    EXPECT_EQ(created(), "");
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
     form.reject();
 }
 

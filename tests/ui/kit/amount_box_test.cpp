@@ -120,5 +120,58 @@ TEST(AmountBox, RateAndCountBoxesSayWhatTheyRefuseAndKeepTheFocus) {
     }
 }
 
+// A box remembers the text a reader refused until a reader takes its text
+// or the text changes; before a save, a box still showing it is refused
+// again, said once with the focus back, and one that does not is passed.
+TEST(AmountBox, ABoxStillShowingWhatItRefusedRefusesTheSave) {
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* amount = new QLineEdit;
+    auto* count = new QLineEdit;
+    auto* next = new QLineEdit;
+    for (QLineEdit* e : {amount, count, next}) layout->addWidget(e);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const struct {
+        const char* label;
+        QLineEdit* box;
+        std::function<bool()> read;
+        QString refused, taken;
+    } cases[] = {
+        {"amount", amount, [&] { return ReadAmountBox(amount).has_value(); }, "12a", "12"},
+        {"count", count, [&] { return ReadCountBox(count).has_value(); }, "2.5", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_FALSE(RefuseIfRefusedTextShown(&form));
+        c.box->setText(c.refused);
+        prompter.answer(PromptButton::Ok);
+        EXPECT_FALSE(c.read());
+        EXPECT_TRUE(ShowsRefusedText(c.box));
+        next->setFocus();
+        const std::size_t shown = prompter.shown().size();
+        prompter.answer(PromptButton::Ok);
+        EXPECT_TRUE(RefuseIfRefusedTextShown(&form));
+        ASSERT_EQ(prompter.shown().size(), shown + 1);
+        EXPECT_EQ(prompter.shownTexts().back(), NotAnAmountMessage(c.refused));
+        QApplication::processEvents();
+        EXPECT_TRUE(c.box->hasFocus());
+        // Other text shown, then the refused text taken by a reader.
+        c.box->setText(c.taken);
+        EXPECT_FALSE(RefuseIfRefusedTextShown(&form));
+        c.box->setText(c.refused);
+        EXPECT_TRUE(ShowsRefusedText(c.box));
+        c.box->setText(c.taken);
+        EXPECT_TRUE(c.read());
+        c.box->setText(c.refused);
+        EXPECT_FALSE(ShowsRefusedText(c.box));
+        EXPECT_FALSE(RefuseIfRefusedTextShown(&form));
+        EXPECT_EQ(prompter.shown().size(), shown + 1);
+        c.box->clear();
+    }
+}
+
 }  // namespace
 }  // namespace tv

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <optional>
 
 namespace tv {
 namespace {
@@ -141,6 +142,29 @@ TEST(DateBox, BlankAndRangeAreTheBoxsOwnRules) {
     EXPECT_FALSE(w.box->date().isValid());
     EXPECT_TRUE(w.box->flagReason().contains("31/12/2025")) << w.box->flagReason().toStdString();
     EXPECT_EQ(changed.count(), 1);
+}
+
+// What the box would make of a text is what leaving it makes of it, and
+// asking changes nothing: the same date, or the same reason to flag it.
+TEST(DateBox, DateOfATextIsWhatLeavingTheBoxMakesOfIt) {
+    for (const char* typed :
+         {"03/01/2025", "3-1-25", "030125", "", "  ", "31/02/2025", "2/1/2026", "25/12/2024x"}) {
+        SCOPED_TRACE(typed);
+        Window w;
+        w.box->setBlankAllowed(true);
+        w.box->setDateRange(QDate(2025, 1, 1), QDate(2025, 12, 31));
+        QString why;
+        const std::optional<QDate> read = w.box->dateOf(typed, &why);
+        EXPECT_EQ(w.box->date(), QDate(2025, 1, 31));
+        EXPECT_EQ(w.box->text(), "31/01/2025");
+        EXPECT_FALSE(w.box->isFlagged());
+        w.typeOver(typed);
+        ASSERT_EQ(read.has_value(), !w.box->isFlagged());
+        if (read)
+            EXPECT_EQ(*read, w.box->date());
+        else
+            EXPECT_EQ(why, w.box->flagReason());
+    }
 }
 
 TEST(DateBox, CalendarPicksADate) {

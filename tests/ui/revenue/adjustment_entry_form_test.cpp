@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "common/box_refusal.h"
 #include "common/company_fixture.h"
@@ -275,6 +276,60 @@ TEST_F(AdjustmentEntryFormTest, ARefusedBoxIsSaidOnceAndTheClickSavesNothing) {
                                           }),
                     ::testing::IsEmpty());
     EXPECT_EQ(windowed.mostAtOnce(), 1);
+}
+
+// An amount its box refused is never saved past: Tab says so once and
+// keeps the box, a second Tab leaves it without a word (its text has not
+// changed), and "Save Adjustments" then says so once, saves nothing and
+// gives the box the focus.  Corrected, the amount is saved as shown.
+TEST_F(AdjustmentEntryFormTest, AnAmountItsBoxRefusedIsNeverSavedPast) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    AdjustmentEntry entry(company_.db(), windowed);
+    entry.load();
+    TSubmissionAdj form(entry);
+    form.show();
+    form.selectRow(0);
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    child<QPushButton>(form, "brnEdit")->click();
+    QLineEdit* gross = child<QLineEdit>(form, "edtGrossPay");
+    auto* save = child<QPushButton>(form, "btnSave");
+    const auto before = tvtest::FilesBelow(company_.path());
+    // What one key or click says.
+    const auto said = [&](const std::function<void()>& act) {
+        const std::size_t from = windowed.shown().size();
+        act();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        std::vector<std::string> texts;
+        for (std::size_t i = from; i < windowed.shown().size(); ++i)
+            texts.push_back(windowed.shown()[i].text);
+        return texts;
+    };
+    gross->setFocus();
+    gross->selectAll();
+    QTest::keyClicks(gross, ".");
+    const std::vector<std::string> once{"'.' is not a valid number"};
+    EXPECT_EQ(said([&] { QTest::keyClick(gross, Qt::Key_Tab); }), once);
+    EXPECT_EQ(QApplication::focusWidget(), gross);
+    EXPECT_TRUE(said([&] { QTest::keyClick(gross, Qt::Key_Tab); }).empty());
+    EXPECT_NE(QApplication::focusWidget(), gross);
+    EXPECT_EQ(said([&] { QTest::mouseClick(save, Qt::LeftButton); }), once);
+    EXPECT_EQ(QApplication::focusWidget(), gross);
+    EXPECT_EQ(gross->text(), ".");
+    EXPECT_TRUE(tvtest::FilesBelow(company_.path()) == before) << "a file was written";
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+
+    gross->selectAll();
+    QTest::keyClicks(gross, "250.5");
+    EXPECT_EQ(said([&] { QTest::mouseClick(save, Qt::LeftButton); }),
+              std::vector<std::string>{"Adjustments saved"});
+    EXPECT_EQ(gross->text(), "250.50");
+    tv::xbase::Cursor c = company_.db().cursor("SUBADJ");
+    ASSERT_TRUE(c.first());
+    EXPECT_EQ(c.getInt("EMPNO"), 1);
+    EXPECT_EQ(c.getString("GROSS_PAY"), "250.50");
 }
 
 TEST_F(AdjustmentEntryFormTest, CancelWithUnsavedChangesAsksAndNoKeepsTheFormOpen) {

@@ -371,6 +371,63 @@ TEST_F(SettingsFormTest, TheRateGridRefusesWhatIsNotARate) {
     EXPECT_EQ(tvtest::FilesBelow(tv::YearFolder() / "001"), before);
 }
 
+// A rate its cell refused is never saved past.  Each key or click that
+// leaves the cell with it says so once: Tab keeps the cell; a click on
+// "Save" saves nothing and gives the cell its focus back, the first click
+// leaving the cell and the second finding it left unchanged; the window's
+// close button keeps the form open.  Corrected, the rate is saved as typed.
+TEST_F(SettingsFormTest, ARateItsCellRefusedIsNeverSavedPast) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(windowed);
+    const auto before = tvtest::FilesBelow(tv::YearFolder() / "001");
+    auto form = openForm();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QModelIndex cell = form->grdRates->model()->index(0, tv::PayRateModel::Rate);
+    form->grdRates->setCurrentIndex(cell);
+    form->grdRates->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "1e12");
+    // What one key or click says.
+    const auto said = [&](const std::function<void()>& act) {
+        const std::size_t from = windowed.shown().size();
+        act();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        std::vector<std::string> texts;
+        for (std::size_t i = from; i < windowed.shown().size(); ++i)
+            texts.push_back(windowed.shown()[i].text);
+        return texts;
+    };
+    const std::vector<std::string> once{"'1e12' is not a valid number"};
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Tab", [&] { QTest::keyClick(editor, Qt::Key_Tab); }},
+        {"Save", [&] { QTest::mouseClick(form->btnSave, Qt::LeftButton); }},
+        {"Save again", [&] { QTest::mouseClick(form->btnSave, Qt::LeftButton); }},
+        {"close", [&] { form->close(); }},
+    };
+    for (const auto& [way, act] : ways) {
+        SCOPED_TRACE(way);
+        EXPECT_EQ(said(act), once);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->text(), "1e12");
+    }
+    EXPECT_TRUE(tvtest::FilesBelow(tv::YearFolder() / "001") == before) << "a file was written";
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+
+    editor->selectAll();
+    QTest::keyClicks(editor, "2.5");
+    EXPECT_TRUE(said([&] { QTest::mouseClick(form->btnSave, Qt::LeftButton); }).empty());
+    EXPECT_FALSE(form->isVisible());
+    Cursor rate = db().cursor("RATES1");
+    ASSERT_TRUE(rate.first());
+    EXPECT_EQ(rate.getString("RATE"), "2.50000");
+}
+
 // Closing the settings without "Save", by "Cancel" or by Esc, and
 // answering No to dropping what was typed, drops it and keeps what a
 // question or a dialog confirmed: a pay element added, a provider saved in

@@ -32,4 +32,14 @@ tv::PromptButton WindowedPrompter::showMessage(const tv::Prompt& prompt) {
     return answer;
 }
 
+std::vector<std::string> WindowedPrompter::saidBy(const std::function<void()>& act) {
+    const std::size_t from = shown().size();
+    act();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    std::vector<std::string> texts;
+    for (std::size_t i = from; i < shown().size(); ++i) texts.push_back(shown()[i].text);
+    return texts;
+}
+
 }  // namespace tvtest

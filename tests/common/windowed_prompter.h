@@ -7,6 +7,10 @@
 // were up at the same time, so a test can pin one message at a time.
 // Part of the widget test support.
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/prompts.h"
 
 namespace tvtest {
@@ -16,6 +20,9 @@ public:
     using tv::ScriptedPrompter::ScriptedPrompter;
     // The most messages shown at the same time so far.
     int mostAtOnce() const { return mostAtOnce_; }
+    // The texts of the messages that one key press or click, `act`, puts
+    // up once the events it queued have been handled.
+    std::vector<std::string> saidBy(const std::function<void()>& act);
 
 protected:
     tv::PromptButton showMessage(const tv::Prompt& prompt) override;

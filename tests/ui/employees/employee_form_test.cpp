@@ -1707,17 +1707,7 @@ TEST_F(EmployeeFormTest, TextANumberOrDateBoxCannotHoldIsNeverSavedPastUnseen) {
                 form->PageControl1->setCurrentIndex(i);
         ActivateForKeys(*form);
         const auto before = files();
-        // What one key or click says.
-        const auto said = [&](const std::function<void()>& act) {
-            const std::size_t from = windowed.shown().size();
-            act();
-            QApplication::processEvents();
-            QApplication::processEvents();
-            std::vector<std::string> texts;
-            for (std::size_t i = from; i < windowed.shown().size(); ++i)
-                texts.push_back(windowed.shown()[i].text);
-            return texts;
-        };
+        const auto said = [&](const std::function<void()>& act) { return windowed.saidBy(act); };
         box->setFocus();
         box->selectAll();
         tvtest::typeText(box, c.typed);

@@ -296,17 +296,7 @@ TEST_F(AdjustmentEntryFormTest, AnAmountItsBoxRefusedIsNeverSavedPast) {
     QLineEdit* gross = child<QLineEdit>(form, "edtGrossPay");
     auto* save = child<QPushButton>(form, "btnSave");
     const auto before = tvtest::FilesBelow(company_.path());
-    // What one key or click says.
-    const auto said = [&](const std::function<void()>& act) {
-        const std::size_t from = windowed.shown().size();
-        act();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        std::vector<std::string> texts;
-        for (std::size_t i = from; i < windowed.shown().size(); ++i)
-            texts.push_back(windowed.shown()[i].text);
-        return texts;
-    };
+    const auto said = [&](const std::function<void()>& act) { return windowed.saidBy(act); };
     gross->setFocus();
     gross->selectAll();
     QTest::keyClicks(gross, ".");

@@ -391,17 +391,7 @@ TEST_F(SettingsFormTest, ARateItsCellRefusedIsNeverSavedPast) {
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, "1e12");
-    // What one key or click says.
-    const auto said = [&](const std::function<void()>& act) {
-        const std::size_t from = windowed.shown().size();
-        act();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        std::vector<std::string> texts;
-        for (std::size_t i = from; i < windowed.shown().size(); ++i)
-            texts.push_back(windowed.shown()[i].text);
-        return texts;
-    };
+    const auto said = [&](const std::function<void()>& act) { return windowed.saidBy(act); };
     const std::vector<std::string> once{"'1e12' is not a valid number"};
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"Tab", [&] { QTest::keyClick(editor, Qt::Key_Tab); }},

@@ -26,6 +26,7 @@
 #include "platform/values/text.h"
 #include "rules/edition.h"
 #include "rules/identifiers.h"
+#include "ui/kit/amount_box.h"
 #include "ui/kit/box_leaving.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
@@ -141,10 +142,15 @@ TfrmEHECS::TfrmEHECS(std::unique_ptr<EhecsController> controller, QWidget* paren
     for (auto& [name, edit] : cells_) {
         QLineEdit* e = edit;
         const int index = *EhecsCellIndex(name);
-        GuardedConnect(e, &QLineEdit::editingFinished, this, [this, e, index] {
+        // Text that is no number is refused as the cell is left: kept
+        // silently, it would be shown while the old figure was saved.
+        ConnectBoxLeft(e, this, [this, e, index] {
+            const std::optional<Money> typed = ReadAmountBox(e, TypedCell);
+            if (!typed) return false;
             Money& value = controller_->survey().cells[static_cast<std::size_t>(index)];
-            if (const std::optional<Money> typed = TypedCell(e->text())) value = *typed;
+            if (e->text() != Q(EhecsShownCell(value))) value = *typed;
             e->setText(Q(EhecsShownCell(value)));
+            return true;
         });
     }
 
@@ -298,7 +304,19 @@ void TfrmEHECS::updatePageButtons() {
     btnLast->setEnabled(!last);
 }
 
-void TfrmEHECS::readFields() {
+bool TfrmEHECS::readFields(bool refuseUnreadCells) {
+    // A cell still showing text that is no number (a button pressed by its
+    // key while the cell has the focus) is refused before anything is
+    // worked out from the others, on its own page.
+    for (const auto& [name, e] : cells_) {
+        const Money value = controller_->survey().cells[static_cast<std::size_t>(*EhecsCellIndex(name))];
+        if (!refuseUnreadCells || e->text() == Q(EhecsShownCell(value)) || TypedCell(e->text()))
+            continue;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(e)) showPage(i);
+        ReadAmountBox(e, TypedCell);
+        return false;
+    }
     EhecsSurvey& s = controller_->survey();
     s.quarter = eQtr->value();
     s.name = ToUtf8(eName->text());
@@ -320,6 +338,7 @@ void TfrmEHECS::readFields() {
         if (e->text() == Q(EhecsShownCell(value))) continue;
         if (const std::optional<Money> typed = TypedCell(e->text())) value = *typed;
     }
+    return true;
 }
 
 void TfrmEHECS::showFields() {
@@ -343,12 +362,12 @@ void TfrmEHECS::showFields() {
 }
 
 void TfrmEHECS::btnCalcClick() {
-    readFields();
+    if (!readFields()) return;
     if (controller_->calculate()) showFields();
 }
 
 void TfrmEHECS::btnSaveClick() {
-    readFields();
+    if (!readFields()) return;
     const auto file = CurrentPrompter().saveFileName("Save File", controller_->companyFolder(),
                                                      EhecsWorkingFileName(controller_->survey()),
                                                      "xml files (*.xml);;All files (*)");
@@ -359,7 +378,8 @@ void TfrmEHECS::btnSaveClick() {
 }
 
 void TfrmEHECS::btnLoadClick() {
-    readFields();
+    // Everything on the form is replaced, or nothing (the clerk cancels).
+    readFields(false);
     const auto file = CurrentPrompter().openFileName(
         "Load from File", controller_->companyFolder(),
         "CSO Survey Data (Qtr*.xml);;All xml Files (*.xml);;All Files (*)");
@@ -368,18 +388,19 @@ void TfrmEHECS::btnLoadClick() {
 }
 
 void TfrmEHECS::btnResetClick() {
-    readFields();
+    // Everything on the form is replaced, or nothing (the clerk cancels).
+    readFields(false);
     if (controller_->resetAsked()) showFields();
 }
 
 void TfrmEHECS::btnExportClick() {
-    readFields();
+    if (!readFields()) return;
     ExportReportTable(EhecsExportTable(controller_->survey()), CurrentPrompter(),
                       controller_->defaultFileLocation());
 }
 
 void TfrmEHECS::btnCheckClick() {
-    readFields();
+    if (!readFields()) return;
     const std::vector<std::string> errors = controller_->check();
     if (errors.empty()) {
         CurrentPrompter().information("No errors found in data");
@@ -390,7 +411,7 @@ void TfrmEHECS::btnCheckClick() {
 }
 
 void TfrmEHECS::btnCreateClick() {
-    readFields();
+    if (!readFields()) return;
     controller_->createReturn(ToUtf8(edtCSOFileLoc->text()));
 }
 

@@ -72,7 +72,10 @@ public:
 private:
     QWidget* cellPage(std::size_t& next, std::string_view endGroup);
     QWidget* summaryPage();
-    void readFields();
+    // Copies the form to the controller's return; false (after the
+    // message, the cell focused) when `refuseUnreadCells` and a cell shows
+    // text that is no number.
+    bool readFields(bool refuseUnreadCells = true);
     void showFields();
     void updatePageButtons();
 

@@ -84,6 +84,11 @@ std::optional<Money> ReadAmountBox(QLineEdit* box) {
                    text.trimmed().isEmpty() ? std::optional<Money>(Money()) : MoneyFromText(text));
 }
 
+std::optional<Money> ReadAmountBox(QLineEdit* box,
+                                   std::optional<Money> (*parse)(const QString& text)) {
+    return ReadBox(box, parse(box->text()));
+}
+
 std::optional<std::string> RateFromText(const QString& text, int width, int decimals) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::string("0");

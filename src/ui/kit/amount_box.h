@@ -25,6 +25,11 @@ namespace tv {
 // so one bad entry gives one message.
 std::optional<Money> ReadAmountBox(QLineEdit* box);
 
+// The same for a box that shows its amounts its own way ("(1,234)" for a
+// negative): `parse` reads the text, nothing for text it cannot take.
+std::optional<Money> ReadAmountBox(QLineEdit* box,
+                                   std::optional<Money> (*parse)(const QString& text));
+
 // A rate or multiplier stored as a number of `width` characters with
 // `decimals` places: its plain text ("1.5", "-0.25"; "0" for blank).
 // Nothing for text that is not a plain number or does not fit (more

@@ -187,6 +187,59 @@ TEST_F(EhecsForm, ARefusedPhoneIsSaidOnceWhicheverWayItIsLeft) {
     EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 
+// A cell given text that is no number says so once, whichever way it is
+// left, and keeps the text to be put right.  A button pressed while a cell
+// still shows such text (by its key: the cell is never left) says so once
+// more, on the cell's page with the cell focused, and works nothing out
+// from the figure the cell showed before: before, the text was dropped
+// without a word and the old figure checked, saved and sent.
+TEST_F(EhecsForm, ACellThatIsNoNumberIsSaidOnceAndNothingIsWorkedOutPastIt) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    auto form = Form();
+    QLineEdit* cell = form->cellEdit("TrExp");
+    ASSERT_NE(cell, nullptr);
+    const auto showCellPage = [&] {
+        for (int i = 0; i < form->pages->count(); ++i)
+            if (form->pages->widget(i)->isAncestorOf(cell)) form->showPage(i);
+    };
+    showCellPage();
+    form->show();
+    const std::string refused = "'12a' is not a valid number";
+    EXPECT_THAT(tvtest::RefusalFaults(
+                    form.get(), {"eTrExp", "12a", refused}, windowed, form->btnSave,
+                    [&] { return form->isVisible() ? std::string() : std::string("closed"); }),
+                ::testing::IsEmpty());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    const Money before = form->controller().survey().cells[*EhecsCellIndex("TrExp")];
+
+    int errorsShown = 0;
+    const ModalRunner previous = SetModalRunner([&](QDialog&) {
+        ++errorsShown;
+        return int(QDialog::Rejected);
+    });
+    for (QPushButton* button : {form->btnCheck, form->btnCalc, form->btnExport}) {
+        SCOPED_TRACE(button->text().toStdString());
+        form->showPage(0);
+        cell->setText("12a");
+        EXPECT_EQ(windowed.saidBy([&] { button->click(); }), std::vector<std::string>{refused});
+        EXPECT_TRUE(form->pages->currentWidget()->isAncestorOf(cell));
+        EXPECT_EQ(QApplication::focusWidget(), cell);
+        EXPECT_EQ(cell->text(), "12a");
+        EXPECT_EQ(form->controller().survey().cells[*EhecsCellIndex("TrExp")], before);
+    }
+    EXPECT_EQ(errorsShown, 0);
+
+    // Put right, the same press reads it.
+    cell->setText("1,234");
+    const std::vector<std::string> said = windowed.saidBy([&] { form->btnCheck->click(); });
+    SetModalRunner(previous);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.front(), refused);
+    EXPECT_EQ(form->controller().survey().cells[*EhecsCellIndex("TrExp")],
+              Money::parseOrThrow("1234"));
+}
+
 TEST_F(EhecsForm, TheCategoryUpdateFillsBlankKeysOnStart) {
     // The week-1 payments were made before the codes were set.
     // Employee 4 has a type but no category: his key would be incomplete.

@@ -945,11 +945,10 @@ void TfrmEmployee::goToTypedNumber() {
         CurrentPrompter().warning("Employee Number " + std::to_string(number) + " not found",
                                   "Find Employee Number");
     } else {
+        // A refused save has said what is wrong with the record: the form
+        // stays where it is without a second message.
         beforeMove();
-        // A refused save has said what is wrong with the record; the clerk
-        // is told that this is why the form stays where it is.
-        if (!controller_->goToEmployee(number))
-            CurrentPrompter().warning("Not ok to move from current record", "Find Employee Number");
+        controller_->goToEmployee(number);
     }
     ShowEmployeeRecord();
     focusRefusedBox();
@@ -1306,11 +1305,9 @@ void TfrmEmployee::btnPriorClick() {
 }
 
 void TfrmEmployee::btnNextClick() {
+    // A refused save has said what is wrong with the record and named its
+    // box: one refusal, one message.
     beforeMove();
-    if (controller_->changed() && !recordLeft()) {
-        CurrentPrompter().warning("Not ok to move from current record");
-        return;
-    }
     afterMove(controller_->next());
 }
 

@@ -263,9 +263,13 @@ TEST_F(EmployeeFormTest, ARefusedSaveKeepsWhatWasTypedAndWritesNothing) {
     prompter_.answer(PromptButton::Ok);
     form->btnSaveCloseClick();
     EXPECT_NE(form->result(), QDialog::Accepted);
-    prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok);
+    // Next says what is wrong once, as Save did, and stays.
+    prompter_.answer(PromptButton::Ok);
+    const std::size_t shownBeforeNext = prompter_.shown().size();
     form->btnNextClick();
-    EXPECT_EQ(prompter_.shown().back().text, "Not ok to move from current record");
+    EXPECT_EQ(prompter_.shown().size(), shownBeforeNext + 1);
+    EXPECT_EQ(prompter_.shown().back().text,
+              "1234567A is an Invalid PPS Number, please check and re-enter or leave blank");
     EXPECT_EQ(form->controller().empNo(), 1);
     form->btnUndoClick();
     EXPECT_NE(ppsn->text(), "1234567A");
@@ -1075,8 +1079,8 @@ TEST_F(EmployeeFormTest, AWheelOverTheMainPageScrollsItAndChangesNoValue) {
 }
 
 // "Go To Employee Number" says "not found" only for a number that is not an
-// employee; a record that cannot be left keeps the form where it is and
-// says so.
+// employee; a record that cannot be left keeps the form where it is, with
+// the one message that says what is wrong with it.
 TEST_F(EmployeeFormTest, GoToSaysWhyItStayed) {
     auto form = openForm(1);
     const int other = 4;
@@ -1094,15 +1098,14 @@ TEST_F(EmployeeFormTest, GoToSaysWhyItStayed) {
     Retype(edit(*form, "ADDR3"), "Corcaigh");
     const std::size_t before = prompter_.shown().size();
     form->edtGoTo->setValue(other);
-    prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok);
+    prompter_.answer(PromptButton::Ok);
     form->goToTypedNumber();
     std::vector<std::string> told;
     for (std::size_t i = before; i < prompter_.shown().size(); ++i)
         told.push_back(prompter_.shown()[i].text);
     EXPECT_THAT(told, ::testing::ElementsAre(
                           "1234567A is an Invalid PPS Number, please check and re-enter or "
-                          "leave blank",
-                          "Not ok to move from current record"));
+                          "leave blank"));
     EXPECT_EQ(form->controller().empNo(), 1);
     EXPECT_EQ(form->edtGoTo->value(), 1);
     EXPECT_EQ(edit(*form, "ADDR3")->text(), "Corcaigh");
@@ -1671,15 +1674,14 @@ TEST_F(EmployeeFormTest, ARefusedBoxIsSaidOnceWhicheverWayItIsLeft) {
 // box; a second Tab leaves it without a word (its text has not changed);
 // then whatever saves the record (Save, Previous, Next, another page, the
 // window's close button, Esc) says so once, naming the box by its text,
-// saves nothing and gives the box the focus with the text as typed.  Next
-// adds its own "Not ok to move from current record".  A page left while
+// saves nothing and gives the box the focus with the text as typed (Next
+// adds no "Not ok to move from current record" of its own).  A page left while
 // the box is still being typed in says it once, as the box is left, and
 // comes back to it.
 TEST_F(EmployeeFormTest, TextANumberOrDateBoxCannotHoldIsNeverSavedPastUnseen) {
     const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
     tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
     tv::ScopedPrompter scope(windowed);
-    const std::string notOk = "Not ok to move from current record";
     struct Case {
         const char* box;
         const char* typed;
@@ -1724,10 +1726,7 @@ TEST_F(EmployeeFormTest, TextANumberOrDateBoxCannotHoldIsNeverSavedPastUnseen) {
         std::function<void()> act;
         if (way == "Save") act = [&] { click(form->btnSave); };
         if (way == "Previous") act = [&] { click(form->btnPrior); };
-        if (way == "Next") {
-            act = [&] { click(form->btnNext); };
-            expected.push_back(notOk);
-        }
+        if (way == "Next") act = [&] { click(form->btnNext); };
         if (way == "page")
             act = [&] {
                 QTabBar* tabs = form->PageControl1->tabBar();

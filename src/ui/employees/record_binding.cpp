@@ -196,6 +196,8 @@ QLineEdit* RecordBinding::shownDate(std::string_view field) {
 QLineEdit* RecordBinding::shownNumber(std::string_view field) {
     QLineEdit* edit = shown(field);
     bound_.back().kind = Bound::ShownNumber;
+    // Figures line up on the right, as in the boxes they are worked out from.
+    edit->setAlignment(Qt::AlignRight);
     return edit;
 }
 

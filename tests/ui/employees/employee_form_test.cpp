@@ -443,6 +443,10 @@ TEST_F(EmployeeFormTest, AutomaticHoursFollowThePayPeriodHoursFactorAndUnitsAsTh
     QLineEdit* hours1 = edit(*form, "HRS1");
     QLineEdit* hours2 = edit(*form, "HRS2");
     EXPECT_EQ(hours1->text(), "169.00");
+    // Hours line up under one another as the units beside them do.
+    for (QLineEdit* box : {hours1, hours2, edit(*form, "UNITS"), edit(*form, "UNITS2")})
+        EXPECT_EQ(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight)
+            << box->objectName().toStdString();
 
     auto* period = form->findChild<QComboBox*>("PAYPERIOD");
     ASSERT_NE(period, nullptr);

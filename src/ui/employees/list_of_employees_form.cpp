@@ -16,6 +16,8 @@
 #include <utility>
 
 #include "data/table_names.h"
+#include "platform/prompts.h"
+#include "ui/employees/record_binding.h"
 #include "ui/kit/box_leaving.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
@@ -196,6 +198,9 @@ void TfrmEmployeesList::dateTyped(int row, int column) {
         target = Date();
     } else if (const auto d = DateBox::parse(typed)) {
         target = Date::fromYmd(d->year(), d->month(), d->day());
+    } else {
+        // The cell shows its date again; the clerk is told why.
+        CurrentPrompter().warning(NotADateMessage(typed));
     }
     filling_ = true;
     grdEmployees->item(row, column)

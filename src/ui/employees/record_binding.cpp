@@ -27,11 +27,11 @@ std::string ToStd(const QString& s) {
     return s.toStdString();
 }
 
+}  // namespace
+
 std::string NotADateMessage(const QString& text) {
     return "'" + TrimBlanks(ToStd(text)) + "' is not a valid date (DD/MM/YYYY)";
 }
-
-}  // namespace
 
 void SilenceControls(QWidget* form) {
     for (QWidget* w : form->findChildren<QWidget*>()) w->blockSignals(true);

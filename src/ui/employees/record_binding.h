@@ -97,6 +97,9 @@ private:
 // form's state, which is already gone.
 void SilenceControls(QWidget* form);
 
+// The message for typed text that is no date.
+std::string NotADateMessage(const QString& text);
+
 // Shows a date of the buffer as DD/MM/YYYY.
 QString DateText(const RecordBuffer& buffer, std::string_view field);
 

@@ -432,4 +432,41 @@ TEST_F(DemoCompanyTools, ACompanyDetailRefusedForItsLettersIsSaidOnceAndCreatesN
     form.reject();
 }
 
+// An exclusion date typed into the list's grid is read as a date ("6.1.25"
+// as 06/01/2025); text that is no date is said once, naming what was
+// typed, and the cell shows the date it had (before, it went back to it
+// without a word).
+TEST_F(DemoCompanyTools, AnExclusionDateThatIsNoDateIsSaidOnceAndTheCellKeepsItsDate) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(windowed);
+    tv::TfrmEmployeesList form(db(), windowed);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_GT(form.grdEmployees->rowCount(), 0);
+    const auto typeInto = [&](int column, const char* text) {
+        form.grdEmployees->setCurrentCell(0, column);
+        form.grdEmployees->setFocus();
+        QTest::keyClick(form.grdEmployees, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_NE(editor, nullptr);
+        if (!editor) return std::vector<std::string>{"no cell editor"};
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromUtf8(text));
+        return windowed.saidBy([&] { QTest::keyClick(editor, Qt::Key_Return); });
+    };
+    EXPECT_TRUE(typeInto(8, "6.1.25").empty());
+    EXPECT_EQ(form.grdEmployees->item(0, 8)->text(), "06/01/2025");
+    EXPECT_EQ(form.controller().rows().at(0).exclusionStart, tv::Date::fromYmd(2025, 1, 6));
+    for (const char* typed : {"31/02/2025", "soon"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(typeInto(8, typed), std::vector<std::string>{"'" + std::string(typed) +
+                                                               "' is not a valid date (DD/MM/YYYY)"});
+        EXPECT_EQ(form.grdEmployees->item(0, 8)->text(), "06/01/2025");
+        EXPECT_EQ(form.controller().rows().at(0).exclusionStart, tv::Date::fromYmd(2025, 1, 6));
+    }
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    form.reject();
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "data/table_names.h"
 #include "payrun/timesheet_import_setup.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -91,11 +92,15 @@ QVariant ImportRowsModel::data(const QModelIndex& i, int role) const {
         case 2:
             return Q(r.worksNo);
         case 3:
-            return Q(r.empName);
+        case 5: {
+            // Names sort as every list of the program does: an accented
+            // letter with its base letter ("Ó Briain" among the O's).
+            const std::string& name = c == 3 ? r.empName : r.tsEmpName;
+            if (role == Qt::EditRole) return QString::fromStdString(TextSortKey(name) + '\x01' + name);
+            return Q(name);
+        }
         case 4:
             return Q(r.tsNum);
-        case 5:
-            return Q(r.tsEmpName);
         default:
             break;
     }

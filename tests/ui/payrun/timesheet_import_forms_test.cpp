@@ -245,6 +245,29 @@ TEST_F(ImportForms, ImportDialogShowsEveryLineWithItsNote) {
     EXPECT_EQ(prompts_.shown().back().text, "Add 2 Time Sheets?");
 }
 
+// The name columns sort as every list of the program does: an accented
+// letter with its base letter, so "Órla" comes between "Orla" and "Zoe"
+// (by character code it came after "Zoe").
+TEST_F(ImportForms, NamesSortWithTheirBaseLetters) {
+    StoredImportSetup s = ReadStoredImportSetup(db());
+    s.headingLine = 1;
+    s.keyHeading = "Number";
+    s.nameHeading = "FullName";
+    s.rates[0].map1 = "Basic Pay";
+    SaveImportSetup(db(), s);
+    const std::string file =  // Windows-1252, as a spreadsheet writes it
+        "Number,FullName,Basic Pay\r\n1,\xD3rla Byrne,39\r\n3,Zoe Walsh,39\r\n4,Orla Adams,39\r\n";
+    TfrmTimeSheetImport form(db(), {{1, true, ' '}, {3, true, ' '}, {4, true, ' '}});
+    ASSERT_TRUE(form.CheckImportSetup());
+    form.ShowFile("names.csv", file);
+    ASSERT_EQ(form.dgImportData->model()->rowCount(), 3);
+    form.dgImportData->horizontalHeader()->setSortIndicator(5, Qt::AscendingOrder);
+    std::vector<std::string> names;
+    for (int r = 0; r < 3; ++r)
+        names.push_back(form.dgImportData->model()->index(r, 5).data().toString().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Orla Adams", "\xC3\x93rla Byrne", "Zoe Walsh"}));
+}
+
 TEST_F(ImportForms, IncompleteSetupLeavesOnlyCancel) {
     prompts_.answer(PromptButton::Ok).answer(PromptButton::Ok).answer(PromptButton::Ok);
     TfrmTimeSheetImport form(db(), {});

@@ -264,6 +264,8 @@ QWidget* TfrmEHECS::summaryPage() {
     df->addRow(QStringLiteral("Position"), ePosition);
     eDate = new DateBox;
     eDate->setObjectName(QStringLiteral("eDate"));
+    // A return may be saved before it is dated; Check Data asks for the date.
+    eDate->setBlankAllowed(true);
     df->addRow(QStringLiteral("Date"), eDate);
     eComment = Edit("eComment", 255);
     df->addRow(QStringLiteral("Comment"), eComment);
@@ -305,11 +307,13 @@ void TfrmEHECS::updatePageButtons() {
 }
 
 bool TfrmEHECS::readFields(bool refuseUnreadCells) {
+    if (refuseUnreadCells && RefuseIfDateNotTaken(this)) return false;
     // A cell still showing text that is no number (a button pressed by its
     // key while the cell has the focus) is refused before anything is
     // worked out from the others, on its own page.
     for (const auto& [name, e] : cells_) {
-        const Money value = controller_->survey().cells[static_cast<std::size_t>(*EhecsCellIndex(name))];
+        const Money value =
+            controller_->survey().cells[static_cast<std::size_t>(*EhecsCellIndex(name))];
         if (!refuseUnreadCells || e->text() == Q(EhecsShownCell(value)) || TypedCell(e->text()))
             continue;
         for (int i = 0; i < pages->count(); ++i)

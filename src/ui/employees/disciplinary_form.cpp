@@ -61,6 +61,7 @@ TfrmDiscipDetails::~TfrmDiscipDetails() {
 }
 
 void TfrmDiscipDetails::btnOkClick() {
+    if (RefuseIfDateNotTaken(this)) return;
     const auto typed = DateBox::parse(edtDate->text());
     const std::optional<Date> date = typed ? std::optional<Date>(FromQDate(*typed)) : std::nullopt;
     if (!date || date->isBlank()) {

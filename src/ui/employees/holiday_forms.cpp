@@ -243,7 +243,7 @@ bool TfrmHolDetails::pull() {
 }
 
 void TfrmHolDetails::btnOkClick() {
-    if (!pull()) return;
+    if (RefuseIfDateNotTaken(this) || !pull()) return;
     if (!SettleHolidayTexts(record_, CurrentPrompter())) return edtComment->setFocus();
     edtComment->setText(QString::fromStdString(record_.comments));
     if (StoreChecked(this, CheckHoliday(record_), fld::HOLTYPE, edtDate,
@@ -303,7 +303,7 @@ bool TfrmLeavDetails::pull() {
 }
 
 void TfrmLeavDetails::btnOkClick() {
-    if (!pull()) return;
+    if (RefuseIfDateNotTaken(this) || !pull()) return;
     if (!SettleLeaveTexts(record_, CurrentPrompter())) return edtReason->setFocus();
     edtReason->setText(QString::fromStdString(record_.reason));
     if (StoreChecked(this, CheckLeave(record_), fld::LVTYPE, edtDate,
@@ -401,6 +401,7 @@ std::vector<int> TfrmMultipleHols::selectedEmployees() const {
 }
 
 void TfrmMultipleHols::btnUpdateClick() {
+    if (RefuseIfDateNotTaken(this)) return;
     const Date date = DateOfEdit(edtDate);
     if (date.isBlank()) {
         CurrentPrompter().warning("A date must be entered");

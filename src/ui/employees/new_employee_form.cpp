@@ -212,6 +212,8 @@ QWidget* TfrmNewEmployee::control(const std::string& field) const {
 }
 
 void TfrmNewEmployee::btnCreateClick() {
+    // A date box still showing what is no date would be read as blank.
+    if (RefuseIfDateNotTaken(this)) return;
     pull();
     if (!controller_.create()) {
         if (const auto& field = controller_.refusedField())

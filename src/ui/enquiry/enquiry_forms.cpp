@@ -187,10 +187,7 @@ void TEnquiryRangeForm::preset(const QString& colName, const std::string& startR
 
 std::optional<std::string> TEnquiryRangeForm::readBound(QLineEdit* edit, DateBox* date) {
     if (type_ == 'D') {
-        if (!date->commit()) {
-            CurrentPrompter().information(date->flagReason().toStdString());
-            return std::nullopt;
-        }
+        if (!TakeTypedDate(date)) return std::nullopt;
         const QDate d = date->date();
         return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")).toStdString() : std::string();
     }

@@ -6,7 +6,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
 
+#include "platform/prompts.h"
 #include "platform/values/clock.h"
 #include "ui/kit/qt_bridge.h"
 
@@ -174,6 +177,46 @@ void DateBox::unflag() {
     why_.clear();
     setToolTip(plainTip_);
     setPalette(QPalette());
+}
+
+namespace {
+
+// Whether the box can be reached: enabled, and neither it nor a group
+// around it hidden (a page of a stack or tab set not on show counts as
+// reachable: it is shown for the box).
+bool InUse(const QWidget* box, const QWidget* form) {
+    if (!box->isEnabled()) return false;
+    for (const QWidget* w = box; w && w != form; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget())) return false;
+    return true;
+}
+
+void ShowPagesOf(QWidget* box) {
+    for (QWidget* w = box; w && w->parentWidget(); w = w->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+        if (!stack) continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
+            stack->setCurrentWidget(w);
+    }
+}
+
+}  // namespace
+
+bool TakeTypedDate(DateBox* box) {
+    if (box->commit()) return true;
+    ShowPagesOf(box);
+    CurrentPrompter().warning(ToUtf8(box->flagReason()));
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
+bool RefuseIfDateNotTaken(QWidget* form) {
+    for (DateBox* box : form->findChildren<DateBox*>())
+        if (InUse(box, form) && !TakeTypedDate(box)) return true;
+    return false;
 }
 
 }  // namespace tv

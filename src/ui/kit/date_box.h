@@ -87,4 +87,17 @@ private:
     QCalendarWidget* calendar_ = nullptr;
 };
 
+// Reads the box's text now, as leaving it does.  When the box cannot take
+// it (no such day, outside its range, blank where a date is needed), says
+// why once, shows the page the box is on, gives it the focus and returns
+// false: the caller goes no further than on the date last taken, which
+// the box no longer shows.
+bool TakeTypedDate(DateBox* box);
+
+// TakeTypedDate for every date box of `form` in use (enabled, on a page
+// that can be shown), in order; true when one was refused.  A form's
+// buttons that act on its dates ask this first: a box is flagged quietly
+// as it is left, and a button pressed by its key never leaves it.
+bool RefuseIfDateNotTaken(QWidget* form);
+
 }  // namespace tv

@@ -27,6 +27,7 @@
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "ui/kit/box_leaving.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/period_pickers.h"
@@ -359,11 +360,8 @@ void TfrmPayPath::sepaTextExit(QLineEdit* edit) {
 
 bool TfrmPayPath::debitDateExit() {
     // The typed text is read before the date is judged; text that is no
-    // date keeps the box flagged (its tooltip says why) and the focus there.
-    if (!edtDebitDate->commit()) {
-        returnTo(edtDebitDate);
-        return true;
-    }
+    // date is said and kept in the box for correcting.
+    if (!TakeTypedDate(edtDebitDate)) return false;
     return controller_->acceptDebitDate(FromQDate(edtDebitDate->date()));
 }
 
@@ -496,13 +494,21 @@ void TfrmPayPath::cellChanged(int row, int column) {
     fillGrid();
 }
 
+bool TfrmPayPath::datesTaken() {
+    // The dates the file is written with are those the boxes show.
+    if (!TakeTypedDate(edtPayDate)) return false;
+    return controller_->format() != BankFileFormat::Sepa || TakeTypedDate(edtDebitDate);
+}
+
 void TfrmPayPath::checkDataClick() {
+    if (!datesTaken()) return;
     readFields();
     controller_->checkData();
     updateButtons();
 }
 
 void TfrmPayPath::finishClick() {
+    if (!datesTaken()) return;
     readFields();
     const BankFileOutcome out = controller_->finish();
     if (!out.written) {

@@ -42,6 +42,9 @@ public:
     void backClick();
     void finishClick();
     void checkDataClick();
+    // Takes the dates typed into the boxes the file uses; false (after the
+    // message, the box focused) when one is no date.
+    bool datesTaken();
     // The SEPA page's rules on leaving a field; false when the field's
     // text was refused (and said so).
     bool bicExit();

@@ -37,7 +37,9 @@ DateBox* DateEdit(const char* name, const QDate& date) {
 QDialogButtonBox* OkCancel(QDialog* dialog) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    GuardedConnect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    GuardedConnect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] {
+        if (!RefuseIfDateNotTaken(dialog)) dialog->accept();
+    });
     GuardedConnect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
 }

@@ -293,6 +293,7 @@ void TfrmPayslipEmail::report(const PayslipMailResult& result, const char* capti
 }
 
 void TfrmPayslipEmail::btnSendPayslipsClick() {
+    if (RefuseIfDateNotTaken(this)) return;
     if (!saveMessageSettings()) return;
     const std::vector<std::string> problems = controller_.setupProblems();
     const PayslipMailSettings settings = controller_.mailSettings();
@@ -311,6 +312,7 @@ void TfrmPayslipEmail::btnSendPayslipsClick() {
 }
 
 void TfrmPayslipEmail::btnCreatePdfsClick() {
+    if (RefuseIfDateNotTaken(this)) return;
     if (!saveMessageSettings()) return;
     const PayslipMailResult result = controller_.createPdfs(ScreenPayslipContext(session_));
     refresh();

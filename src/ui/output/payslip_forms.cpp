@@ -284,14 +284,17 @@ void TfrmPayOpt::run(char mode, char output) {
 }
 
 void TfrmPayOpt::btnPreviewClick() {
+    if (RefuseIfDateNotTaken(this)) return;
     if (controller_.ticks().canRun()) run('V', 'V');
 }
 
 void TfrmPayOpt::btnPrintClick() {
+    if (RefuseIfDateNotTaken(this)) return;
     if (controller_.ticks().canRun()) run('P', 'P');
 }
 
 void TfrmPayOpt::btnPDFsClick() {
+    if (RefuseIfDateNotTaken(this)) return;
     if (!controller_.ticks().canRun()) return;
     if (ShowPdfOptions(session_.DataPath(), this)) run('A', 'P');
 }
@@ -364,14 +367,17 @@ void TfrmEESelPayslips::run(char mode, char output) {
 }
 
 void TfrmEESelPayslips::btnPreviewClick() {
+    if (RefuseIfDateNotTaken(this)) return;
     if (controller_.ticks().canRun()) run('P', 'V');
 }
 
 void TfrmEESelPayslips::btnPrintClick() {
+    if (RefuseIfDateNotTaken(this)) return;
     if (controller_.ticks().canRun()) run('P', 'P');
 }
 
 void TfrmEESelPayslips::btnPDFClick() {
+    if (RefuseIfDateNotTaken(this)) return;
     if (!controller_.ticks().canRun()) return;
     if (ShowPdfOptions(session_.DataPath(), this)) run('A', 'P');
 }

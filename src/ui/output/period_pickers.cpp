@@ -146,6 +146,7 @@ void TfrmRptSelect::setPayMonth(int month) {
 }
 
 void TfrmRptSelect::okClick() {
+    if (RefuseIfDateNotTaken(this)) return;
     if (cboWeek->isChecked() || cboFN->isChecked() || cboMonth->isChecked())
         accept();
     else
@@ -166,7 +167,9 @@ TfrmTaxSum::TfrmTaxSum(Date today, QWidget* parent) : QDialog(parent) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     btnOK = buttons->button(QDialogButtonBox::Ok);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    GuardedConnect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    GuardedConnect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (!RefuseIfDateNotTaken(this)) accept();
+    });
     GuardedConnect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     const Date start = today.year() == kTaxYear ? today : Date::fromYmd(kTaxYear, 1, 1);
     auto* layout = new QVBoxLayout(this);
@@ -240,7 +243,9 @@ TfrmCardOpt::TfrmCardOpt(std::vector<CalendarWeek> calendar, std::vector<ReportE
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     btnOK = buttons->button(QDialogButtonBox::Ok);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    GuardedConnect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    GuardedConnect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (!RefuseIfDateNotTaken(this)) accept();
+    });
     GuardedConnect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chkOneOnly);

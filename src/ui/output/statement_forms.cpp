@@ -246,8 +246,7 @@ Date TSelDateRng::ToDate() const {
 }
 
 void TSelDateRng::okClick() {
-    editFromDate->commit();
-    editToDate->commit();
+    if (RefuseIfDateNotTaken(this)) return;
     const QString problem = DateRangeProblem(FromDate(), ToDate());
     if (problem.isEmpty()) {
         accept();

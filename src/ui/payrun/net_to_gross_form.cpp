@@ -254,7 +254,7 @@ std::optional<NetToGrossCalculatorInput> TfrmNetToGross::Input() {
     const auto net = ReadAmountBox(editNetPay);
     if (!net) return std::nullopt;
     in.wantedNet = *net;
-    if (!edtPayRunDate->commit()) return std::nullopt;
+    if (!TakeTypedDate(edtPayRunDate)) return std::nullopt;
     in.payDate = FromQDate(edtPayRunDate->date());
     const auto credits = annualOf(editTaxCredits, credits_, perYear);
     const auto cutOff = credits ? annualOf(editCutOff, cutOff_, perYear) : std::nullopt;

@@ -105,12 +105,7 @@ void TfrmRunSetting::ShowRunPeriod() {
 void TfrmRunSetting::btnOKClick() {
     // A date the box refused stays on screen to be corrected; OK does not
     // run on the last date it accepted instead.
-    if (!txtDateRun->commit()) {
-        CurrentPrompter().message(ToUtf8(txtDateRun->flagReason()), "", PromptIcon::Warning,
-                                  {PromptButton::Ok});
-        txtDateRun->setFocus();
-        return;
-    }
+    if (!TakeTypedDate(txtDateRun)) return;
     const Date typed = FromQDate(txtDateRun->date());
     if (typed.isBlank() || typed.year() != 2025) {
         CurrentPrompter().message(kDateNotIn2025, "", PromptIcon::Warning, {PromptButton::Ok});

@@ -96,7 +96,8 @@ QVariant ImportRowsModel::data(const QModelIndex& i, int role) const {
             // Names sort as every list of the program does: an accented
             // letter with its base letter ("Ó Briain" among the O's).
             const std::string& name = c == 3 ? r.empName : r.tsEmpName;
-            if (role == Qt::EditRole) return QString::fromStdString(TextSortKey(name) + '\x01' + name);
+            if (role == Qt::EditRole)
+                return QString::fromStdString(TextSortKey(name) + '\x01' + name);
             return Q(name);
         }
         case 4:

@@ -171,10 +171,7 @@ void TfrmAddExpenseItem::showTotal() {
 }
 
 void TfrmAddExpenseItem::btnSaveClick() {
-    if (!date_->commit()) {
-        date_->setFocus();
-        return;
-    }
+    if (!TakeTypedDate(date_)) return;
     // Units refused are said and kept for correcting, never saved as
     // whatever they were before.
     if (!edtUnitsExit()) return;

@@ -28,6 +28,7 @@
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +128,7 @@ TEST_F(EhecsForm, PagesButtonsAndCalculate) {
 TEST_F(EhecsForm, CheckDataCountsTheErrorsAndListsThem) {
     auto form = Form();
     form->eCBR->clear();
+    form->eDate->clear();  // an undated return is checked, not refused
     form->cellEdit("FstFtMg")->setText("3");
     std::vector<std::string> memo;
     std::string caption;
@@ -151,6 +153,7 @@ TEST_F(EhecsForm, CheckDataCountsTheErrorsAndListsThem) {
     EXPECT_EQ(memo[0].substr(0, 28), "  1: CBR No. must be entered");
     EXPECT_NE(memo[0].find("Full time managers/professionals at start of quarter not zero so"),
               std::string::npos);
+    EXPECT_NE(memo[0].find("Declaration date must be entered"), std::string::npos);
 }
 
 TEST_F(EhecsForm, APhoneWithoutItsHyphenIsRefusedOnLeaving) {

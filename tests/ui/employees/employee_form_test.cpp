@@ -783,6 +783,36 @@ TEST_F(EmployeeFormTest, UpAndDownMoveBetweenTheControlsOfTheNewEmployeeDialog) 
 // "Create Employee Record" asked the "No PPSN" question twice per press
 // (the dialog's checks, then the creation's own).  Once each press now:
 // Yes goes back to the first missing box, No creates the employee.
+// A date of birth or start date that is no date is said once when Create
+// is pressed, and nothing is created: before, the employee was created
+// with the date blank while the box still showed what was typed.
+TEST_F(EmployeeFormTest, CreateSaysADateThatIsNoDateOnceAndCreatesNothing) {
+    const std::string ppsn = tv::PPSNFromNumber(2345671);
+    for (const char* box : {"DOB", "STARTDATE"}) {
+        SCOPED_TRACE(box);
+        tv::TfrmNewEmployee dialog(db(), nextEmp(), "TV");
+        dialog.show();
+        Retype(dialog.edtFirstName, "Eimear");
+        Retype(dialog.edtLastName, "Nic Dhonncha");
+        Retype(dialog.edtPpsn, Q(ppsn));
+        dialog.edtPpsn->editingFinished();
+        Retype(dialog.edtDob, "14/03/1990");
+        auto* refused = dialog.findChild<QLineEdit*>(box);
+        ASSERT_NE(refused, nullptr);
+        refused->setText("31/02/1990");  // typed, and Create pressed by its key
+        const auto before = files();
+        const std::size_t said = prompter_.shown().size();
+        prompter_.answer(PromptButton::Ok);
+        dialog.btnCreateClick();
+        ASSERT_EQ(prompter_.shown().size(), said + 1);
+        EXPECT_EQ(prompter_.shown().back().text, "'31/02/1990' is not a valid date (DD/MM/YYYY).");
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.focusWidget(), refused);
+        EXPECT_EQ(refused->text(), "31/02/1990");
+        EXPECT_EQ(files(), before);
+    }
+}
+
 TEST_F(EmployeeFormTest, CreateAsksTheNoPpsnQuestionOncePerPress) {
     tv::TfrmNewEmployee dialog(db(), nextEmp(), "TV");
     ActivateForKeys(dialog);

@@ -460,8 +460,9 @@ TEST_F(DemoCompanyTools, AnExclusionDateThatIsNoDateIsSaidOnceAndTheCellKeepsIts
     EXPECT_EQ(form.controller().rows().at(0).exclusionStart, tv::Date::fromYmd(2025, 1, 6));
     for (const char* typed : {"31/02/2025", "soon"}) {
         SCOPED_TRACE(typed);
-        EXPECT_EQ(typeInto(8, typed), std::vector<std::string>{"'" + std::string(typed) +
-                                                               "' is not a valid date (DD/MM/YYYY)"});
+        EXPECT_EQ(typeInto(8, typed),
+                  std::vector<std::string>{"'" + std::string(typed) +
+                                           "' is not a valid date (DD/MM/YYYY)"});
         EXPECT_EQ(form.grdEmployees->item(0, 8)->text(), "06/01/2025");
         EXPECT_EQ(form.controller().rows().at(0).exclusionStart, tv::Date::fromYmd(2025, 1, 6));
     }

@@ -6,11 +6,15 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <optional>
+
+#include "platform/prompts.h"
 
 namespace tv {
 namespace {
@@ -180,6 +184,62 @@ TEST(DateBox, CalendarPicksADate) {
     EXPECT_EQ(w.box->text(), "10/01/2025");
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toDate(), QDate(2025, 1, 10));
+}
+
+// A form's button that acts on its dates asks the kit first.  A box still
+// showing what is no date (flagged as it was left, or typed and never left)
+// is said once, with its reason, on its own page and focused, and the
+// button goes no further; a date typed and never left is taken as shown; a
+// box that is disabled or hidden with its group is not the clerk's to mend.
+TEST(DateBox, AFormsDatesAreTakenAsShownOrTheFirstBoxRefusedIsSaidOnce) {
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    QDialog form;
+    auto* tabs = new QTabWidget;
+    auto* first = new DateBox;
+    auto* onPage2 = new DateBox;
+    auto* disabled = new DateBox;
+    auto* hiddenGroup = new QWidget;
+    auto* inHidden = new DateBox(hiddenGroup);
+    auto* page1 = new QWidget;
+    auto* page1Layout = new QVBoxLayout(page1);
+    page1Layout->addWidget(first);
+    page1Layout->addWidget(disabled);
+    page1Layout->addWidget(hiddenGroup);
+    auto* page2 = new QWidget;
+    (new QVBoxLayout(page2))->addWidget(onPage2);
+    tabs->addTab(page1, "One");
+    tabs->addTab(page2, "Two");
+    (new QVBoxLayout(&form))->addWidget(tabs);
+    for (DateBox* box : {first, onPage2, disabled, inHidden}) box->setDate(QDate(2025, 3, 7));
+    disabled->setEnabled(false);
+    hiddenGroup->hide();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    disabled->setText("31/02/2025");
+    inHidden->setText("soon");
+    first->setText("14/03/2025");  // typed, never left
+    EXPECT_FALSE(RefuseIfDateNotTaken(&form));
+    EXPECT_EQ(first->date(), QDate(2025, 3, 14));
+    EXPECT_TRUE(prompter.shown().empty());
+
+    onPage2->setText("31/02/2025");
+    const std::size_t before = prompter.shown().size();
+    prompter.answer(PromptButton::Ok);
+    EXPECT_TRUE(RefuseIfDateNotTaken(&form));
+    ASSERT_EQ(prompter.shown().size(), before + 1);
+    EXPECT_EQ(prompter.shown().back().text, "'31/02/2025' is not a valid date (DD/MM/YYYY).");
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), onPage2);
+    EXPECT_EQ(onPage2->text(), "31/02/2025") << "kept to be put right";
+    EXPECT_EQ(onPage2->date(), QDate(2025, 3, 7));
+
+    onPage2->setText("1/4/25");
+    EXPECT_FALSE(RefuseIfDateNotTaken(&form));
+    EXPECT_EQ(onPage2->date(), QDate(2025, 4, 1));
+    EXPECT_EQ(prompter.shown().size(), before + 1);
 }
 
 }  // namespace

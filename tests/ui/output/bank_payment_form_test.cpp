@@ -489,7 +489,7 @@ TEST_F(BankForms, SepaFieldsAreCheckedAsTheyAreLeft) {
     EXPECT_EQ(Leave(*form, form->edtDebitDate, form->edtOIN), "edtOIN");
     EXPECT_EQ(prompts_.pending(), 0u);
     // Both dates are typed whole, in any spelling; what is no date is
-    // flagged and kept for correcting, a date out of reach is refused.
+    // said, flagged and kept for correcting, a date out of reach is refused.
     struct Typed {
         const char* text;
         QDate date;         // the box's date afterwards
@@ -498,7 +498,7 @@ TEST_F(BankForms, SepaFieldsAreCheckedAsTheyAreLeft) {
     };
     const Typed typed[] = {
         {"8/1/25", QDate(2025, 1, 8), "edtOIN", false},
-        {"31/02/2025", QDate(2025, 1, 8), "edtDebitDate", false},
+        {"31/02/2025", QDate(2025, 1, 8), "edtDebitDate", true},
         {"10032025", QDate(2025, 3, 10), "edtDebitDate", true},
         {"07.01.2025", QDate(2025, 1, 7), "edtOIN", false},
     };
@@ -557,6 +557,24 @@ TEST_F(BankForms, ARefusedSepaFieldIsSaidOnceWhicheverWayItIsLeft) {
                      "Payment Date must be after today and no more than 30 days from today."},
                     windowed, form->btnCheck, nothingWritten),
                 ::testing::IsEmpty());
+    // Text that is no date is said too (it used to go back without a word),
+    // and so is a date typed and never left when Finish is pressed by its
+    // key: the file is never written with the date the box held before.
+    EXPECT_THAT(tvtest::RefusalFaults(form.get(),
+                                      {"edtDebitDate", "31/02/2025",
+                                       "'31/02/2025' is not a valid date (DD/MM/YYYY)."},
+                                      windowed, form->btnCheck, nothingWritten),
+                ::testing::IsEmpty());
+    for (DateBox* box : {form->edtDebitDate, form->edtPayDate}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        form->edtDebitDate->setDate(QDate(2025, 1, 8));
+        form->edtOIN->setFocus();
+        box->setText("32/01/2025");
+        EXPECT_EQ(windowed.saidBy([&] { form->finishClick(); }),
+                  std::vector<std::string>{"'32/01/2025' is not a valid date (DD/MM/YYYY)."});
+        EXPECT_EQ(nothingWritten(), "");
+        EXPECT_EQ(box->text(), "32/01/2025");
+    }
     EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 

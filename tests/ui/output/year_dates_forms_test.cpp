@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <filesystem>
 
@@ -412,6 +413,41 @@ TEST_F(YearDatesForms, EveryOtherPickerOpensAfterTheYearAsOnTheLastProcessedPeri
         EXPECT_EQ(after, onTheDay);
         EXPECT_FALSE(after.join(' ').contains("2025-12-31")) << after.join(' ').toStdString();
         EXPECT_FALSE(after.join(' ').contains("2026-")) << after.join(' ').toStdString();
+    }
+}
+
+// A picker's date typed over and never left (OK pressed by its key) that
+// is no date is said once, and OK goes no further: before, the report ran
+// on the date the box held before, which it no longer showed.
+TEST_F(YearDatesForms, APickersDateThatIsNoDateIsSaidOnceAndRunsNothing) {
+    ScopedTodayClock clock(D(2025, 6, 15));
+    for (const char* handler : {"mnuHolsClick", "DeptReport1Click", "mnuSummbyDtRangeClick",
+                                "GrosstoNet1Click", "CashAnalysisReport1Click"}) {
+        SCOPED_TRACE(handler);
+        int dialogs = 0;
+        bool accepted = false;
+        ScopedModalRunner runner([&](QDialog& d) {
+            if (++dialogs > 1) return int(QDialog::Rejected);
+            const QList<DateBox*> boxes = d.findChildren<DateBox*>();
+            EXPECT_FALSE(boxes.isEmpty());
+            auto* ok = d.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            EXPECT_NE(ok, nullptr);
+            if (boxes.isEmpty() || !ok) return int(QDialog::Rejected);
+            boxes.back()->setText("31/02/2025");
+            ok->click();
+            accepted = d.result() == QDialog::Accepted;
+            return int(QDialog::Rejected);
+        });
+        const std::size_t said = prompts_.shownTexts().size();
+        prompts_.answer(PromptButton::Ok);
+        window_->command(handler)->trigger();
+        EXPECT_EQ(dialogs, 1) << "nothing run after the picker";
+        EXPECT_FALSE(accepted);
+        const std::vector<std::string> shown = prompts_.shownTexts();
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + static_cast<std::ptrdiff_t>(said),
+                                           shown.end()),
+                  std::vector<std::string>{"'31/02/2025' is not a valid date (DD/MM/YYYY)."});
+        EXPECT_EQ(prompts_.pending(), 0u);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -228,6 +229,13 @@ void TfrmLookupRPNs::connectActions() {
             runLookup(true);
             return;
         }
+        // The request asks for what was issued since the date shown (the
+        // button may be pressed by its key, the box never left).
+        const std::optional<QDate> typed = edtLastRPNUpdate->dateOf(edtLastRPNUpdate->text());
+        if (RefuseIfDateNotTaken(this)) return;
+        if (edtLastRPNUpdate->isEnabled() && typed && typed->isValid() &&
+            FromQDate(*typed) != lookup_.checkDate())
+            return;
         btnClose->setEnabled(false);
         lookup_.setSaveJson(cbSave_json->isChecked());
         if (lookup_.requestRpns()) afterReply();
@@ -238,9 +246,15 @@ void TfrmLookupRPNs::connectActions() {
     GuardedConnect(cbDebugProxy, &QCheckBox::toggled, this,
                    [this](bool on) { lookup_.setDebugProxy(on); });
     GuardedConnect(edtLastRPNUpdate, &DateBox::dateEdited, this, [this](QDate date) {
-        if (!lookup_.setCheckDate(FromQDate(date)))
-            edtLastRPNUpdate->setDate(ToQDate(lookup_.checkDate()));
+        if (lookup_.setCheckDate(FromQDate(date))) return;
+        edtLastRPNUpdate->setDate(ToQDate(lookup_.checkDate()));
+        checkDateRefused_ = true;
+        QTimer::singleShot(0, this, [this] { checkDateRefused_ = false; });
     });
+    // Text that is no date is said as the box is left; neither it nor a
+    // date just refused lets the same Return or click send a request.
+    ConnectBoxLeft(edtLastRPNUpdate, this,
+                   [this] { return TakeTypedDate(edtLastRPNUpdate) && !checkDateRefused_; });
     ConnectBoxLeft(edtRequestID, this, [this] {
         lookup_.requestId() = edtRequestID->text().toStdString();
         const bool ok = lookup_.checkRequestId();

@@ -99,6 +99,9 @@ private:
     QStandardItemModel* rawModel_ = nullptr;
     QStandardItemModel* ceasedModel_ = nullptr;
     bool filling_ = false;
+    // The "since" date was just refused (later than the last check) and put
+    // back: the key or click that left its box goes no further.
+    bool checkDateRefused_ = false;
 };
 
 // ShowRPNLookup: the form shown modally; true.

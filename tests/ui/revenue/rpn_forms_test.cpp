@@ -52,6 +52,7 @@
 #include "revenue/rpn/rpn_lookup.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/rpn_tab.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/grid_keys.h"
 #include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/revenue/req_rpn_form.h"
@@ -374,6 +375,52 @@ TEST_F(RpnForms, ARefusedRequestIdIsSaidOnceAndNothingIsSent) {
                                       }),
                 ::testing::IsEmpty());
     EXPECT_EQ(windowed.shown().back().caption, "Request ID");
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+}
+
+// The "since" date of a request: text that is no date, or a date later
+// than the last check (RPNs issued in between would be missed), is said
+// once whichever way its box is left, and that key or click sends nothing
+// (before, text that was no date was passed over without a word and the
+// request sent for the date the box held before).  Pressed by its key
+// with the box never left, "Request RPNs" says the same and sends nothing.
+TEST_F(RpnForms, ARefusedSinceDateIsSaidOnceAndNothingIsSent) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    tvtest::InAction([&] {  // a look-up was made before
+        auto account = tvtest::Session().PayrollData().cursor("ACCOUNT");
+        ASSERT_TRUE(account.first());
+        account.edit();
+        account.setDate("RPN_LDate", Date::fromYmd(2025, 3, 10));
+        account.post();
+    });
+    TfrmLookupRPNs form(tvtest::Session(), ex_, RpnLookupFormOptions{true, {}});
+    form.prepare();
+    form.show();
+    ASSERT_TRUE(form.edtLastRPNUpdate->isEnabled());
+    ASSERT_TRUE(form.btnSubmit->isEnabled());
+    const QDate since = form.edtLastRPNUpdate->date();
+    const std::size_t asked = standin_->received().size();
+    const auto sent = [&] {
+        return standin_->received().size() == asked ? std::string() : std::string("sent");
+    };
+    const std::string notADate = "'31/02/2025' is not a valid date (DD/MM/YYYY).";
+    const QString later = since.addDays(2).toString("dd/MM/yyyy");
+    for (const tvtest::RefusedBox& box :
+         {tvtest::RefusedBox{"edtLastRPNUpdate", "31/02/2025", notADate},
+          tvtest::RefusedBox{"edtLastRPNUpdate", later,
+                             "Date cannot be moved foward.\r\nRPNs issued at an earlier date "
+                             "could be missed.",
+                             false}}) {
+        SCOPED_TRACE(box.typed.toStdString());
+        EXPECT_THAT(tvtest::RefusalFaults(&form, box, windowed, form.btnSubmit, sent),
+                    ::testing::IsEmpty());
+        EXPECT_EQ(form.edtLastRPNUpdate->date(), since);
+    }
+    form.edtLastRPNUpdate->setText("31/02/2025");
+    EXPECT_EQ(windowed.saidBy([&] { form.btnSubmit->click(); }),
+              std::vector<std::string>{notADate});
+    EXPECT_EQ(sent(), "");
     EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 

@@ -193,6 +193,10 @@ function(tv_add_tests name)
     message(FATAL_ERROR "${name} (tests/${_rel}) is marked UI, but only the tests under tests/ui and tests/app may use widgets")
   endif()
   add_executable(${name} ${_src})
+  # The program's code keeps the build's optimisation and sanitizers: that
+  # is what the tests try.  The test bodies themselves need neither speed
+  # nor UBSan's checks, and the two nearly double their compile time.
+  target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined)
   if(ARG_UI)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} tv_testsupport_ui tv_test_main_widgets)
   elseif(ARG_GUI)

@@ -316,8 +316,7 @@ bool TfrmEHECS::readFields(bool refuseUnreadCells) {
             controller_->survey().cells[static_cast<std::size_t>(*EhecsCellIndex(name))];
         if (!refuseUnreadCells || e->text() == Q(EhecsShownCell(value)) || TypedCell(e->text()))
             continue;
-        for (int i = 0; i < pages->count(); ++i)
-            if (pages->widget(i)->isAncestorOf(e)) showPage(i);
+        ShowPagesHolding(e);
         ReadAmountBox(e, TypedCell);
         return false;
     }

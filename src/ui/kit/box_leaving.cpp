@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <utility>
@@ -114,6 +116,17 @@ void AnswerRefusal(QLineEdit* box, bool stillFocused, bool byReturn, Qt::FocusRe
 
 QLineEdit* BoxRefusedJustNow() {
     return RefusedJustNow();
+}
+
+void ShowPagesHolding(QWidget* box) {
+    for (QWidget* w = box; w && w->parentWidget(); w = w->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+        if (!stack) continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
+            stack->setCurrentWidget(w);
+    }
 }
 
 void BoxLeftRefused(QLineEdit* box, Qt::FocusReason leftBy) {

@@ -36,6 +36,7 @@
 
 class QLineEdit;
 class QObject;
+class QWidget;
 
 namespace tv {
 
@@ -57,5 +58,9 @@ void BoxLeftRefused(QLineEdit* box, Qt::FocusReason leftBy);
 // whose page changed under the box (the focus left it for the new page)
 // goes back to the box instead of saving, which would say it again.
 QLineEdit* BoxRefusedJustNow();
+
+// Shows, in every tab set or page stack around `box`, the page that holds
+// it, so that a box refused elsewhere can be given the focus.
+void ShowPagesHolding(QWidget* box);
 
 }  // namespace tv

@@ -7,10 +7,10 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QStackedWidget>
-#include <QTabWidget>
 
 #include "platform/prompts.h"
 #include "platform/values/clock.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -191,22 +191,11 @@ bool InUse(const QWidget* box, const QWidget* form) {
     return true;
 }
 
-void ShowPagesOf(QWidget* box) {
-    for (QWidget* w = box; w && w->parentWidget(); w = w->parentWidget()) {
-        auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
-        if (!stack) continue;
-        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-            tabs->setCurrentWidget(w);
-        else
-            stack->setCurrentWidget(w);
-    }
-}
-
 }  // namespace
 
 bool TakeTypedDate(DateBox* box) {
     if (box->commit()) return true;
-    ShowPagesOf(box);
+    ShowPagesHolding(box);
     CurrentPrompter().warning(ToUtf8(box->flagReason()));
     box->setFocus();
     box->selectAll();

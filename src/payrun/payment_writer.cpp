@@ -83,6 +83,17 @@ void WriteExpenseRows(xbase::Cursor& exp, const SheetInput& in, int psn, Poster&
     }
 }
 
+// The run's period flag in TAXCAL, and the rows that carry it.
+std::string_view PeriodFlag(const PayRun& run) {
+    return run.payInterval == 0   ? fld::WEEK_UPD
+           : run.payInterval == 1 ? fld::FN_UPDATE
+                                  : fld::MTH_UPDATE;
+}
+
+TagKey PeriodRows(const PayRun& run) {
+    return run.payInterval == 2 ? key::TaxCalByMonth(run.taxMonth) : key::TaxCalByWeek(run.taxWeek);
+}
+
 }  // namespace
 
 ProcessingTables::ProcessingTables(xbase::Database& database)
@@ -99,7 +110,8 @@ ProcessingTables::ProcessingTables(xbase::Database& database)
       prsaInfo(db.cursor(tbl::PrsaInfo)),
       classHistory(db.cursor(tbl::ClassHist)),
       expenses(db.cursor(tbl::ExpBenefit)),
-      deductionLines(db.cursor(tbl::PayDed)) {
+      deductionLines(db.cursor(tbl::PayDed)),
+      taxCalendar(db.cursor(tbl::TaxCal)) {
     employee.setTag(tag::EmployeeByNumber);
     deduction.setTag(tag::DeductionByEmployee);
     weekly.setTag(tag::WeeklyByWeekEmployee);
@@ -114,9 +126,9 @@ ProcessingTables::ProcessingTables(xbase::Database& database)
 }
 
 void ProcessingTables::cancelEdits() {
-    for (xbase::Cursor* c :
-         {&employee, &deduction, &weekly, &payLines, &expenseLines, &rates, &payment, &history,
-          &previousEmployment, &prsaInfo, &classHistory, &expenses, &deductionLines}) {
+    for (xbase::Cursor* c : {&employee, &deduction, &weekly, &payLines, &expenseLines, &rates,
+                             &payment, &history, &previousEmployment, &prsaInfo, &classHistory,
+                             &expenses, &deductionLines, &taxCalendar}) {
         if (c->state() != xbase::Cursor::State::Browse) c->cancel();
         if (c->hasScope()) c->dropScope();
     }
@@ -198,20 +210,33 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
     poster.post(weekly);
 }
 
-void MarkTaxCalendar(CompanyAction& action, const PayRun& run) {
-    xbase::Cursor cal = action.cursor(tbl::TaxCal);
-    const std::string_view flag = run.payInterval == 0   ? fld::WEEK_UPD
-                                  : run.payInterval == 1 ? fld::FN_UPDATE
-                                                         : fld::MTH_UPDATE;
-    const bool byMonth = run.payInterval == 2;
+void MarkTaxCalendar(ProcessingTables& tables, const PayRun& run) {
+    xbase::Cursor& cal = tables.taxCalendar;
+    const std::string_view flag = PeriodFlag(run);
+    ScopeBy(cal, PeriodRows(run));
     for (bool ok = cal.first(); ok; ok = cal.next()) {
-        const bool match = byMonth ? cal.getInt(fld::MONTHNO) == run.taxMonth
-                                   : cal.getInt(fld::WEEKNO) == run.taxWeek;
-        if (!match) continue;
+        if (cal.getBool(flag)) continue;
         cal.edit();
         cal.setBool(flag, true);
         cal.post();
     }
+    cal.dropScope();
+}
+
+bool PeriodPaidButUnmarked(xbase::Database& db, const PayRun& run) {
+    xbase::Cursor cal = db.cursor(tbl::TaxCal);
+    const std::string_view flag = PeriodFlag(run);
+    ScopeBy(cal, PeriodRows(run));
+    bool unmarked = false;
+    for (bool ok = cal.first(); ok && !unmarked; ok = cal.next()) unmarked = !cal.getBool(flag);
+    if (!unmarked) return false;
+    xbase::Cursor pay = db.cursor(tbl::Payment);
+    ScopeBy(pay, run.payInterval == 2 ? key::PaymentByMonth(run.taxMonth)
+                                      : key::PaymentByWeek(run.taxWeek));
+    const std::string_view letter = PayIntervalLetter(run.payInterval);
+    for (bool ok = pay.first(); ok; ok = pay.next())
+        if (pay.getString(fld::PAYTYPE).starts_with(letter)) return true;
+    return false;
 }
 
 }  // namespace tv

@@ -7,8 +7,9 @@
 //
 // The writer posts into the caller's write group and never commits: the
 // caller (period_processing.h) opens one group per sheet, or per batch of
-// whole sheets, so that a sheet is either written completely or not at all.
-// A table failure reaches the caller as xbase::XbaseError.
+// whole sheets, so that a sheet is either written completely or not at all,
+// and marks the period in TAXCAL in the same group.  A table failure
+// reaches the caller as xbase::XbaseError.
 
 #include <functional>
 #include <map>
@@ -55,6 +56,7 @@ struct ProcessingTables {
     xbase::Cursor classHistory;        // CLASSHIST, TAG1
     xbase::Cursor expenses;            // EXPBENEFIT, TAG6
     xbase::Cursor deductionLines;      // PAYDED
+    xbase::Cursor taxCalendar;         // TAXCAL
     // For the rows written from the computed sheet.
     xbase::FieldPlaces employeeFields, paymentFields, prsaInfoFields, deductionLineFields;
     // For the rows read field by field.
@@ -70,9 +72,15 @@ struct ProcessingTables {
 void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const SheetInput& in,
                        const SheetResult& result, const PostObserver& afterPost = {});
 
-// Marks the run's period as processed in TAXCAL: WEEK_UPD on the tax week
-// (weekly), FN_UPDATE on the tax week that ends the fortnight (fortnightly),
-// MTH_UPDATE on every week of the tax month (monthly).
-void MarkTaxCalendar(CompanyAction& action, const PayRun& run);
+// Marks the run's period as processed in TAXCAL, in the caller's write
+// group: WEEK_UPD on the tax week (weekly), FN_UPDATE on the tax week that
+// ends the fortnight (fortnightly), MTH_UPDATE on every week of the tax
+// month (monthly).  Rows already marked are not written again.
+void MarkTaxCalendar(ProcessingTables& tables, const PayRun& run);
+
+// True when the run's period holds a payment of the run's interval (by tax
+// week; by tax month on a monthly run, as rollback finds a period's
+// payments) while a TAXCAL row of the period lacks its mark.
+bool PeriodPaidButUnmarked(xbase::Database& db, const PayRun& run);
 
 }  // namespace tv

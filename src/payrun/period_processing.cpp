@@ -472,6 +472,7 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
             CompanyAction action(db);
             try {
                 o.netPay = ProcessOneSheet(action, tables, run, s, options.afterPost);
+                MarkTaxCalendar(tables, run);
                 action.commit();
                 ++outcome.writeGroups;
                 o.processed = true;
@@ -507,6 +508,7 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
                     if (progress)
                         progress(static_cast<int>(outcome.sheets.size() + batch.size()), total);
                 }
+                MarkTaxCalendar(tables, run);
                 action.commit();
                 ++outcome.writeGroups;
             } catch (...) {
@@ -523,9 +525,12 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
         for (SheetOutcome& o : batch) outcome.sheets.push_back(std::move(o));
     }
 
-    if (outcome.processedCount() > 0) {
+    // Paid sheets in an unmarked period are what a run stopped between its
+    // sheets and their mark leaves (a program that wrote the two apart):
+    // the period is marked as the run that paid them would have marked it.
+    if (PeriodPaidButUnmarked(db, run)) {
         CompanyAction action(db);
-        MarkTaxCalendar(action, run);
+        MarkTaxCalendar(tables, run);
         action.commit();
         ++outcome.writeGroups;
     }

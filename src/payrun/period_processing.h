@@ -1,8 +1,8 @@
 #pragma once
 // Processing a pay period: the run's unprocessed time sheets are chosen,
 // each is read from the company tables, computed from gross to net
-// (calc/sheet_computation.h) and written (payment_writer.h) in an all-or-nothing write
-// group, and at the end the period is marked in TAXCAL.
+// (calc/sheet_computation.h) and written (payment_writer.h) with the
+// period's mark in TAXCAL in an all-or-nothing write group.
 //
 // A sheet that fails (a table that cannot be written, a value that does not
 // fit its field, a sheet that went missing) leaves nothing behind: its write
@@ -11,6 +11,11 @@
 // group to save disk flushes; when one of them fails the group is dropped
 // and its sheets are done again one group each, so only the failing sheet
 // is left out.
+//
+// Every write group that pays a sheet also marks the period, so that no
+// stop of the program (a kill, a power cut) between groups leaves a paid
+// sheet in an unmarked period: rollback, the payslip and report choices and
+// the run settings read the mark as "this period has payments".
 //
 // No widgets: the processing form calls ProcessPayPeriod and shows the
 // progress it reports.
@@ -93,7 +98,10 @@ struct ProcessOptions {
 };
 
 // Processes the run's chosen sheets and marks the period in TAXCAL (even
-// when some sheet failed, as long as one was processed).
+// when some sheet failed, as long as one was processed).  A period found
+// with paid sheets but no mark (left by an earlier run that was stopped) is
+// marked even when this run has nothing to pay; a period nothing was ever
+// paid in stays unmarked.
 PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
                                const ProcessProgress& progress = {},
                                const ProcessOptions& options = {});

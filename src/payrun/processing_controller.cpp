@@ -53,6 +53,7 @@ void ProcessingController::loadTimeSheets() {
     sheets_ = ListPeriodSheets(db_, run_);
     failures_.assign(sheets_.size(), {});
     current_ = sheets_.empty() ? -1 : 0;
+    periodUnmarked_ = PeriodPaidButUnmarked(db_, run_);
 }
 
 const std::string& ProcessingController::failure(int row) const {
@@ -93,7 +94,8 @@ std::optional<PaymentPanel> ProcessingController::currentPayment() const {
 }
 
 bool ProcessingController::canCalculate() const {
-    return std::any_of(sheets_.begin(), sheets_.end(),
+    return periodUnmarked_ ||
+           std::any_of(sheets_.begin(), sheets_.end(),
                        [](const ProcessSheet& s) { return s.okToProcess && !s.processed; });
 }
 
@@ -124,6 +126,7 @@ ProcessingController::CalcResult ProcessingController::calculate(const ProcessPr
             if (!o.processed && sheets_[i].empNo == o.empNo && sheets_[i].payNdx == o.payNdx)
                 failures_[i] = o.error;
     current_ = sheets_.empty() ? -1 : 0;
+    periodUnmarked_ = PeriodPaidButUnmarked(db_, run_);
     return CalcResult::Ran;
 }
 

@@ -51,8 +51,13 @@ std::optional<int> WholeNumber(std::string_view text) {
     return v;
 }
 
-std::string Capped(std::string_view text, std::size_t n) {
-    return std::string(text.substr(0, n));
+// The first n characters: a caption or bound cut to its width never ends
+// inside an accented letter.
+std::string Capped(std::string_view text, int n) {
+    std::u32string chars = Utf8ToChars(text);
+    if (chars.size() <= static_cast<std::size_t>(n)) return std::string(text);
+    chars.resize(static_cast<std::size_t>(n));
+    return CharsToUtf8(chars);
 }
 
 }  // namespace
@@ -122,7 +127,7 @@ std::optional<std::string> EnquiryLayout::setRange(int i, std::string_view lower
         if (auto problem = CheckEnquiryBound(c.type, b)) return problem;
     auto store = [](std::string_view b) {
         std::string t = TrimBlanks(b);
-        return t == "/  /" ? std::string() : Capped(t, 25);
+        return t == "/  /" ? std::string() : Capped(t, kEnquiryBoundLength);
     };
     c.lower = store(lower);
     c.upper = store(upper);
@@ -255,8 +260,8 @@ std::vector<std::string> EnquiryLayout::loadLayoutText(std::string_view text) {
         // change how the field is read or compared.
         c.label = Capped(field(2), 30);
         if (c.label.empty()) c.label = name;
-        const std::string lower = Capped(Trimmed(field(3)), 25);
-        const std::string upper = Capped(Trimmed(field(4)), 25);
+        const std::string lower = Capped(Trimmed(field(3)), kEnquiryBoundLength);
+        const std::string upper = Capped(Trimmed(field(4)), kEnquiryBoundLength);
         const bool ranged = !IsLookupColumn(c.name) && c.type != 'L';
         if (ranged && !CheckEnquiryBound(c.type, lower) && !CheckEnquiryBound(c.type, upper)) {
             c.lower = lower == "/  /" ? "" : lower;

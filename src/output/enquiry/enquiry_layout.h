@@ -8,6 +8,8 @@
 // when set and when a layout is read (CheckEnquiryBound): an amount is a
 // decimal number, a whole number has no decimals, a date is dd/mm/yyyy,
 // text is any text.  An empty bound is no bound; "0" is a bound of zero.
+// A bound keeps at most 25 characters and a caption 30, counted as
+// characters, so an accented letter is never cut in two.
 // Bounds are never turned into expression text: the enquiry compares
 // typed values (enquiry_view.h), so a quote or an operator in a bound is
 // only ever a character to compare.
@@ -38,6 +40,9 @@
 #include "platform/values/money.h"
 
 namespace tv {
+
+// The characters a bound keeps.
+inline constexpr int kEnquiryBoundLength = 25;
 
 inline constexpr std::string_view kNoRangeMessage = "Cannot set a range on this column";
 inline constexpr std::string_view kNoSortMessage = "Cannot sort on this column";

@@ -194,13 +194,20 @@ std::vector<Item> PrintItems(const EnquiryView& view, const EnquiryPrintChoice& 
                              const PrintColumns& pc, int& records) {
     std::vector<Item> items;
     Totals sub(pc.size()), grand(pc.size());
+    // A group is the run of records whose value has one key, the key the
+    // sort put them together by ("Ó Briain" and "O BRIAIN" are one group);
+    // its label shows the group's first value in capitals.
     QString group;
+    std::string groupKey;
     QString description;
     const std::size_t rows = view.rowCount();
-    auto groupValue = [&](std::size_t r) {
-        return view.text(r, choice.subTotalColumn).trimmed().toUpper();
+    auto groupValue = [&](std::size_t r) { return view.text(r, choice.subTotalColumn).trimmed(); };
+    auto startGroup = [&](std::size_t r) {
+        const QString value = groupValue(r);
+        group = value.toUpper();
+        groupKey = EnquiryTextKey(value.toStdString());
     };
-    if (choice.subTotalColumn >= 0 && rows > 0) group = groupValue(0);
+    if (choice.subTotalColumn >= 0 && rows > 0) startGroup(0);
     for (std::size_t r = 0; r < rows; ++r) {
         if (choice.descriptionColumn >= 0)
             description = view.text(r, choice.descriptionColumn).trimmed();
@@ -209,14 +216,13 @@ std::vector<Item> PrintItems(const EnquiryView& view, const EnquiryPrintChoice& 
         if (!choice.totalsOnly) items.push_back(std::move(it));
         if (choice.subTotalColumn >= 0) {
             const bool last = r + 1 == rows;
-            const QString next = last ? QString() : groupValue(r + 1);
-            if (last || next != group) {
+            if (last || EnquiryTextKey(groupValue(r + 1).toStdString()) != groupKey) {
                 items.push_back(LabelItem(
                     QStringLiteral("Subtotal for ") + group + QLatin1Char(' ') + description,
                     false));
                 items.push_back(TotalsItem(pc, sub, false));
                 sub.clear();
-                group = next;
+                if (!last) startGroup(r + 1);
             }
         }
     }

@@ -13,6 +13,10 @@
 // record) and the grand total's ("Grand Totals") stand on a line of their
 // own above their totals line, so every total sits under its column.
 //
+// A sub-total's group is the run of records whose sub-total value has
+// one EnquiryTextKey, as the sort brought them together; its label shows
+// the group's first value in capitals.
+//
 // Amounts total as exact money, whole-number columns as whole numbers;
 // the employee number and the name columns are never totalled.  Sub-totals
 // start again at zero after each sub-total; the last group always gets its

@@ -15,10 +15,6 @@ bool NumberLike(char type) {
     return type == 'N' || type == 'I' || type == 'D';
 }
 
-std::string UpperTrimmed(std::string_view text) {
-    return UpperAscii(TrimBlanks(text));
-}
-
 // The tag whose key is exactly the field (ascending), or "" when none.
 std::string PlainTag(const xbase::Table& table, std::string_view field) {
     for (const xbase::TagDef& t : table.tags())
@@ -43,6 +39,10 @@ std::string ScopeText(const EnquiryColumn& c, const std::string& bound, bool low
 }
 
 }  // namespace
+
+std::string EnquiryTextKey(std::string_view text) {
+    return TextSortKey(TrimBlanks(text));
+}
 
 bool HasWeek53Payments(xbase::Database& db) {
     auto pay = db.cursor(tbl::Payment);
@@ -111,7 +111,7 @@ bool EnquiryView::passes(const xbase::Cursor& c) const {
                 break;
             }
             default: {
-                const std::string v = UpperTrimmed(c.getString(t.field));
+                const std::string v = EnquiryTextKey(c.getString(t.field));
                 if (!t.textLo.empty() && v < t.textLo) return false;
                 // The upper bound takes every value beginning with it.
                 if (!t.textHi.empty() && v.substr(0, t.textHi.size()) > t.textHi) return false;
@@ -163,8 +163,8 @@ int EnquiryView::buildTests() {
                 t.dateHi = EnquiryDateBound(c.upper);
                 break;
             default:
-                t.textLo = UpperTrimmed(c.lower);
-                t.textHi = UpperTrimmed(c.upper);
+                t.textLo = EnquiryTextKey(c.lower);
+                t.textHi = EnquiryTextKey(c.upper);
                 break;
         }
         if (scopeCol < 0 && NumberLike(c.type) && (!c.lower.empty() || !c.upper.empty()) &&
@@ -226,7 +226,7 @@ void EnquiryView::readRows(const std::vector<int>& order, int driveCol, bool dri
                     numKeys[k].push_back(cursor_.getDate(f).serial());
                     break;
                 default:
-                    textKeys[k].push_back(UpperTrimmed(cursor_.getString(f)));
+                    textKeys[k].push_back(EnquiryTextKey(cursor_.getString(f)));
                     break;
             }
         }

@@ -6,13 +6,17 @@
 // when it is asked for, so a year of payments opens at once.
 //
 // Ranges are predicates over typed values: amounts compare as exact
-// money, whole numbers as numbers, dates as dates, text upper-cased.  A
-// text upper bound takes every value that begins with it: "A" to "M"
-// keeps "MURPHY".  The sort compares the same typed values, so a refund
-// (a negative amount) sorts below every payment.  When the first sort
-// column (or, without a sort, a ranged column) is a number or date field
-// with an index tag of its own, the records are walked in that tag's order
-// within the range's scope rather than read whole and sorted.
+// money, whole numbers as numbers, dates as dates, text by its
+// EnquiryTextKey, the key every list of the program orders text by
+// (capitals and small letters alike, an accented letter with its base
+// letter), so "Ó Súilleabháin" and "ó Dónaill" sort and range among the
+// O's as they do in the employee search.  A text upper bound takes every
+// value that begins with it: "A" to "M" keeps "MURPHY", "A" to "O" keeps
+// "Ó Súilleabháin".  The sort compares the same typed values and keys, so
+// a refund (a negative amount) sorts below every payment.  When the first
+// sort column (or, without a sort, a ranged column) is a number or date
+// field with an index tag of its own, the records are walked in that tag's
+// order within the range's scope rather than read whole and sorted.
 //
 // The name columns of the payment and submission books come from the
 // employee record of the row's employee number; no employee, no name.
@@ -22,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +37,10 @@
 #include "platform/xbase/xbase.h"
 
 namespace tv {
+
+// How the enquiry compares a text (its sort, its ranges, the groups of a
+// sub-total): TextSortKey with the blanks at either end not counted.
+std::string EnquiryTextKey(std::string_view text);
 
 // A column that names a row rather than holding a figure to add up: a
 // non-table name, the employee number, a text, a date or a flag.

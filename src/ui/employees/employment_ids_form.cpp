@@ -2,16 +2,18 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ui/kit/box_leaving.h"
+#include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
 
 namespace tv {
@@ -23,6 +25,37 @@ constexpr const char* kPrefixHint =
     "each to ensure tax credits are assigned correctly.\r\n\r\nRevenue will use Employer Regd "
     "Number + PPSN + Employment ID to identify an employees employment.\r\n\r\nHaving a unique "
     "Company ID Prefix will help to ensure unique employment IDs and Line Item IDs.";
+
+constexpr std::string_view kEmpNoField = "EmpNo";
+constexpr std::string_view kNoEditField = "NoEdit";
+
+// The list's fields in grid order; NoEdit is never shown.
+void DefineEmploymentIdList(ClientDataSet& list) {
+    list.clearFields();
+    list.addField({std::string(kEmpNoField), ClientFieldType::Integer, 0, 0, "Emp~No"});
+    list.addField({"FirstName", ClientFieldType::String, 25, 0, "First Name"});
+    list.addField({"LastName", ClientFieldType::String, 25, 0, "Last Name"});
+    list.addField({"PPSN", ClientFieldType::String, 9, 0, "PPSN"});
+    list.addField({"EmpID", ClientFieldType::String, kEmploymentIdWidth, 0, "New~Employment ID"});
+    list.addField(
+        {"OrigID", ClientFieldType::String, kEmploymentIdWidth, 0, "Current~Employment ID"});
+    list.addField({"Updated", ClientFieldType::Boolean, 0, 0, "Updated"});
+    list.addField({"Locked", ClientFieldType::String, 3, 0, "Locked"});
+    list.addField({std::string(kNoEditField), ClientFieldType::Boolean, 0, 0, {}});
+    list.createDataSet();
+}
+
+std::vector<ClientValue> ListValues(const EmploymentIdRow& r) {
+    return {std::int64_t{r.empNo},
+            r.firstName,
+            r.lastName,
+            r.ppsn,
+            r.empId,
+            r.origId,
+            r.updated,
+            std::string(r.locked ? "Yes" : "No"),
+            r.noEdit};
+}
 
 QLineEdit* ReadOnly(const std::string& text, QWidget* parent) {
     auto* e = new QLineEdit(QString::fromStdString(text), parent);
@@ -126,15 +159,13 @@ TGenEmpID::TGenEmpID(xbase::Database& db, const std::filesystem::path& companyFo
     top->addStretch();
     root->addLayout(top);
 
-    grdEmpIDs = new QTableWidget(0, 8, this);
-    grdEmpIDs->setObjectName("grdEmpIDs");
-    grdEmpIDs->setHorizontalHeaderLabels({"Emp\nNo", "First Name", "Last Name", "PPSN",
-                                          "New\nEmployment ID", "Current\nEmployment ID", "Updated",
-                                          "Locked"});
-    grdEmpIDs->verticalHeader()->hide();
-    grdEmpIDs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdEmpIDs->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdEmpIDs->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DefineEmploymentIdList(cdsEmpIDTable);
+    model_ = new ClientDataSetModel(cdsEmpIDTable, this);
+    grdEmpIDs = new QTableView(this);
+    ShowClientDataSet(*grdEmpIDs, *model_);
+    SetUpGrid(*grdEmpIDs, "grdEmpIDs",
+              {.readOnly = true, .wholeRows = true, .fitColumns = true, .plainTitles = true});
+    grdEmpIDs->setColumnHidden(cdsEmpIDTable.fieldIndex(kNoEditField), true);
     root->addWidget(grdEmpIDs, 1);
 
     auto* counts = new QHBoxLayout;
@@ -170,10 +201,11 @@ TGenEmpID::TGenEmpID(xbase::Database& db, const std::filesystem::path& companyFo
     edtPrefix->setText(QString::fromStdString(controller_->prefix()));
     btnClearLocks->setVisible(controller_->clearLocksOffered());
     fillGrid();
+    SortClientDataSetByField(cdsEmpIDTable, kEmpNoField);
 
     ConnectBoxLeft(edtPrefix, this, [this] { return prefixLeft(); });
-    GuardedConnect(grdEmpIDs, &QTableWidget::cellDoubleClicked, this,
-                   [this](int row, int) { editRow(row); });
+    GuardedConnect(grdEmpIDs, &QTableView::doubleClicked, this,
+                   [this](const QModelIndex& index) { editRow(index.row()); });
     GuardedConnect(btnGenerate, &QPushButton::clicked, this, [this] { btnGenerateClick(); });
     GuardedConnect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
     GuardedConnect(btnClearLocks, &QPushButton::clicked, this, [this] { btnClearLocksClick(); });
@@ -181,24 +213,30 @@ TGenEmpID::TGenEmpID(xbase::Database& db, const std::filesystem::path& companyFo
     FitToScreen(*this, QSize(900, 560));
 }
 
+TGenEmpID::~TGenEmpID() {
+    // The grid's model watches the list, which goes before the children do.
+    grdEmpIDs->setModel(nullptr);
+    delete model_;
+}
+
+// The list holds the controller's rows as records in the controller's
+// order, so a record number is a controller row wherever the list's order
+// puts it.
 void TGenEmpID::fillGrid() {
     const auto& rows = controller_->rows();
-    grdEmpIDs->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const EmploymentIdRow& row = rows[r];
-        const QStringList cells{QString::number(row.empNo),
-                                QString::fromStdString(row.firstName),
-                                QString::fromStdString(row.lastName),
-                                QString::fromStdString(row.ppsn),
-                                QString::fromStdString(row.empId),
-                                QString::fromStdString(row.origId),
-                                "",
-                                row.locked ? "Yes" : "No"};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            if (c == 6) item->setCheckState(row.updated ? Qt::Checked : Qt::Unchecked);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            grdEmpIDs->setItem(r, c, item);
+    if (cdsEmpIDTable.rowCount() != static_cast<int>(rows.size())) {
+        cdsEmpIDTable.emptyDataSet();
+        for (const EmploymentIdRow& row : rows) cdsEmpIDTable.appendRow(ListValues(row));
+    } else {
+        for (int record = 0; record < static_cast<int>(rows.size()); ++record) {
+            const std::vector<ClientValue> values = ListValues(rows[std::size_t(record)]);
+            for (int f = 0; f < static_cast<int>(values.size()); ++f) {
+                // A changed value of the ordering field moves its row.
+                const int at = cdsEmpIDTable.rowOfRecord(record);
+                if (cdsEmpIDTable.value(at, f) != values[std::size_t(f)])
+                    cdsEmpIDTable.setValue(at, cdsEmpIDTable.fields()[std::size_t(f)].name,
+                                           values[std::size_t(f)]);
+            }
         }
     }
     lblNoPpsn->setText(QString("No PPSN: %1").arg(controller_->noPpsnCount()));
@@ -233,10 +271,16 @@ void TGenEmpID::btnClearLocksClick() {
     fillGrid();
 }
 
-void TGenEmpID::editRow(int row) {
+int TGenEmpID::controllerRow(int gridRow) const {
+    if (gridRow < 0 || gridRow >= cdsEmpIDTable.rowCount()) return -1;
+    return cdsEmpIDTable.recordNumber(gridRow);
+}
+
+void TGenEmpID::editRow(int gridRow) {
+    const int row = controllerRow(gridRow);
     if (row < 0 || !controller_->canEdit(row)) return;
     TedtOneEmpID dialog(*controller_, row, prompter_, this);
-    dialog.exec();
+    RunModal(dialog);
     controller_->applyEdit(row, dialog.newId());
     fillGrid();
 }

@@ -106,6 +106,7 @@ TEnquiryRangeForm::TEnquiryRangeForm(QWidget* parent) : QDialog(parent) {
                            const char* dateName) {
         edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(editName));
+        edit->setMaxLength(kEnquiryBoundLength);
         date = new DateBox(this);
         date->setObjectName(QString::fromLatin1(dateName));
         date->setBlankAllowed(true);
@@ -203,7 +204,7 @@ std::optional<std::string> TEnquiryRangeForm::readBound(QLineEdit* edit, DateBox
         if (!count) return std::nullopt;
         return std::to_string(*count);
     }
-    const std::string bound = text.left(25).toStdString();
+    const std::string bound = text.toStdString();
     if (auto problem = CheckEnquiryBound(type_, bound)) {
         CurrentPrompter().information(*problem);
         return std::nullopt;

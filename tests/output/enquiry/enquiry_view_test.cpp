@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "employees/employee_search.h"
 #include "output/enquiry/enquiry_print.h"
 #include "output/export/export_table.h"
 #include "output/page_fit.h"
@@ -521,6 +522,132 @@ TEST_F(EnquiryDemo, EveryColumnExportedForWordReadsAsATableInLibreOffice) {
         tvtest::RunTool("pdftoppm", {"-png", "-r", "90", "-f", "1", "-l", "2", tvtest::Q(pdf),
                                      tvtest::Q(png / "word_export_all_columns")});
     EXPECT_EQ(shot.exitCode, 0) << shot.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Last names of the demonstration company with three more: a small "de",
+// a surname beyond every O and a small "ó".
+class EnquiryIrishNames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int empNo = 7;
+        for (const char* name : {"de Búrca", "Zhang", "ó Dónaill"})
+            tvtest::AddRow("EMPLOYEE", {{"EMPNO", empNo++}, {"FNAME", "Aoife"}, {"LNAME", name}});
+    }
+    std::vector<std::string> lastNames(const EnquiryView& v) const {
+        const int last = Col(v.layout(), "LNAME");
+        std::vector<std::string> out;
+        for (std::size_t r = 0; r < v.rowCount(); ++r)
+            out.push_back(TrimBlanks(v.text(r, last).toStdString()));
+        return out;
+    }
+    tvtest::DemoPayRun demo;
+};
+
+// The employee enquiry orders last names as the employee search does:
+// accented and small letters with their base capitals, "Ó Súilleabháin"
+// among the O's (not after "Zhang"), and the other way round descending.
+TEST_F(EnquiryIrishNames, LastNamesSortInTheOrderOfTheEmployeeSearch) {
+    const std::vector<std::string> ascending = {"de Búrca",       "Doyle",      "Kelly",
+                                                "Murphy",         "Ní Bhriain", "ó Dónaill",
+                                                "Ó Súilleabháin", "O'Brien",    "Zhang"};
+    EnquiryView v(demo.db(), 5);
+    EnquiryLayout& l = v.layout();
+    l.addToSort(Col(l, "LNAME"));
+    v.refresh();
+    EXPECT_EQ(lastNames(v), ascending);
+
+    ClientDataSet search;
+    FillEmployeeSearchList(demo.db(), search);
+    std::vector<std::string> searchOrder;
+    for (int r = 0; r < search.rowCount(); ++r)
+        searchOrder.push_back(TrimBlanks(std::get<std::string>(search.value(r, "LNAME"))));
+    EXPECT_EQ(searchOrder, ascending);
+
+    l.addToSort(Col(l, "LNAME"));  // descending
+    v.refresh();
+    EXPECT_EQ(lastNames(v), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+}
+
+// A last-name range compares the names' keys: "A" to "O" takes every O,
+// accented or small, and "ó" as a bound is the O it files under.  The
+// range is saved and read back with the same rows, and a bound of 25
+// accented characters is kept whole.
+TEST_F(EnquiryIrishNames, LastNameRangesTakeAccentedAndSmallLetters) {
+    EnquiryView v(demo.db(), 5);
+    EnquiryLayout& l = v.layout();
+    const int last = Col(l, "LNAME");
+    l.addToSort(last);
+    struct Case {
+        const char *from, *to;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"A",
+         "O",
+         {"de Búrca", "Doyle", "Kelly", "Murphy", "Ní Bhriain", "ó Dónaill", "Ó Súilleabháin",
+          "O'Brien"}},
+        {"ó", "Ó", {"ó Dónaill", "Ó Súilleabháin", "O'Brien"}},
+        {"ó súilleabháin", "O SUILLEABHAIN", {"Ó Súilleabháin"}},
+        {"", "d", {"de Búrca", "Doyle"}},
+        {"p", "", {"Zhang"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(l.setRange(last, c.from, c.to, false)) << c.from;
+        v.refresh();
+        EXPECT_EQ(lastNames(v), c.kept) << c.from << " to " << c.to;
+    }
+
+    ASSERT_FALSE(l.setRange(last, "a", "o", false));
+    EnquiryView back(demo.db(), 5);
+    EXPECT_TRUE(back.layout().loadLayoutText(l.layoutText()).empty());
+    back.refresh();
+    EXPECT_EQ(lastNames(back), cases[0].kept);
+
+    const std::string whole = "Ó Súilleabháin Ní Bhriain";  // 25 characters
+    ASSERT_FALSE(l.setRange(last, whole, whole + "x", false));
+    EXPECT_EQ(l.at(last).lower, whole);
+    EXPECT_EQ(l.at(last).upper, whole);
+    ASSERT_TRUE(back.layout().loadLayoutText(l.layoutText()).empty());
+    EXPECT_EQ(back.layout().at(last).lower, whole);
+}
+
+// Sub-totals break where the sort's key changes: line items "ó-1", "O-1"
+// and "Ó-1" are one group (the sort put them together), labelled with the
+// group's first value in capitals, and its total is theirs.
+TEST_F(EnquiryIrishNames, SubTotalsGroupTextAsTheSortDoes) {
+    const char* items[] = {"ó-1", "X-1", "O-1", "Ó-1"};
+    const int nets[] = {100, 50, 20, 5};
+    for (int i = 0; i < 4; ++i)
+        tvtest::AddRow("PAYMENT", {{"EMPNO", 1},
+                                   {"WEEKNO", 1},
+                                   {"LineItemID", items[i]},
+                                   {"NETPAYPER", Money::fromEuros(nets[i])}});
+    EnquiryView v(demo.db(), 6);
+    EnquiryLayout& l = v.layout();
+    const int item = Col(l, "LineItemID"), net = Col(l, "NETPAYPER");
+    l.addToSort(item);
+    v.refresh();
+    ASSERT_EQ(v.rowCount(), 4u);
+    EXPECT_EQ(v.text(3, item), "X-1");
+
+    const EnquiryPrint print = BuildEnquiryPrint(v, {item, -1, false});
+    std::vector<int> visible;
+    for (int i = 0; i < l.size(); ++i)
+        if (l.at(i).visible) visible.push_back(i);
+    const auto netCell =
+        std::size_t(std::find(visible.begin(), visible.end(), net) - visible.begin());
+    std::vector<std::pair<std::string, std::string>> totals;  // label, net total
+    for (std::size_t i = 0; i + 1 < print.cells.rows.size(); ++i)
+        if (print.cells.rows[i].size() == 1)
+            totals.emplace_back(CellText(print.cells.rows[i][0]).trimmed().toStdString(),
+                                std::get<Money>(print.cells.rows[i + 1][netCell]).toString(2));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Subtotal for Ó-1", "125.00"}, {"Subtotal for X-1", "50.00"}, {"Grand Totals", "175.00"}};
+    EXPECT_EQ(totals, expected);
 }
 
 }  // namespace

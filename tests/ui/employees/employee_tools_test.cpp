@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,10 +63,19 @@ QString Cell(QTableWidget* grid, int row, int column) {
     return grid->item(row, column) ? grid->item(row, column)->text() : QString();
 }
 
-int RowOf(QTableWidget* grid, int empNo) {
-    for (int r = 0; r < grid->rowCount(); ++r)
+QString Cell(QTableView* grid, int row, int column) {
+    return grid->model()->index(row, column).data().toString();
+}
+
+int RowOf(QTableView* grid, int empNo) {
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
         if (Cell(grid, r, 0).trimmed() == QString::number(empNo)) return r;
     return -1;
+}
+
+// The employment IDs controller's row of an employee.
+int IdRowOf(tv::TGenEmpID& form, int empNo) {
+    return form.controllerRow(RowOf(form.grdEmpIDs, empNo));
 }
 
 class DemoCompanyTools : public ::testing::Test {
@@ -156,7 +167,7 @@ TEST_F(DemoCompanyTools, NewUserRunsEachToolAndSeesWhatChanged) {
     }
     {
         tv::TGenEmpID form(db(), tv::YearFolder() / "001", prompter_);
-        tv::TedtOneEmpID one(form.controller(), RowOf(form.grdEmpIDs, 7), prompter_);
+        tv::TedtOneEmpID one(form.controller(), IdRowOf(form, 7), prompter_);
         one.show();
         QApplication::processEvents();
         SavePng(one, "employment_id_one.png");
@@ -282,7 +293,7 @@ TEST_F(DemoCompanyTools, ARefusedEmploymentIdIsSaidOnceWhicheverWayItIsLeft) {
     tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
     tv::ScopedPrompter scope(windowed);
     tv::TGenEmpID form(db(), tv::YearFolder() / "001", windowed);
-    const int row = RowOf(form.grdEmpIDs, 1);
+    const int row = IdRowOf(form, 1);
     ASSERT_GE(row, 0);
     tv::TedtOneEmpID one(form.controller(), row, windowed);
     one.show();
@@ -302,7 +313,7 @@ TEST_F(DemoCompanyTools, ARefusedEmploymentIdIsSaidOnceWhicheverWayItIsLeft) {
 TEST_F(DemoCompanyTools, OneIdDialogRefusesATakenIdAndHandsBackANewOne) {
     tvtest::AddRow(tv::tbl::Employee, {{"EMPNO", 7}, {"RSINO", stored(1, tv::fld::RSINO).c_str()}});
     tv::TGenEmpID form(db(), tv::YearFolder() / "001", prompter_);
-    const int row = RowOf(form.grdEmpIDs, 7);
+    const int row = IdRowOf(form, 7);
     ASSERT_GE(row, 0);
     {
         tv::TedtOneEmpID one(form.controller(), row, prompter_);
@@ -325,6 +336,90 @@ TEST_F(DemoCompanyTools, OneIdDialogRefusesATakenIdAndHandsBackANewOne) {
     form.reject();
     EXPECT_EQ(prompter_.shown().back().text, "Close without updating Employee records?");
     EXPECT_EQ(stored(7, tv::fld::EMPL_ID), "");
+}
+
+// The employment IDs list orders as the employee search does: it opens in
+// employee-number order under a bold "Emp No"; a click on "Last Name"
+// orders it by last name in the one order of surnames (accented and small
+// letters among their base capitals) under a bold "Last Name", a second
+// click the other way round; a double-click then opens the employee of
+// the row clicked.
+TEST_F(DemoCompanyTools, ATitleClickSortsTheEmploymentIdsAndBoldsThatTitle) {
+    int empNo = 7;
+    for (const char* name : {"Zhang", "de Búrca", "ó Dónaill"})
+        tvtest::AddRow(tv::tbl::Employee,
+                       {{"EMPNO", empNo++}, {"FNAME", "Aoife"}, {"LNAME", name}});
+    tv::TGenEmpID form(db(), tv::YearFolder() / "001", prompter_);
+    form.resize(900, 560);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTableView* grid = form.grdEmpIDs;
+    QHeaderView* header = grid->horizontalHeader();
+    auto column = [&](const QString& title) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == title) return c;
+        ADD_FAILURE() << "no column " << title.toStdString();
+        return 0;
+    };
+    const int number = column("Emp\nNo"), last = column("Last Name");
+    auto bold = [&](int c) {
+        const QVariant font = grid->model()->headerData(c, Qt::Horizontal, Qt::FontRole);
+        return font.isValid() && font.value<QFont>().bold();
+    };
+    auto clickTitle = [&](int c) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
+                                 header->height() / 2));
+    };
+    auto columnTexts = [&](int c) {
+        std::vector<std::string> texts;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            texts.push_back(Cell(grid, r, c).toStdString());
+        return texts;
+    };
+    EXPECT_EQ(columnTexts(number),
+              std::vector<std::string>({"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_TRUE(bold(number));
+    EXPECT_FALSE(bold(last));
+
+    const std::vector<std::string> ascending = {"de Búrca",       "Doyle",      "Kelly",
+                                                "Murphy",         "Ní Bhriain", "ó Dónaill",
+                                                "Ó Súilleabháin", "O'Brien",    "Zhang"};
+    clickTitle(last);
+    ASSERT_EQ(columnTexts(last), ascending);
+    EXPECT_TRUE(bold(last));
+    EXPECT_FALSE(bold(number));
+    SavePng(form, "employment_ids_by_last_name.png");
+    clickTitle(last);
+    const std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+    ASSERT_EQ(columnTexts(last), descending);
+
+    // Row 1 is now O'Brien, employee 5, whose ID is changed to TV07: the
+    // new ID shows in that row and in no other.
+    QStringList opened;
+    {
+        tv::ScopedModalRunner runner([&](QDialog& d) {
+            for (const QLineEdit* box : d.findChildren<QLineEdit*>()) opened << box->text();
+            auto& one = dynamic_cast<tv::TedtOneEmpID&>(d);
+            one.edtChangeTo->setText("TV07");
+            one.btnSaveClick();
+            return one.result();
+        });
+        const QRect cell = grid->visualRect(grid->model()->index(1, last));
+        // A double-click is a press on the cell followed by the double-click.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+    ASSERT_GE(opened.size(), 2);
+    EXPECT_EQ(opened[0], "5");
+    EXPECT_EQ(opened[1], "Declan O'Brien");
+    EXPECT_EQ(columnTexts(last), descending);  // the order stays after the dialog
+    EXPECT_EQ(
+        columnTexts(column("New\nEmployment ID")),
+        std::vector<std::string>({"", "TV07", "TV01", "", "TV01", "TV01", "TV01", "TV01", ""}));
+    EXPECT_EQ(grid->model()->index(1, column("Updated")).data(Qt::CheckStateRole).toInt(),
+              int(Qt::Checked));
+    EXPECT_EQ(form.controller().changedCount(), 1);
 }
 
 TEST_F(DemoCompanyTools, DeductionRepairFormsRender) {

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/quiet_settings.h"
 #include "output/page_fit.h"
@@ -198,6 +199,43 @@ TEST_F(EnquiryForms, RangeDialogTakesDatesAndNumbersInTypedBoxes) {
     EXPECT_EQ(range.FromDate->date(), QDate(2025, 1, 4));
     EXPECT_FALSE(range.ToDate->date().isValid());
     Render(range, "range_dialog_dates");
+}
+
+// The employee enquiry sorted by last name and ranged from "a" to a small
+// "ó" typed as it is: every O is kept, accented or small, in the order of
+// the employee search, and only "Zhang" is left out.
+TEST_F(EnquiryForms, LastNamesSortAndRangeWithAccentedAndSmallLetters) {
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 7}, {"FNAME", "Aoife"}, {"LNAME", "Zhang"}});
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 8}, {"FNAME", "Aoife"}, {"LNAME", "ó Dónaill"}});
+    TEnquiryForm form(demo.db(), "Demo", layouts.path());
+    form.openBook(5);
+    const int last = Col(form.view().layout(), "LNAME");
+    form.focusColumn(last);
+    form.Addtosort1Click();
+    EXPECT_EQ(form.StatusBar->text(), "Current Sort : Last Name");
+    {
+        ScopedModalRunner runner([](QDialog& d) {
+            auto& r = dynamic_cast<TEnquiryRangeForm&>(d);
+            // The box holds no more than the bound keeps.
+            EXPECT_EQ(r.FromEdit->maxLength(), 25);
+            EXPECT_EQ(r.ToEdit->maxLength(), 25);
+            QTest::keyClicks(r.FromEdit, "a");
+            for (const QChar ch : QStringLiteral("ó"))
+                QTest::sendKeyEvent(QTest::Click, r.ToEdit, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+            r.okClick();
+            return r.result();
+        });
+        form.RangeButtonClick();
+    }
+    EXPECT_EQ(form.view().layout().at(last).upper, "ó");
+    std::vector<std::string> shown;
+    const QAbstractItemModel* grid = form.EnqGrid->model();
+    for (int r = 0; r < grid->rowCount(); ++r)
+        shown.push_back(grid->index(r, last).data().toString().toStdString());
+    EXPECT_EQ(shown, std::vector<std::string>({"Doyle", "Kelly", "Murphy", "Ní Bhriain",
+                                               "ó Dónaill", "Ó Súilleabháin", "O'Brien"}));
+    Render(form, "book_5_last_names_a_to_o");
 }
 
 // Enter and Down move to the next box, Up to the one before; Alt with Down

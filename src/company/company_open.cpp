@@ -1113,14 +1113,14 @@ bool IsCompanyFolderTarget(const fs::path& folder) {
     return !ec && fs::is_directory(st);
 }
 
-bool DeleteCompanyFolder(const fs::path& folder, Prompter& prompter) {
+FolderRemoval DeleteCompanyFolder(const fs::path& folder, Prompter& prompter) {
     std::error_code ec;
     if (!IsCompanyFolderTarget(folder)) {
         const bool missing = !fs::exists(fs::symlink_status(folder, ec));
         prompter.warning("Cannot remove directory " + folder.string() + "\r\n" +
                          (missing ? "The folder does not exist."
                                   : "It is not a company folder of this program."));
-        return false;
+        return FolderRemoval::Kept;
     }
     return DeleteFolderTree(folder.lexically_normal().string(), prompter);
 }
@@ -1174,11 +1174,13 @@ DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_
         lock.release();
         return DeleteOutcome::Refused;
     }
-    // The lock is held until the folder is gone, so nobody can open the
-    // company half-deleted.
-    const bool deleted = DeleteCompanyFolder(folder, prompt);
+    // The lock is held through the move aside, so nobody opens the company
+    // between the typed YES and the move, and on until the folder is gone,
+    // so that the leftover clearing of another copy of the program keeps
+    // off it meanwhile.
+    const FolderRemoval removal = DeleteCompanyFolder(folder, prompt);
     lock.release();
-    if (!deleted) return DeleteOutcome::Failed;
+    if (removal == FolderRemoval::Kept) return DeleteOutcome::Failed;
     prompt.information("Company Deleted");
     return DeleteOutcome::Deleted;
 }

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "data/company_session.h"
+#include "platform/folder_tree.h"
 #include "platform/prompts.h"
 #include "platform/values/date.h"
 #include "platform/xbase/xbase.h"
@@ -204,11 +205,15 @@ bool ClearCompanyFolder(const std::filesystem::path& folder, Prompter& prompter)
 // folder named by three digits (001 to 999) directly in the year folder.
 bool IsCompanyFolderTarget(const std::filesystem::path& folder);
 
-// Removes a company folder with everything in it, by absolute path.  Only
-// a company folder (IsCompanyFolderTarget) is touched; anything else, a
-// missing folder included, is refused with "Cannot remove directory " +
-// the path and the reason.  True when the folder is gone.
-bool DeleteCompanyFolder(const std::filesystem::path& folder, Prompter& prompter);
+// Removes a company folder with everything in it, by absolute path
+// (DeleteFolderTree: moved aside within the year folder in one rename,
+// then removed, so that a stop at any point leaves the company whole or
+// gone, never part of it).  Only a company folder (IsCompanyFolderTarget)
+// is touched; anything else, a missing folder included, is refused with
+// "Cannot remove directory " + the path and the reason (Kept).  What a
+// removal leaves aside is never listed as a company and is cleared at the
+// next start (EnsureYearFolder).
+FolderRemoval DeleteCompanyFolder(const std::filesystem::path& folder, Prompter& prompter);
 
 enum class DeleteOutcome {
     Refused,  // nothing was deleted (demonstration company, in use, declined)
@@ -217,8 +222,12 @@ enum class DeleteOutcome {
 };
 
 // The chooser's Delete on company `companyNo`, listed as `companyName`:
-// password, "Delete <name>?" and the typed YES, then the folder goes.  The
-// company stays locked until its folder is gone.  The password of a
+// password, "Delete <name>?" and the typed YES, then the folder goes
+// (DeleteCompanyFolder): "Company Deleted" once it is out of its place,
+// even when part of it could not be removed yet (the user has been warned
+// of that); when it cannot be moved, nothing of it is deleted and the
+// outcome is Failed.  The company stays locked until its folder is gone,
+// so that nobody opens it in between.  The password of a
 // company whose ACCOUNT table cannot be read, or is missing beside its
 // other tables, cannot be checked: the user is told so first, and of a
 // missing one also what the other tables still hold (employees and

@@ -8,11 +8,13 @@
 #include "data/catalogue.h"
 #include "data/catalogue_tables.h"
 #include "data/company_action.h"
+#include "data/company_lock.h"
 #include "data/data_root.h"
 #include "data/null_init.h"
 #include "data/table_names.h"
 #include "data/table_update.h"
 #include "platform/file_names.h"
+#include "platform/folder_tree.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "platform/zip_archive.h"
@@ -533,6 +535,15 @@ void RemoveLeftoverStaging(const fs::path& year) {
     for (const fs::path& p : leftovers) fs::remove_all(p, ec);
 }
 
+// What a company deletion stopped part-way left aside in the year folder
+// (never listed as a company) goes, unless its deletion is still going on
+// in another copy of the program, which holds the company's lock until
+// the end.
+void RemoveDeletionLeftovers(const fs::path& year) {
+    for (const fs::path& aside : FolderTreeLeftovers(year))
+        if (!CompanyLockHeldElsewhere(aside)) RemoveFolderTreeLeftover(aside);
+}
+
 std::string Reason(const std::exception& e) {
     return e.what();
 }
@@ -588,6 +599,7 @@ FirstStartResult EnsureYearFolder(const fs::path& yearFolder) {
             result.created.push_back(std::string(kWorkingFolderNames[i]));
 
     RemoveLeftoverStaging(yearFolder);
+    RemoveDeletionLeftovers(yearFolder);
 
     const fs::path templ = FolderIgnoringCase(yearFolder, kTemplateCompanyFolder);
     bool templateReady = false;

@@ -12,6 +12,11 @@
 // company is built in a hidden staging folder and moved into "001" only
 // while "001" has no company record; files already in "001" are kept.
 // All table writes go through the table engine.
+//
+// Every start also clears what stopped work left in the year folder: the
+// demonstration company's staging folder, and what a company deletion
+// stopped part-way left aside (DeleteCompanyFolder), unless that deletion
+// still holds the company's lock.
 
 #include <filesystem>
 #include <string>

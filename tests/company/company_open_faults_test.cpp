@@ -915,6 +915,82 @@ TEST(TableFiles, AFieldOfTheFirstRecordIsReadStraightFromTheFile) {
     EXPECT_EQ(ReadFirstRecordField(dir / "MISSING.DBF", "CONAME"), std::nullopt);
 }
 
+// ---- A deletion that cannot finish ---------------------------------------------------
+//
+// Delete removed a company file by file, so a folder it could not remove
+// stayed behind with part of the company: listed as damaged, its tables
+// gone.  The folder now leaves its place in one rename first.
+
+TEST_F(CompanyFaultsTest, ADeleteThatCannotMoveTheFolderSaysSoAndKeepsTheCompanyWhole) {
+    const fs::path folder = CompanyFolder(6);
+    BuildCompany(folder, {.name = "Held Bakery"});
+    {
+        tvtest::ScopedWriteDenied denied({YearFolder()});
+        if (!denied.available()) GTEST_SKIP() << "write access cannot be taken away here";
+        script_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+        EXPECT_EQ(
+            DeleteCompany(tvtest::Session(), 6, "Held Bakery", hooks(), tv::CurrentPrompter()),
+            DeleteOutcome::Failed);
+    }
+    EXPECT_EQ(script_.shownTexts(),
+              (std::vector<std::string>{"Delete Held Bakery?",
+                                        "Cannot remove directory " + folder.string() +
+                                            "\r\n\r\nPermission denied.\r\nNothing in it "
+                                            "has been deleted."}));
+    EXPECT_EQ(script_.shown()[1].icon, PromptIcon::Warning);
+    EXPECT_TRUE(LockIsFree(folder));
+    EXPECT_EQ(ReadCompanyName(tvtest::Session(), folder), "Held Bakery");
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 6, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
+    EXPECT_TRUE(FolderTreeLeftovers(YearFolder()).empty());
+}
+
+// Part of the company cannot be deleted (a sub-folder of another owner):
+// the company is gone all the same, the user is told what is left and
+// where, and the next start clears it, unless the deletion that left it
+// still holds the company's lock.
+TEST_F(CompanyFaultsTest, WhatADeleteCouldNotRemoveIsClearedAtTheNextStart) {
+    const fs::path folder = CompanyFolder(7);
+    BuildCompany(folder, {.name = "Stuck Bakery"});
+    fs::create_directories(folder / "Temp");
+    std::ofstream(folder / "Temp" / "work.dbf") << "x";
+    if (::chown((folder / "Temp").c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "the folder's owner cannot be changed here";
+    {
+        tvtest::ScopedWriteDenied denied({});
+        if (!denied.available()) GTEST_SKIP() << "write access cannot be taken away here";
+        script_.answer(PromptButton::Yes).answer(PromptButton::Ok).answer(PromptButton::Ok);
+        EXPECT_EQ(
+            DeleteCompany(tvtest::Session(), 7, "Stuck Bakery", hooks(), tv::CurrentPrompter()),
+            DeleteOutcome::Deleted);
+    }
+    const fs::path aside = YearFolder() / ".removing-007";
+    const std::vector<std::string> texts = script_.shownTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1].rfind("Cannot remove directory " + aside.string() +
+                                 "\r\n\r\nPermission denied.\r\nIt holds what is left of " +
+                                 folder.string(),
+                             0),
+              0u)
+        << texts[1];
+    EXPECT_EQ(texts[2], "Company Deleted");
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(ReadCompanyName(tvtest::Session(), folder), kCompanyNotInUse);
+    ASSERT_EQ(FolderTreeLeftovers(YearFolder()), std::vector<fs::path>{aside});
+
+    // Another copy of the program still deleting it holds its lock.
+    int other = OpenCompanyLockFile(true, aside);
+    ASSERT_GE(other, 0);
+    EXPECT_TRUE(EnsureYearFolder(YearFolder()).ok());
+    EXPECT_TRUE(fs::exists(aside / "Temp" / "work.dbf"));
+    CloseCompanyLockFile(other);
+
+    EXPECT_TRUE(EnsureYearFolder(YearFolder()).ok());
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_TRUE(FolderTreeLeftovers(YearFolder()).empty());
+    EXPECT_EQ(script_.shownTexts().size(), 3u);  // the start clears it without a word
+}
+
 // ---- Settings each company brings -----------------------------------------------------
 
 // The bilingual payslips of a company whose language is "G" stayed on when

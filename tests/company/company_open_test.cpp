@@ -667,7 +667,7 @@ TEST_F(CompanyOpenTest, DeleteCompanyFolderTouchesOnlyACompanyFolderOfTheYearFol
     for (const fs::path& target : refused) {
         SCOPED_TRACE(target.string());
         script_.answer(PromptButton::Ok);
-        EXPECT_FALSE(DeleteCompanyFolder(target, tv::CurrentPrompter()));
+        EXPECT_EQ(DeleteCompanyFolder(target, tv::CurrentPrompter()), FolderRemoval::Kept);
         ASSERT_FALSE(script_.shown().empty());
         EXPECT_EQ(
             script_.shown().back().text.rfind("Cannot remove directory " + target.string(), 0), 0u);
@@ -678,7 +678,8 @@ TEST_F(CompanyOpenTest, DeleteCompanyFolderTouchesOnlyACompanyFolderOfTheYearFol
     EXPECT_TRUE(fs::exists(YearFolder() / "AON004"));
 
     fs::create_directories(CompanyFolder(4) / "Temp");
-    EXPECT_TRUE(DeleteCompanyFolder(CompanyFolder(4) / "", tv::CurrentPrompter()));
+    EXPECT_EQ(DeleteCompanyFolder(CompanyFolder(4) / "", tv::CurrentPrompter()),
+              FolderRemoval::Removed);
     EXPECT_FALSE(fs::exists(CompanyFolder(4)));
 }
 

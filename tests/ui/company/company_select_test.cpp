@@ -30,6 +30,7 @@
 #include "data/scrambler_keys.h"
 #include "data/table_update.h"
 #include "platform/app_settings.h"
+#include "platform/folder_tree.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "revenue/company_revenue_services.h"
@@ -344,6 +345,60 @@ TEST_F(ChooserTest, DeleteFromTheChooserEmptiesTheLine) {
     form.btnDeleteClick();
     EXPECT_EQ(script_.shown().back().text, "Demonstration Company - Delete not allowed");
     EXPECT_TRUE(CompanyHasAccount(CompanyFolder(1)));
+}
+
+// A Delete stopped part-way (the program killed) left the company's folder
+// with some of its tables, listed as damaged.  Now the folder has left its
+// place before anything in it goes: the number is free at once, what was
+// moved aside is never a line of the chooser, and the next start clears it.
+TEST_F(ChooserTest, ADeleteStoppedPartWayLeavesTheNumberFreeAndTheNextStartClearsTheRest) {
+    onConfirmDelete = [](TConfirmDelete& d) {
+        tvtest::typeText(d.edtConfirm, "yes");
+        d.btnOK->click();
+    };
+    struct Stopped {};
+    static int steps = 0;
+    steps = 0;
+    detail::g_folderTreeStepHook = [] {
+        if (++steps == 5) throw Stopped{};
+    };
+    struct Reset {
+        ~Reset() { detail::g_folderTreeStepHook = nullptr; }
+    } reset;
+    {
+        TCompanySelectionForm form(tvtest::Session(), DefaultCompanyOpenHooks(tvtest::Session()),
+                                   5);
+        form.FormShow();
+        script_.answer(PromptButton::Yes);
+        EXPECT_THROW(form.btnDeleteClick(), Stopped);
+    }
+    detail::g_folderTreeStepHook = nullptr;
+
+    TCompanySelectionForm form(tvtest::Session(), DefaultCompanyOpenHooks(tvtest::Session()), 5);
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(form.lstCompanies->count(), kCompanySlotCount);
+    EXPECT_EQ(form.Line(5), "005\t-\t(Company Not In Use)");
+    EXPECT_EQ(form.Line(2), "002\t-\tMurphy Bakery");
+    EXPECT_FALSE(form.btnDelete->isEnabled());
+    for (int row = 0; row < form.lstCompanies->count(); ++row) {
+        const QString line = form.lstCompanies->item(row)->text();
+        EXPECT_FALSE(line.contains("removing") || line.contains("O'Brien")) << row;
+    }
+    const fs::path png = TV_COMPANY_UI_PNG_DIR;
+    fs::create_directories(png);
+    ASSERT_TRUE(form.grab().save(
+        QString::fromStdString((png / "chooser_after_stopped_delete.png").string())));
+    form.hide();
+    const std::vector<fs::path> leftovers = FolderTreeLeftovers(YearFolder());
+    ASSERT_EQ(leftovers.size(), 1u);
+
+    // The next start.
+    EXPECT_TRUE(EnsureDataRoot(CurrentPrompter()));
+    EXPECT_TRUE(FolderTreeLeftovers(YearFolder()).empty());
+    EXPECT_FALSE(fs::exists(leftovers.front()));
+    EXPECT_TRUE(CompanyHasAccount(CompanyFolder(2)));
+    EXPECT_EQ(script_.shownTexts(), (std::vector<std::string>{"Delete O'Brien Murphy Motors?"}));
 }
 
 // A folder holding a company's tables without its ACCOUNT.DBF was listed

@@ -7,6 +7,7 @@
 #include "ui/company/last_year_import_form.h"
 #include "ui/company/support_forms.h"
 #include "ui/company/update_check_form.h"
+#include "ui/kit/link_opener.h"
 
 namespace tv {
 

@@ -11,10 +11,10 @@
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/link_label.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/window_fit.h"
 #include "ui/shell/main_form.h"
-#include "ui/shell/program_services.h"
 
 namespace tv {
 
@@ -166,13 +166,8 @@ TfrmConfirmUpdate::TfrmConfirmUpdate(const std::string& online, const std::strin
     lblOnlineValue = NamedLabel("lblOnlineValue", QString::fromStdString(online), this);
     MakeBold(lblThisVersionValue);
     MakeBold(lblOnlineValue);
-    lblWhatsNew = NamedLabel("lblWhatsNew",
-                             QStringLiteral("<a href=\"%1\">What's New</a>")
-                                 .arg(QString::fromStdString(whatsNewUrl).toHtmlEscaped()),
-                             this);
-    lblWhatsNew->setTextFormat(Qt::RichText);
-    lblWhatsNew->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
-                                         Qt::LinksAccessibleByKeyboard);
+    lblWhatsNew = new LinkLabel(QStringLiteral("What's New"), whatsNewUrl, this);
+    lblWhatsNew->setObjectName(QStringLiteral("lblWhatsNew"));
     lblNote = NamedLabel("lblNote",
                          QStringLiteral("This information will also be available in the\n"
                                         "\"What's New\" section of Help File after updating."),
@@ -180,6 +175,8 @@ TfrmConfirmUpdate::TfrmConfirmUpdate(const std::string& online, const std::strin
     btnUpdateNow = NamedButton("btnUpdateNow", QStringLiteral("Update Now"), this);
     btnUpdateNow->setDefault(true);
     btnUpdateLater = NamedButton("btnUpdateLater", QStringLiteral("Update Later"), this);
+    // Return confirms, as the default button; the link is reached by Tab.
+    btnUpdateNow->setFocus();
 
     auto* grid = new QGridLayout;
     grid->addWidget(lblThisVersion, 0, 0);
@@ -199,10 +196,6 @@ TfrmConfirmUpdate::TfrmConfirmUpdate(const std::string& online, const std::strin
     RoomForTitle(*this);
     FitToScreen(*this, sizeHint());
 
-    GuardedConnect(lblWhatsNew, &QLabel::linkActivated, this, [](const QString& link) {
-        const std::string problem = OpenWithDesktop(link.toStdString());
-        if (!problem.empty()) CurrentPrompter().warning(problem, "What's New");
-    });
     GuardedConnect(btnUpdateNow, &QPushButton::clicked, this, &QDialog::accept);
     GuardedConnect(btnUpdateLater, &QPushButton::clicked, this, [this] { btnUpdateLaterClick(); });
 }

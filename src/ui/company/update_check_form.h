@@ -29,6 +29,7 @@ class QPushButton;
 
 namespace tv {
 
+class LinkLabel;
 class TMainForm25;
 
 class TfrmChkForUpdates : public QDialog {
@@ -80,7 +81,7 @@ public:
     QLabel* lblThisVersionValue = nullptr;
     QLabel* lblOnline = nullptr;
     QLabel* lblOnlineValue = nullptr;
-    QLabel* lblWhatsNew = nullptr;
+    LinkLabel* lblWhatsNew = nullptr;
     QLabel* lblNote = nullptr;
     QPushButton* btnUpdateNow = nullptr;
     QPushButton* btnUpdateLater = nullptr;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/link_label.h"
 #include "ui/kit/window_fit.h"
 
 namespace tv {
@@ -29,12 +30,11 @@ TfrmUpdIBAN::TfrmUpdIBAN(xbase::Database& db, const std::string& companyName, Pr
         this);
     about->setWordWrap(true);
     root->addWidget(about);
-    auto* link = new QLabel(
-        "<a href=\"https://www.bpfi.ie/customer-hub/iban-and-bic/\">Look up a single IBAN</a>",
-        this);
-    link->setObjectName("lblIbanLookup");
-    link->setOpenExternalLinks(true);
-    root->addWidget(link);
+    lblIbanLookup =
+        new LinkLabel("Look up a single IBAN",
+                      std::string("https://www.bpfi.ie/customer-hub/iban-and-bic/"), this);
+    lblIbanLookup->setObjectName("lblIbanLookup");
+    root->addWidget(lblIbanLookup);
 
     auto* counts = new QHBoxLayout;
     lblUpdated = new QLabel(this);
@@ -75,6 +75,8 @@ TfrmUpdIBAN::TfrmUpdIBAN(xbase::Database& db, const std::string& companyName, Pr
     GuardedConnect(btnReport, &QPushButton::clicked, this, [this] { btnReportClick(); });
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     FitToScreen(*this, QSize(720, 480));
+    // Return runs the update, as the default button; the link is reached by Tab.
+    btnUpdate->setFocus();
 }
 
 void TfrmUpdIBAN::showCounts() {

@@ -19,6 +19,8 @@ class QPushButton;
 
 namespace tv {
 
+class LinkLabel;
+
 // Shows the IBAN log of a day in the output folder.
 using IbanLogViewer =
     std::function<void(const std::filesystem::path& outputFolder, Date day, QWidget* parent)>;
@@ -34,6 +36,7 @@ public:
     void btnUpdateClick();
     void btnReportClick();
 
+    LinkLabel* lblIbanLookup = nullptr;  // "Look up a single IBAN"
     QLabel* lblUpdated = nullptr;
     QLabel* lblUnable = nullptr;
     QLabel* lblMissing = nullptr;

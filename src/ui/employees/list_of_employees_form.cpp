@@ -21,6 +21,7 @@
 #include "ui/kit/box_leaving.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/link_label.h"
 #include "ui/kit/window_fit.h"
 
 namespace tv {
@@ -89,11 +90,9 @@ TfrmEmployeesList::TfrmEmployeesList(xbase::Database& db, Prompter& prompter, QW
         this);
     advice->setWordWrap(true);
     root->addWidget(advice);
-    auto* link = new QLabel(
-        QString("<a href=\"%1\">ROS Guidelines for Employers</a>").arg(kGuidelines), this);
-    link->setObjectName("lblGuidelines");
-    link->setOpenExternalLinks(true);
-    root->addWidget(link);
+    lblGuidelines = new LinkLabel("ROS Guidelines for Employers", std::string(kGuidelines), this);
+    lblGuidelines->setObjectName("lblGuidelines");
+    root->addWidget(lblGuidelines);
 
     grdEmployees = new QTableWidget(0, kLoeColumns, this);
     grdEmployees->setObjectName("grdEmployees");

@@ -18,6 +18,8 @@ class QTableWidget;
 
 namespace tv {
 
+class LinkLabel;
+
 class TfrmEmployeesList : public QDialog {
 public:
     TfrmEmployeesList(xbase::Database& db, Prompter& prompter, QWidget* parent = nullptr);
@@ -39,6 +41,7 @@ public:
     QLineEdit* edtAddr1 = nullptr;
     QLineEdit* edtAddr2 = nullptr;
     QLineEdit* edtAddr3 = nullptr;
+    LinkLabel* lblGuidelines = nullptr;  // "ROS Guidelines for Employers"
     QTableWidget* grdEmployees = nullptr;
     QPushButton* btnCreateXml = nullptr;
     QPushButton* btnUpdateEmployees = nullptr;

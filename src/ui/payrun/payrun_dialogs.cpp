@@ -20,6 +20,7 @@
 #include "platform/values/surname_order.h"
 #include "platform/values/text.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
@@ -76,12 +77,16 @@ TfrmRunSetting::TfrmRunSetting(xbase::Database& db, CompanySession& session, int
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    // The tax week follows every date the user gives the box, typed or
-    // picked; a date left for Cancel is not checked.
-    GuardedConnect(txtDateRun, &DateBox::dateEdited, this, [this] {
-        if (btnCancel->hasFocus()) return;
-        txtDateRunExit();
+    // The tax week follows a date of 2025 as soon as the box takes it (a
+    // date picked from the calendar leaves nothing); the date is judged as
+    // the box is left, said once whichever way, and that key or click goes
+    // no further.
+    GuardedConnect(txtDateRun, &DateBox::dateEdited, this, [this](QDate date) {
+        if (date.year() != 2025) return;
+        controller_.setPayDate(FromQDate(date));
+        ShowRunPeriod();
     });
+    ConnectBoxLeft(txtDateRun, this, [this] { return txtDateRunExit(); });
     GuardedConnect(cboInterval, &QComboBox::activated, this, [this] { txtDateRunExit(); });
     GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -89,10 +94,22 @@ TfrmRunSetting::TfrmRunSetting(xbase::Database& db, CompanySession& session, int
     txtDateRun->setFocus();
 }
 
-void TfrmRunSetting::txtDateRunExit() {
+bool TfrmRunSetting::txtDateRunExit() {
+    // Left for Cancel: the dialog ends without a word about the date.
+    if (btnCancel->hasFocus()) return true;
+    if (!TakeTypedDate(txtDateRun)) return false;
+    const Date date = FromQDate(txtDateRun->date());
     controller_.setInterval(cboInterval->currentIndex());
-    controller_.setPayDate(FromQDate(txtDateRun->date()));
+    controller_.setPayDate(date);  // says when the date is outside 2025
     ShowRunPeriod();
+    if (date.year() == 2025) return true;
+    refocusDate();
+    return false;
+}
+
+void TfrmRunSetting::refocusDate() {
+    txtDateRun->setFocus();
+    txtDateRun->selectAll();
 }
 
 void TfrmRunSetting::ShowRunPeriod() {
@@ -103,20 +120,27 @@ void TfrmRunSetting::ShowRunPeriod() {
 }
 
 void TfrmRunSetting::btnOKClick() {
-    // A date the box refused stays on screen to be corrected; OK does not
-    // run on the last date it accepted instead.
+    // OK takes the date as shown: pressed by its key, or with the box never
+    // left, a date it refuses is said once and the dialog stays open with
+    // the box focused for the correction.
     if (!TakeTypedDate(txtDateRun)) return;
     const Date typed = FromQDate(txtDateRun->date());
     if (typed.isBlank() || typed.year() != 2025) {
         CurrentPrompter().message(kDateNotIn2025, "", PromptIcon::Warning, {PromptButton::Ok});
-        reject();
+        refocusDate();
         return;
     }
     controller_.setInterval(cboInterval->currentIndex());
     controller_.setPayDate(typed);
     ShowRunPeriod();
-    if (controller_.confirm())
+    if (controller_.confirm()) {
         accept();
+        return;
+    }
+    // No interval chosen (said): the list is there to choose one from.
+    // Otherwise the week-53 question was answered Cancel.
+    if (controller_.interval() < 0)
+        cboInterval->setFocus();
     else
         reject();
 }

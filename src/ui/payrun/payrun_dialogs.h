@@ -45,8 +45,13 @@ public:
     Date PayDate() const { return controller_.payDate(); }
     RunSettingsController& controller() { return controller_; }
 
-    // Leaving the date field or choosing an interval.
-    void txtDateRunExit();
+    // Leaving the date field or choosing an interval: the period of the
+    // date shown.  False when the date was refused (no date, or outside
+    // 2025), said once, and the box has the focus back.
+    bool txtDateRunExit();
+    // OK: a refused date or a missing interval is said once and the dialog
+    // stays open with that control focused; the week-53 question answered
+    // Cancel ends it.
     void btnOKClick();
 
     DateBox* txtDateRun = nullptr;
@@ -59,6 +64,7 @@ public:
 
 private:
     void ShowRunPeriod();
+    void refocusDate();
     RunSettingsController controller_;
 };
 

@@ -36,6 +36,7 @@
 #include "ui/kit/amount_box.h"
 #include "ui/kit/box_leaving.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/link_label.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/settings/prsa_provider_forms.h"
 #include "ui/settings/settings_controls.h"
@@ -253,13 +254,20 @@ QWidget* TSettingsForm::buildCompanyPage() {
     GuardedConnect(btnCheckConnectivity, &QPushButton::clicked, this,
                    &TSettingsForm::btnCheckConnectivityClick);
     FormOf(revenue)->addRow(btnCheckConnectivity, report);
-    auto* links = new QLabel(
-        QString(
-            "<a href=\"%1/payroll-support/ros-password-update-digital-cert/\">How to renew  ROS "
-            "Cert</a> &nbsp; <a href=\"%1/payroll-support/ros-status/\">ROS Status</a>")
-            .arg(kSupportPages),
-        revenue);
-    links->setOpenExternalLinks(true);
+    auto* links = new QWidget(revenue);
+    auto* linksRow = new QHBoxLayout(links);
+    linksRow->setContentsMargins(0, 0, 0, 0);
+    lblRenewCert = new LinkLabel(
+        "How to renew  ROS Cert",
+        std::string(kSupportPages) + "/payroll-support/ros-password-update-digital-cert/", links);
+    lblRenewCert->setObjectName("lblRenewCert");
+    lblROSStatus = new LinkLabel(
+        "ROS Status", std::string(kSupportPages) + "/payroll-support/ros-status/", links);
+    lblROSStatus->setObjectName("lblROSStatus");
+    linksRow->addWidget(lblRenewCert);
+    linksRow->addSpacing(12);
+    linksRow->addWidget(lblROSStatus);
+    linksRow->addStretch();
     FormOf(revenue)->addRow("", links);
 
     auto* prefix = Group(" PAYE Moderisation  - Company ID Prefix ", page);

@@ -30,6 +30,7 @@ class QTableView;
 namespace tv {
 
 class DepartmentModel;
+class LinkLabel;
 class PayRateModel;
 class ProviderModel;
 
@@ -86,6 +87,8 @@ public:
     QCheckBox* chkSaveConnReport = nullptr;
     QPushButton* btnCertFile = nullptr;
     QLabel* lblCertExpiry = nullptr;
+    LinkLabel* lblRenewCert = nullptr;  // "How to renew  ROS Cert"
+    LinkLabel* lblROSStatus = nullptr;  // "ROS Status"
     QLabel* lblBankName = nullptr;
     QPushButton* btnSelectBic = nullptr;
     QPushButton* btnViewSepaLetters = nullptr;

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -45,6 +44,8 @@
 #include "rules/edition.h"
 #include "ui/kit/confirmation_form.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/link_label.h"
+#include "ui/kit/link_opener.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -83,13 +84,6 @@ void ApplyCommandLineSwitches(ProgramSwitches& switches, const std::vector<std::
         if (arg == "QUARTZ") switches.SwitchOnDeveloperMode();
     }
     switches.SetBilingualCommandLine(bilingual);
-}
-
-std::string OpenWithDesktop(const std::string& url) {
-    const QUrl link(Q(url));
-    std::string why = DesktopHandlerProblem(link.scheme().toStdString());
-    if (why.empty() && !QDesktopServices::openUrl(link)) why = "The link could not be opened.";
-    return why;
 }
 
 TestEnvironmentDetection DetectTestEnvironment(TestEnvironmentOptions stored,
@@ -1210,26 +1204,32 @@ TAboutBox::TAboutBox(std::function<bool(const std::string&)> openUrl, QWidget* p
     grid->addWidget(label(QStringLiteral("Tallyvane Software")), 4, 1, 1, 2);
     grid->addWidget(label(QStringLiteral("www.tallyvane.ie")), 5, 1, 1, 2);
 
-    EmailLink = label(QString::fromLatin1(kInfoEmail));
+    EmailLink = new LinkLabel(
+        QString::fromLatin1(kInfoEmail),
+        [this] {
+            if (openUrl_)
+                openUrl_(EmailUrl());
+            else
+                OpenLink(EmailUrl());
+        },
+        this);
     EmailLink->setObjectName(QStringLiteral("EmailLink"));
-    EmailLink->setToolTip(QStringLiteral("Double-click to write to us"));
-    EmailLink->setCursor(Qt::PointingHandCursor);
-    QFont link = EmailLink->font();
-    link.setUnderline(true);
-    EmailLink->setFont(link);
-    EmailLink->setStyleSheet(QStringLiteral("color: #1f4e79;"));
-    EmailLink->installEventFilter(this);
+    EmailLink->setToolTip(QStringLiteral("Write to us"));
     grid->addWidget(EmailLink, 6, 1, 1, 2);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
     GuardedConnect(ok, &QPushButton::clicked, this, &QDialog::accept);
     grid->addWidget(ok, 7, 2, Qt::AlignRight);
+    // Return closes the box, as before the link took the focus.
+    ok->setFocus();
 }
 
 QStringList TAboutBox::texts() const {
     QStringList out;
     for (const QLabel* l : labels_) out << l->text();
+    out << EmailLink->caption();
     return out;
 }
 
@@ -1239,17 +1239,6 @@ std::string TAboutBox::EmailUrl() {
     query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Tallyvane Payroll 2025"));
     mail.setQuery(query);
     return mail.toString(QUrl::FullyEncoded).toStdString();
-}
-
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EmailLink && event->type() == QEvent::MouseButtonDblClick) {
-        if (openUrl_)
-            openUrl_(EmailUrl());
-        else
-            QDesktopServices::openUrl(QUrl(Q(EmailUrl())));
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace tv

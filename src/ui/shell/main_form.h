@@ -47,6 +47,8 @@ class QToolBar;
 
 namespace tv {
 
+class LinkLabel;
+
 // ---------------------------------------------------------------------------
 // Process-wide values of the window
 
@@ -299,13 +301,10 @@ public:
                        QWidget* parent = nullptr);
     // All texts shown, top to bottom (for tests and screen readers).
     QStringList texts() const;
-    // The link double-clicked to write to the maker.
-    QLabel* EmailLink = nullptr;
-    // The mailto link that double-click opens.
+    // The link that writes to the maker (a click, Return or Space).
+    LinkLabel* EmailLink = nullptr;
+    // The mailto link it opens.
     static std::string EmailUrl();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::function<bool(const std::string&)> openUrl_;

@@ -41,9 +41,4 @@ public:
     virtual void showContactSupport(std::string_view issue, std::string_view text) = 0;
 };
 
-// Opens `url` with the desktop's own programs: empty when it started, else
-// why not.  A computer with no browser or e-mail program is found out
-// first, since the desktop's tools start without being waited for.
-std::string OpenWithDesktop(const std::string& url);
-
 }  // namespace tv

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -20,10 +21,13 @@
 
 #include "common/layout_check.h"
 #include "common/silent_server.h"
+#include "common/tab_round.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
+#include "ui/kit/link_label.h"
+#include "ui/kit/link_opener.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/shell/main_form.h"
 
@@ -179,12 +183,34 @@ TEST_F(UpdateCheckFormTest, TheConfirmationShowsBothReleasesAndUpdateLaterAsksAg
     EXPECT_EQ(form.lblThisVersion->text(), "This version");
     EXPECT_EQ(form.lblOnline->text(), "Available Online");
     EXPECT_EQ(form.lblOnlineValue->text(), "25.00.01");
-    EXPECT_THAT(form.lblWhatsNew->text().toStdString(),
-                ::testing::HasSubstr("href=\"https://www.tallyvane.ie/payroll-updates-2025\""));
     EXPECT_EQ(form.lblNote->text(),
               "This information will also be available in the\n\"What's New\" section of Help "
               "File after updating.");
+
+    // "What's New" is a stop of the keyboard's round, above the buttons;
+    // "Update Now" keeps the focus (Return confirms).  Return or Space on
+    // the link opens the page through the program's opener; Esc leaves.
+    std::vector<std::string> opened;
+    ScopedLinkOpener opener([&](const std::string& url) {
+        opened.push_back(url);
+        return std::string();
+    });
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.btnUpdateNow);
+    EXPECT_THAT(tvtest::TabRoundFaults(form.btnUpdateNow), ::testing::IsEmpty());
+    EXPECT_THAT(tvtest::VisualOrderFaults(&form, form.btnUpdateNow), ::testing::IsEmpty());
+    QTest::keyClick(form.btnUpdateNow, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), form.lblWhatsNew);
+    QApplication::processEvents();
     Render(form, "update_confirm_form.png");
+    QTest::keyClick(form.lblWhatsNew, Qt::Key_Return);
+    QTest::keyClick(form.lblWhatsNew, Qt::Key_Space);
+    EXPECT_EQ(opened, std::vector<std::string>(2, "https://www.tallyvane.ie/payroll-updates-2025"));
+    QTest::keyClick(form.lblWhatsNew, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
 
     // "Update Later" asks; Yes updates after all, No declines.
     for (const auto& [answer, expected] :

@@ -29,6 +29,7 @@
 #include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/tab_round.h"
 #include "common/test_support.h"
 #include "common/windowed_prompter.h"
 #include "company/first_start.h"
@@ -44,6 +45,9 @@
 #include "ui/employees/list_of_employees_form.h"
 #include "ui/employees/lpt_tools_form.h"
 #include "ui/employees/ppsn_suffix_form.h"
+#include "ui/kit/grid_keys.h"
+#include "ui/kit/link_label.h"
+#include "ui/kit/link_opener.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/log_viewer_form.h"
 
@@ -525,6 +529,79 @@ TEST_F(DemoCompanyTools, ACompanyDetailRefusedForItsLettersIsSaidOnceAndCreatesN
     EXPECT_EQ(created(), "");
     EXPECT_EQ(windowed.mostAtOnce(), 1);
     form.reject();
+}
+
+// The links of the tools were reached by no key (labels that opened them
+// on a click only): each is one stop of Tab and Shift+Tab where it stands
+// on the form, Return and Space open its page through the program's
+// opener, and Esc still leaves the form.  The default button keeps the
+// focus on opening, so that Return still runs the tool.
+TEST_F(DemoCompanyTools, EachLinkIsReachedByTabAndOpenedByReturnOrSpace) {
+    tv::GridKeys gridKeys;  // as the program has for its lifetime
+    std::vector<std::string> opened;
+    tv::ScopedLinkOpener opener([&](const std::string& url) {
+        opened.push_back(url);
+        return std::string();
+    });
+    const auto opensBy = [&](QWidget* link) {
+        opened.clear();
+        QTest::keyClick(link, Qt::Key_Return);
+        QTest::keyClick(link, Qt::Key_Space);
+        return opened;
+    };
+    const auto activate = [](QWidget& form) {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        return QTest::qWaitForWindowActive(&form);
+    };
+    {
+        tv::TfrmUpdIBAN form(db(), "Tallyvane Demo Bakery Ltd", prompter_);
+        ASSERT_TRUE(activate(form));
+        EXPECT_EQ(QApplication::focusWidget(), form.btnUpdate);
+        EXPECT_THAT(tvtest::TabRoundFaults(form.btnUpdate), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::VisualOrderFaults(&form, form.btnUpdate), ::testing::IsEmpty());
+        const std::vector<QWidget*> round = tvtest::TabRound(form.btnUpdate, true);
+        EXPECT_EQ(std::count(round.begin(), round.end(), form.lblIbanLookup), 1)
+            << ::testing::PrintToString(tvtest::FocusNames(round));
+        form.memChanges->setFocus();
+        QTest::keyClick(form.memChanges, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), form.lblIbanLookup);
+        QApplication::processEvents();
+        SavePng(form, "iban_generation_link_focused.png");
+        EXPECT_EQ(opensBy(form.lblIbanLookup),
+                  std::vector<std::string>(2, "https://www.bpfi.ie/customer-hub/iban-and-bic/"));
+        QTest::keyClick(form.lblIbanLookup, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(form.controller().updateRun());
+    }
+    {
+        tv::TfrmEmployeesList form(db(), prompter_);
+        ASSERT_TRUE(activate(form));
+        // Below the company's details, above the list of employees.
+        form.edtAddr3->setFocus();
+        QTest::keyClick(form.edtAddr3, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), form.lblGuidelines);
+        QTest::keyClick(form.lblGuidelines, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form.grdEmployees);
+        // The grid's cells can be edited: Ctrl+Shift+Tab leaves it.
+        QTest::keyClick(form.grdEmployees, Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), form.lblGuidelines);
+        QTest::keyClick(form.lblGuidelines, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), form.edtAddr3);
+        QTest::keyClick(form.edtAddr3, Qt::Key_Tab);
+        QApplication::processEvents();
+        SavePng(form, "list_of_employees_link_focused.png");
+        const std::vector<std::string> pages = opensBy(form.lblGuidelines);
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(pages[0], pages[1]);
+        EXPECT_TRUE(pages[0].starts_with("https://www.revenue.ie/")) << pages[0];
+        EXPECT_TRUE(pages[0].ends_with("list-of-employees-guidelines-for-employers.pdf"))
+            << pages[0];
+        QTest::keyClick(form.lblGuidelines, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+    }
+    EXPECT_TRUE(prompter_.shown().empty());
 }
 
 // An exclusion date typed into the list's grid is read as a date ("6.1.25"

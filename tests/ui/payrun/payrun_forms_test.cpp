@@ -39,6 +39,7 @@
 #include "payrun/timesheet_store.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "rules/program_today.h"
 #include "ui/employees/employee_form.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/grid_keys.h"
@@ -411,24 +412,94 @@ TEST_F(PayRunForms, APendingRollbackStopsALaterWeek) {
     EXPECT_NE(prompts_.shown()[0].text.find("Week 10 cannot proceed."), std::string::npos);
 }
 
-TEST_F(PayRunForms, RunSettingsRefuseADateOutside2025AndAMissingInterval) {
-    {
-        TfrmRunSetting f(db(), session(), 0);
-        EXPECT_EQ(f.cboInterval->currentIndex(), -1);
-        f.txtDateRun->setDate(QDate(2025, 3, 7));
-        prompts_.answer(PromptButton::Ok);
-        f.btnOKClick();
-        EXPECT_EQ(f.result(), QDialog::Rejected);
-        EXPECT_NE(prompts_.shown().back().text.find("Payment Interval must be selected."),
-                  std::string::npos);
+// A missing interval is said once, by OK or by the Return that left the
+// date box, and the dialog stays open with the interval list focused, the
+// date typed still there; an interval chosen from the keyboard then goes
+// through.
+TEST_F(PayRunForms, AMissingIntervalIsSaidOnceAndTheListIsFocused) {
+    EXPECT_EQ(TfrmRunSetting(db(), session(), 3).cboInterval->currentIndex(), 2)
+        << "the company's default, monthly";
+    tvtest::WindowedPrompter windowed([](const std::string&) {});
+    ScopedPrompter scope(windowed);
+    TfrmRunSetting f(db(), session(), 0);
+    EXPECT_EQ(f.cboInterval->currentIndex(), -1);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const std::vector<std::string> missing{std::string(kIntervalMissing)};
+    f.txtDateRun->setFocus();
+    f.txtDateRun->clear();
+    QTest::keyClicks(f.txtDateRun, "07/03/2025");
+    EXPECT_EQ(windowed.saidBy([&] { QTest::keyClick(f.txtDateRun, Qt::Key_Return); }), missing);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.cboInterval);
+    EXPECT_EQ(windowed.saidBy([&] { QTest::mouseClick(f.btnOK, Qt::LeftButton); }), missing);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.cboInterval);
+    EXPECT_EQ(f.txtDateRun->text(), "07/03/2025");
+    f.cboInterval->setFocus();
+    QTest::keyClick(f.cboInterval, Qt::Key_Down);  // weekly
+    EXPECT_EQ(f.pnlTaxWeek->text(), "10");
+    EXPECT_TRUE(windowed.saidBy([&] { QTest::mouseClick(f.btnOK, Qt::LeftButton); }).empty());
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(f.PayInt(), 0);
+    EXPECT_EQ(f.PayWeek(), 10);
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+}
+
+// The run date is judged as its box is left: a date outside 2025, or text
+// that is no date, is said once whichever way (Return, Enter, Tab, a click
+// on OK), the key or click goes no further and the dialog stays open with
+// the box focused (Return used to say "Date must be in 2025" twice, the
+// box's check and OK's, and close the dialog).  Return again, or OK
+// pressed with the box never left, says the same once.  A date of 2025
+// then goes through.  With the clock in 2025 and in 2026.
+TEST_F(PayRunForms, ARefusedRunDateIsSaidOnceWhicheverWayItsBoxIsLeft) {
+    const std::string notIn2025(kDateNotIn2025);
+    for (const Date today : {Date::fromYmd(2025, 6, 18), Date::fromYmd(2026, 1, 14)}) {
+        SCOPED_TRACE(today.toDmy());
+        ScopedTodayClock clock(today);
+        session().SetRunDate(Date::fromYmd(2025, 3, 7));
+        session().SetRunInterval(-1);
+        tvtest::WindowedPrompter windowed([](const std::string&) {});
+        ScopedPrompter scope(windowed);
+        TfrmRunSetting f(db(), session(), 1);
+        f.show();
+        const QString shownFirst = f.pnlTaxWeek->text();
+        const auto harm = [&] {
+            if (!f.isVisible()) return std::string("the dialog closed");
+            if (f.pnlTaxWeek->text() != shownFirst) return std::string("the tax week moved");
+            if (session().RunDate() != Date::fromYmd(2025, 3, 7))
+                return std::string("the run date was stored");
+            return std::string();
+        };
+        for (const tvtest::RefusedBox& box :
+             {tvtest::RefusedBox{"txtDateRun", "02/01/2026", notIn2025},
+              tvtest::RefusedBox{"txtDateRun", "31/12/2024", notIn2025},
+              tvtest::RefusedBox{"txtDateRun", "31/02/2025",
+                                 "'31/02/2025' is not a valid date (DD/MM/YYYY)."}}) {
+            SCOPED_TRACE(box.typed.toStdString());
+            EXPECT_THAT(tvtest::RefusalFaults(&f, box, windowed, f.btnOK, harm),
+                        ::testing::IsEmpty());
+            EXPECT_EQ(windowed.saidBy([&] { QTest::keyClick(f.txtDateRun, Qt::Key_Return); }),
+                      std::vector<std::string>{box.message});
+            EXPECT_EQ(harm(), "");
+        }
+        f.txtDateRun->setText("02/01/2026");
+        EXPECT_EQ(windowed.saidBy([&] { f.btnOK->click(); }), std::vector<std::string>{notIn2025});
+        EXPECT_EQ(harm(), "");
+        EXPECT_EQ(QApplication::focusWidget(), f.txtDateRun);
+        if (today.year() == 2026) SavePng(f, "run_settings_refused_date.png");
+
+        f.txtDateRun->clear();
+        QTest::keyClicks(f.txtDateRun, "07/03/2025");
+        EXPECT_TRUE(
+            windowed.saidBy([&] { QTest::keyClick(f.txtDateRun, Qt::Key_Return); }).empty());
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(f.PayWeek(), 10);
+        EXPECT_EQ(session().RunDate(), Date::fromYmd(2025, 3, 7));
+        EXPECT_EQ(windowed.mostAtOnce(), 1);
     }
-    TfrmRunSetting f(db(), session(), 3);
-    EXPECT_EQ(f.cboInterval->currentIndex(), 2) << "the company's default, monthly";
-    f.txtDateRun->setDate(QDate(2026, 1, 2));
-    prompts_.answer(PromptButton::Ok);
-    f.btnOKClick();
-    EXPECT_EQ(f.result(), QDialog::Rejected);
-    EXPECT_EQ(prompts_.shown().back().text, "Date must be in 2025");
 }
 
 TEST_F(PayRunForms, CancellingThePayItemDialogPostsNothing) {
@@ -636,35 +707,29 @@ TEST_F(PayRunForms, RunDateTypedByKeyboardMovesTheTaxWeek) {
         EXPECT_EQ(f.PayDate(), FromQDate(t.date)) << t.text;
     }
     EXPECT_TRUE(prompts_.shown().empty());
-
-    // Text that is no date is flagged and keeps the week it had; OK says
-    // why and leaves the dialog open for the correction.
-    f.txtDateRun->setFocus();
-    QTest::keyClick(f.txtDateRun, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(f.txtDateRun, "31/02/2025");
-    QTest::keyClick(f.txtDateRun, Qt::Key_Tab);
-    EXPECT_TRUE(f.txtDateRun->isFlagged());
-    EXPECT_EQ(f.pnlTaxWeek->text(), "3");
-    EXPECT_EQ(f.PayDate(), Date::fromYmd(2025, 1, 17));
-    prompts_.answer(PromptButton::Ok);
-    f.btnOKClick();
-    ASSERT_EQ(prompts_.shown().size(), 1u);
-    EXPECT_NE(prompts_.shown()[0].text.find("31/02/2025"), std::string::npos);
-    EXPECT_TRUE(f.isVisible()) << "the dialog stays open";
-    EXPECT_EQ(f.result(), 0);
 }
 
+// Cancel, clicked or pressed as Esc, with a date outside 2025 typed in the
+// box ends the run settings without a word.
 TEST_F(PayRunForms, CancelWithADateOutside2025SaysNothing) {
-    TfrmRunSetting f(db(), session(), 1);
-    f.show();
-    QApplication::setActiveWindow(&f);
-    f.txtDateRun->setFocus();
-    QApplication::processEvents();
-    f.txtDateRun->setDate(QDate(2026, 2, 2));
-    QTest::mouseClick(f.btnCancel, Qt::LeftButton);
-    QApplication::processEvents();
-    EXPECT_EQ(f.result(), QDialog::Rejected);
-    EXPECT_TRUE(prompts_.shown().empty());
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "Cancel");
+        TfrmRunSetting f(db(), session(), 1);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.txtDateRun->setFocus();
+        f.txtDateRun->clear();
+        QTest::keyClicks(f.txtDateRun, "02/02/2026");
+        if (escape)
+            QTest::keyClick(f.txtDateRun, Qt::Key_Escape);
+        else
+            QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_TRUE(prompts_.shown().empty());
+    }
 }
 
 // The taxable social welfare amount refuses what is not an amount: the

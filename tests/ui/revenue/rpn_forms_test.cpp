@@ -879,6 +879,17 @@ TEST(RpnLookupForm, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
         << ::testing::PrintToString(tvtest::FocusNames(round));
     QTest::keyClick(form.lblROSStatus, Qt::Key_Return);
     EXPECT_EQ(opened, 1);
+    QTest::keyClick(form.lblROSStatus, Qt::Key_Space);
+    EXPECT_EQ(opened, 2);
+    form.btnSubmit->setFocus();
+    for (int i = 0; i < 40 && QApplication::focusWidget() != form.lblROSStatus; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.lblROSStatus);
+    QApplication::processEvents();
+    const fs::path png = TV_REVENUE_PNG_DIR;
+    fs::create_directories(png);
+    EXPECT_TRUE(
+        form.grab().save(QString::fromStdString((png / "rpn_lookup_link_focused.png").string())));
 }
 
 }  // namespace

@@ -41,6 +41,8 @@
 #include "rules/iban_sepa.h"
 #include "ui/employees/bic_choice_form.h"
 #include "ui/employees/iban_generation_form.h"
+#include "ui/kit/link_label.h"
+#include "ui/kit/link_opener.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/payrun/timesheet_import_setup_form.h"
 #include "ui/settings/prsa_provider_forms.h"
@@ -544,6 +546,59 @@ TEST_F(SettingsFormTest, EveryPageRendersToPng) {
     QApplication::processEvents();
     EXPECT_THAT(tvtest::LayoutFaults(prov), ::testing::IsEmpty()) << "provider_dialog";
     ASSERT_TRUE(prov.grab().save(QString::fromStdString((dir / "provider_dialog.png").string())));
+}
+
+// The two support links beside the certificate were reached by no key: each
+// is one stop of Tab and Shift+Tab, under "Save Connection Report" and
+// before the employment ID prefix, Return or Space opens its page through
+// the program's opener, and Esc still closes the settings.
+TEST_F(SettingsFormTest, TheSupportLinksAreReachedByTabAndOpenedByReturnOrSpace) {
+    tv::ScriptedPrompter quiet([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(quiet);
+    std::vector<std::string> opened;
+    tv::ScopedLinkOpener opener([&](const std::string& url) {
+        opened.push_back(url);
+        return std::string();
+    });
+    auto form = openForm(programServices());
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(form->chkSaveConnReport->isEnabled());
+    QWidget* prefix = form->field("COMP_ID");
+    ASSERT_NE(prefix, nullptr);
+    const auto focusAfter = [](QWidget* from, bool forward) {
+        from->setFocus();
+        QTest::keyClick(from, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                        forward ? Qt::NoModifier : Qt::ShiftModifier);
+        return QApplication::focusWidget();
+    };
+    const std::vector<QWidget*> chain{form->chkSaveConnReport, form->lblRenewCert,
+                                      form->lblROSStatus, prefix};
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        EXPECT_EQ(focusAfter(chain[i], true), chain[i + 1]) << i;
+        EXPECT_EQ(focusAfter(chain[i + 1], false), chain[i]) << i;
+    }
+    form->chkSaveConnReport->setFocus();
+    QTest::keyClick(form->chkSaveConnReport, Qt::Key_Tab);
+    QApplication::processEvents();
+    const fs::path dir = TV_SETTINGS_PNG_DIR;
+    fs::create_directories(dir);
+    ASSERT_TRUE(
+        form->grab().save(QString::fromStdString((dir / "settings_link_focused.png").string())));
+    for (QWidget* link :
+         {static_cast<QWidget*>(form->lblRenewCert), static_cast<QWidget*>(form->lblROSStatus)}) {
+        QTest::keyClick(link, Qt::Key_Return);
+        QTest::keyClick(link, Qt::Key_Space);
+    }
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{
+                  "https://www.tallyvane.ie/payroll-support/ros-password-update-digital-cert/",
+                  "https://www.tallyvane.ie/payroll-support/ros-password-update-digital-cert/",
+                  "https://www.tallyvane.ie/payroll-support/ros-status/",
+                  "https://www.tallyvane.ie/payroll-support/ros-status/"}));
+    QTest::keyClick(form->lblROSStatus, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(quiet.shown().empty()) << testing::PrintToString(quiet.shownTexts());
 }
 
 // A form closed while a cell of its pay-rate list is being edited: the

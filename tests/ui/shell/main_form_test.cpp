@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QToolTip>
@@ -26,6 +28,7 @@
 #include <optional>
 
 #include "common/layout_check.h"
+#include "common/tab_round.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "data/current_period.h"
@@ -33,6 +36,7 @@
 #include "data/program_switches.h"
 #include "platform/prompts.h"
 #include "rules/program_today.h"
+#include "ui/kit/link_label.h"
 
 namespace tv {
 namespace {
@@ -757,12 +761,39 @@ TEST_F(MainFormTest, AboutBox) {
     ASSERT_GE(os, 0);
     EXPECT_FALSE(texts.value(os + 1).trimmed().isEmpty());
 
+    EXPECT_TRUE(texts.contains("info@tallyvane.ie"));
+
+    // The e-mail link is a stop of the keyboard's round, before OK, which
+    // has the focus (Return closes the box); Return, Space, a click and a
+    // double click each write one e-mail, and Esc leaves the box.
+    box.show();
+    QApplication::setActiveWindow(&box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    QWidget* ok = box.findChild<QPushButton*>("btnOK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    EXPECT_EQ(tvtest::TabRound(ok, true), std::vector<QWidget*>{box.EmailLink});
+    EXPECT_THAT(tvtest::VisualOrderFaults(&box, ok), ::testing::IsEmpty());
+    QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), box.EmailLink);
+    QApplication::processEvents();
+    std::filesystem::create_directories(TV_FORMS_PNG_DIR);
+    ASSERT_TRUE(box.grab().save(QString(TV_FORMS_PNG_DIR) + "/about_box_link_focused.png"));
+    QTest::keyClick(box.EmailLink, Qt::Key_Return);
+    QTest::keyClick(box.EmailLink, Qt::Key_Space);
+    QTest::mouseClick(box.EmailLink, Qt::LeftButton);
+    QTest::mouseClick(box.EmailLink, Qt::LeftButton);
     QTest::mouseDClick(box.EmailLink, Qt::LeftButton);
-    ASSERT_EQ(opened.size(), 1u);
+    QTest::mouseRelease(box.EmailLink, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 4u);
+    for (const std::string& url : opened) EXPECT_EQ(url, opened[0]);
     const QUrl mail(QString::fromStdString(opened[0]));
     EXPECT_EQ(mail.scheme(), "mailto");
     EXPECT_EQ(mail.path(), "info@tallyvane.ie");
     EXPECT_TRUE(QUrlQuery(mail).queryItemValue("subject").contains("Tallyvane Payroll"));
+    QTest::keyClick(box.EmailLink, Qt::Key_Escape);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(opened.size(), 4u);
 }
 
 // ---------------------------------------------------------------------------

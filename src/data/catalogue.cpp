@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 
 namespace tv {
 namespace {
@@ -1520,6 +1522,15 @@ const CatalogueTable* FindCatalogueTable(std::string_view name) {
         if (SameNameIgnoringCase(table.name, name)) return &table;
     }
     return nullptr;
+}
+
+NumberFieldSize NumberFieldOf(std::string_view table, std::string_view field) {
+    if (const CatalogueTable* t = FindCatalogueTable(table))
+        for (const CatalogueField& f : t->fields)
+            if (f.type == 'N' && SameNameIgnoringCase(f.name, field))
+                return {f.length, f.decimals};
+    throw std::invalid_argument("no number field " + std::string(field) + " in " +
+                                std::string(table));
 }
 
 std::string_view StoredFieldName(std::string_view name) { return name.substr(0, 10); }

@@ -13,6 +13,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/values/stored_number.h"
+
 namespace tv {
 
 // One field of a table file.  Types: 'C' character, 'N' number, 'D' date
@@ -50,6 +52,12 @@ std::span<const CatalogueTable> CompanyCatalogue();
 // The catalogue entry whose name matches (without regard to case), or
 // nullptr when no company table has that name.
 const CatalogueTable* FindCatalogueTable(std::string_view name);
+
+// The width and places of a number field of a company table, so that a
+// box feeding it refuses what it cannot hold.  Throws
+// std::invalid_argument for a table or field the catalogue lacks and for
+// a field that is not a number.
+NumberFieldSize NumberFieldOf(std::string_view table, std::string_view field);
 
 // The name under which a field is held in a table file: a .dbf field name
 // has at most ten characters, and two catalogue names are longer

@@ -68,6 +68,34 @@ std::string EmployeeFieldLabel(std::string_view field) {
         {fld::NEXTOFKIN, "Next of kin"},
         {fld::OTHER, "Other Agreements"},
         {fld::NOTES, "Notes"},
+        // Number boxes: pay (Main page)
+        {fld::BASICPAY, "Basic rate"},
+        {fld::HRSFACT, "Hours Factor"},
+        // PRSA Setup page
+        {fld::ANNSALARY, "Total expected salary for the current year"},
+        {fld::RAC_OTH, "Tax Exempt RAC Contribution per pay period not deducted from payroll"},
+        {fld::PRSAEE, "Employee contribution"},
+        {fld::PRSAER, "Employer contribution"},
+        // PAYE / PRSI History page
+        {fld::CUMDBNTX, "Illness Benefit Amount"},
+        {fld::THISEMPPAY, "Gross Taxable Pay"},
+        {fld::THISEMPTAX, "Tax Paid"},
+        {fld::MYS_GRSPAY, "Gross Pay"},
+        {fld::MYS_PGROSS, "Gross Pay for PRSI"},
+        {fld::TOTALEE, "Employee PRSI"},
+        {fld::TOTALER, "Employer PRSI"},
+        {fld::GROSS_LEVY, "Gross Pay subject to USC"},
+        {fld::MYS_USCPD, "USC Paid"},
+        {fld::MYS_LPT, "LPT Paid"},
+        // Holidays page
+        {fld::AL_Days, "Annual Leave Days"},
+        {fld::AL_Hours, "Annual Leave Hours"},
+        {fld::BF_Days, "Brought forward Days"},
+        {fld::BF_Hours, "Brought forward Hours"},
+        // Personal page
+        {fld::STARTSAL, "Start Salary"},
+        {fld::CURSAL, "Current Salary"},
+        {fld::LSTINCAMT, "Last Pay Adjustment"},
     };
     for (const auto& [name, label] : kLabels)
         if (SameNameIgnoringCase(name, field)) return std::string(label);
@@ -81,15 +109,28 @@ std::string EmployeeFieldLabel(std::string_view field) {
         if (SameNameIgnoringCase(l.nominal, field)) return lineColumn(l.caption, "Nominal");
         if (!l.employerNominal.empty() && SameNameIgnoringCase(l.employerNominal, field))
             return lineColumn(l.caption, "Employer Nominal");
+        if (SameNameIgnoringCase(l.amount, field)) return lineColumn(l.caption, "Amount");
+        if (!l.employer.empty() && SameNameIgnoringCase(l.employer, field))
+            return lineColumn(l.caption, "Employer Contribution");
     }
     if (SameNameIgnoringCase(fld::NOMPRSA, field))
         return lineColumn(kPrsaDeductionCaption, "Nominal");
     if (SameNameIgnoringCase(fld::NOMPRSAER, field))
         return lineColumn(kPrsaDeductionCaption, "Employer Nominal");
     // The mid-year start's PRSI classes, one box per line under one caption.
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 5; ++i) {
         if (SameNameIgnoringCase(fld::PrsiClass(i), field))
             return "PRSI Classes line " + std::to_string(i);
+        if (SameNameIgnoringCase(fld::InsWeeks(i), field))
+            return "PRSI Classes weeks line " + std::to_string(i);
+    }
+    // The automatic time-sheet items, one line each: units typed, hours
+    // worked out from them.
+    for (int i = 1; i <= 6; ++i) {
+        if (SameNameIgnoringCase(i == 1 ? std::string(fld::UNITS) : fld::Units(i), field))
+            return "Units line " + std::to_string(i);
+        if (SameNameIgnoringCase(fld::Hrs(i), field)) return "Hours line " + std::to_string(i);
+    }
     return std::string(field);
 }
 

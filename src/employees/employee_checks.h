@@ -43,11 +43,11 @@ void ShowEmployeeProblem(Prompter& prompter, const EmployeeProblem& problem);
 // a memo, which has none.
 std::size_t TextFieldWidth(std::string_view table, std::string_view field);
 
-// How a message names a text field of the employee form (EMPLOYEE,
-// DEDUCTION, EMPHIST): by the caption of its box as the form shows it; a
-// box of several under one caption by its line ("Bank Address line 2"),
-// one in a grid by its line and column ("Other 1 Nominal").  A field the
-// form does not show keeps its name.
+// How a message names a text or number field of the employee form
+// (EMPLOYEE, DEDUCTION, EMPHIST): by the caption of its box as the form
+// shows it; a box of several under one caption by its line ("Bank Address
+// line 2"), one in a grid by its line and column ("Other 1 Nominal").  A
+// field the form does not show keeps its name.
 std::string EmployeeFieldLabel(std::string_view field);
 
 // Whether a PPS number and employment ID are free for the employee.

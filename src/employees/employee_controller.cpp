@@ -333,14 +333,19 @@ bool EmployeeController::leaveField(std::string_view field) {
         if (field == fld::THISEMPPAY) {
             const Money taxable = history_.money(fld::THISEMPPAY);
             if (history_.money(fld::MYS_GRSPAY) == Money())
-                history_.setMoney(fld::MYS_GRSPAY, taxable);
+                history_.setNumber(fld::MYS_GRSPAY, taxable);
             if (history_.money(fld::MYS_PGROSS) == Money())
-                history_.setMoney(fld::MYS_PGROSS, taxable);
+                history_.setNumber(fld::MYS_PGROSS, taxable);
         } else if (history_.money(fld::MYS_GRSPAY) < history_.money(fld::THISEMPPAY)) {
             problem =
                 EmployeeProblem{std::string(fld::MYS_GRSPAY),
                                 std::string(kGrossBelowTaxableMessage), "", PromptIcon::Warning};
         }
+    } else if (const std::vector<int> rows = AutoItemRowsFollowing(field); !rows.empty()) {
+        // Units or the hours factor that make more hours than a row holds
+        // are refused here rather than by the save.
+        problem = autoItemHoursProblem(rows);
+        if (problem) problem->field = std::string(field);
     }
     if (!problem) return true;
     ShowEmployeeProblem(prompter_, *problem);
@@ -373,10 +378,30 @@ std::optional<EmployeeProblem> EmployeeController::validate() const {
     }
     if (auto p = CheckPayslipPassword(payslipPassword)) return p;
     if (auto p = CheckPRSIClasses(MidYearClasses(history_))) return p;
+    return numberProblem();
+}
+
+std::optional<EmployeeProblem> EmployeeController::autoItemHoursProblem(
+    const std::vector<int>& rows) const {
+    for (int row : rows) {
+        const std::string hours = HoursField(row);
+        const std::string why =
+            WorkedOutNumberRefusal("Units x Hours Factor", EmployeeFieldLabel(hours),
+                                   employee_.money(hours), employee_.numberSize(hours));
+        if (!why.empty())
+            return EmployeeProblem{AutoField(fld::UNITS, row), why, "", PromptIcon::Warning};
+    }
+    return std::nullopt;
+}
+
+std::optional<EmployeeProblem> EmployeeController::numberProblem() const {
+    if (auto p = autoItemHoursProblem({1, 2, 3, 4, 5, 6})) return p;
     for (const RecordBuffer* b : {&employee_, &deduction_, &history_})
         if (auto field = b->numberThatDoesNotFit())
-            return EmployeeProblem{*field, "The number is too large for this field", "",
-                                   PromptIcon::Warning};
+            return EmployeeProblem{*field,
+                                   NumberFieldRefusal(EmployeeFieldLabel(*field), b->money(*field),
+                                                      b->numberSize(*field)),
+                                   "", PromptIcon::Warning};
     return std::nullopt;
 }
 
@@ -556,10 +581,14 @@ const AutoPayRate* EmployeeController::findRate(std::string_view desc) const {
 }
 
 bool EmployeeController::setAutoItemHours(int row, Money hours) {
-    // Set only when different, so that working out the same hours again
-    // leaves an unchanged record unchanged.
-    if (employee_.money(HoursField(row)) == hours) return false;
-    employee_.setMoney(HoursField(row), hours);
+    // Held as the table will store them (HRSn has two places), so that the
+    // hours the form shows are the hours saved and used by Auto Add; set
+    // only when different, so that working out the same hours again leaves
+    // an unchanged record unchanged.
+    const std::string field = HoursField(row);
+    if (employee_.money(field) == StoredNumber(hours, employee_.numberSize(field).decimals))
+        return false;
+    employee_.setNumber(field, hours);
     return true;
 }
 
@@ -754,8 +783,8 @@ Money EmployeeController::hoursWorkedThisYear() const {
 }
 
 void EmployeeController::applyEightPercent(Money days, Money hours) {
-    employee_.setMoney(fld::AL_Days, days);
-    employee_.setMoney(fld::AL_Hours, hours);
+    employee_.setNumber(fld::AL_Days, days);
+    employee_.setNumber(fld::AL_Hours, hours);
 }
 
 bool EmployeeController::midYearFiguresEditable() const {

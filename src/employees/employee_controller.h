@@ -235,6 +235,12 @@ private:
     bool followAutoItemInputs(int row);
     // Before a save: every row whose inputs changed since the load.
     void settleAutoItemHours();
+    // The first of `rows` whose hours (units x hours factor) are more than
+    // HRSn holds, said as a refusal of the row's units box.
+    std::optional<EmployeeProblem> autoItemHoursProblem(const std::vector<int>& rows) const;
+    // A number worked out into the buffers (automatic hours, the 8% rule's
+    // days and hours) that its field cannot hold, said in the form's words.
+    std::optional<EmployeeProblem> numberProblem() const;
 
     xbase::Database& db_;
     Prompter& prompter_;

@@ -93,10 +93,6 @@ int RecordBuffer::integer(std::string_view field) const {
     return static_cast<int>(ValInt(TrimBlanks(get(field))));
 }
 
-void RecordBuffer::setMoney(std::string_view field, Money value) {
-    set(field, value.toString(4));
-}
-
 void RecordBuffer::setDate(std::string_view field, Date value) {
     set(field, value.isBlank() ? std::string() : value.toDtos());
 }
@@ -110,8 +106,13 @@ void RecordBuffer::setInt(std::string_view field, int value) {
 }
 
 void RecordBuffer::setNumber(std::string_view field, Money value) {
-    const int decimals = widths_.at(key(field)).second;
-    set(field, RoundMoney(value, decimals, Rounding::HalfAwayFromZero).toString(decimals));
+    set(field, StoredNumberText(value, widths_.at(key(field)).second));
+}
+
+NumberFieldSize RecordBuffer::numberSize(std::string_view field) const {
+    const auto at = widths_.find(Upper(field.substr(0, 10)));
+    if (at == widths_.end()) return {};
+    return {at->second.first, at->second.second};
 }
 
 void RecordBuffer::holdUnreadable(std::string_view field, std::string text, std::string why) {
@@ -166,11 +167,7 @@ std::vector<std::string> RecordBuffer::changedFields() const {
 std::optional<std::string> RecordBuffer::numberThatDoesNotFit() const {
     for (const std::string& name : changedFields()) {
         if (types_.at(name) != 'N') continue;
-        const auto [length, decimals] = widths_.at(name);
-        const Money m = money(name);
-        const int room = length - (decimals > 0 ? decimals + 1 : 0) - (m < Money() ? 1 : 0);
-        const std::string whole = RoundMoney(m.abs(), 0, Rounding::Down).toString(0);
-        if (static_cast<int>(whole.size()) > room) return name;
+        if (!FitsNumberField(money(name), numberSize(name))) return name;
     }
     return std::nullopt;
 }

@@ -25,6 +25,7 @@
 
 #include "platform/values/date.h"
 #include "platform/values/money.h"
+#include "platform/values/stored_number.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {
@@ -51,13 +52,17 @@ public:
     Date date(std::string_view field) const;
     bool flag(std::string_view field) const;
     int integer(std::string_view field) const;
-    void setMoney(std::string_view field, Money value);
     void setDate(std::string_view field, Date value);
     void setFlag(std::string_view field, bool value);
     void setInt(std::string_view field, int value);
     // A number field set as the table will hold it: rounded to the field's
-    // decimals as the engine rounds (an exact half away from zero).
+    // decimals as the engine rounds (an exact half away from zero), so
+    // that what the buffer holds, a box shows and a save stores is one
+    // figure.
     void setNumber(std::string_view field, Money value);
+    // The width and places of a number field (0, 0 before a row is
+    // loaded).
+    NumberFieldSize numberSize(std::string_view field) const;
 
     // Typed text that is no value of its number or date field, and why.
     struct UnreadableText {

@@ -187,7 +187,7 @@ TEST_F(Employees, SaveWritesEveryTableOfTheEmployeeWithOneAuditLine) {
     emp.employee().set("LNAME", "Byrne-Walsh");
     emp.employee().set("BIC", "AIBKIE2D");
     emp.employee().set("IBAN", "IE29AIBK93115212345678");
-    emp.deduction().setMoney("HEALTHINS", tv::Money::fromEuros(25));
+    emp.deduction().setNumber("HEALTHINS", tv::Money::fromEuros(25));
     emp.history().set("PRSICLASS1", "A1");
     emp.payslipPassword = "secret12";
     emp.setPrsiStatus(1);

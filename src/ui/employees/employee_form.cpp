@@ -31,6 +31,7 @@
 #include "data/data_module.h"
 #include "data/table_names.h"
 #include "employees/deduction_lines.h"
+#include "employees/employee_checks.h"
 #include "employees/employee_rpn.h"
 #include "employees/prsi_status.h"
 #include "employees/tax_card_lines.h"
@@ -298,9 +299,7 @@ QLayout* TfrmEmployee::buildPersonArea() {
     person->addRow("Post Code", employee_->text(fld::POSTCODE));
     person->addRow("Telephone", employee_->text(fld::PHONE));
     person->addRow("County", employee_->choice(fld::COUNTY, Counties()));
-    auto* eircode = employee_->text(fld::EIRCode, true);
-    eircode->setMaxLength(8);
-    person->addRow("Eircode", eircode);
+    person->addRow("Eircode", employee_->code(fld::EIRCode, 8));
     auto* country = new QHBoxLayout;
     country->addWidget(employee_->choice(fld::CTRYCode, Countries()), 1);
     auto* code = employee_->shown(fld::CTRYCode);
@@ -825,6 +824,9 @@ QWidget* TfrmEmployee::buildBankPage() {
     edtPayslipPassword = new QLineEdit;
     edtPayslipPassword->setObjectName(Q(fld::EPIN_PS));
     edtPayslipPassword->setEchoMode(QLineEdit::Password);
+    // No more than EPIN_PS holds once scrambled: a longer password typed
+    // would only be refused by the save.
+    edtPayslipPassword->setMaxLength(kPayslipPasswordMaxLength);
     GuardedConnect(edtPayslipPassword, &QLineEdit::textEdited, this,
                    [this](const QString& t) { controller_->payslipPassword = t.toStdString(); });
     ConnectBoxLeft(edtPayslipPassword, this, [this] {

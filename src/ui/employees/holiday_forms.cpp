@@ -13,7 +13,10 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
+#include <string>
 
+#include "data/catalogue.h"
 #include "data/current_period.h"
 #include "data/table_names.h"
 #include "employees/absence_totals.h"
@@ -41,6 +44,22 @@ QLineEdit* NumberEdit(std::string_view name, Money value = Money()) {
     e->setObjectName(Q(name));
     e->setAlignment(Qt::AlignRight);
     return e;
+}
+
+// A box that feeds `field` of `table`: it refuses, naming itself, what the
+// field cannot hold.
+QLineEdit* FieldEdit(std::string_view name, const char* label, std::string_view table,
+                     std::string_view field, Money value = Money()) {
+    QLineEdit* e = NumberEdit(name, value);
+    LimitToNumberField(e, label, NumberFieldOf(table, field));
+    return e;
+}
+
+// "Hours per day" is bound to no field of a record; it holds what the 8%
+// rule's hours per day hold, and its product with the days must fit the
+// record's hours.
+QLineEdit* HoursPerDayEdit(std::string_view name, Money value = Money()) {
+    return FieldEdit(name, "Hours per day", tbl::HolSumm, fld::HRS_PD, value);
 }
 
 QLineEdit* DateEdit(std::string_view name, Date value) {
@@ -95,14 +114,46 @@ Money AmountOf(const QLineEdit* box) {
     return MoneyFromText(box->text()).value_or(Money());
 }
 
-// "Hours" = "Days" x "Hours per day" when both are above zero; nothing
-// while either is not a number (its own box says so when it is left).
-void HoursFromEdits(QLineEdit* days, QLineEdit* perDay, QLineEdit* hours) {
+// "Days" x "Hours per day" when both are above zero and their boxes hold
+// numbers their fields take; nothing otherwise (a box holding anything
+// else says so when it is left).
+std::optional<Money> HoursOfEdits(const QLineEdit* days, const QLineEdit* perDay) {
     const auto d = days->text().trimmed().isEmpty() ? Money() : MoneyFromText(days->text());
     const auto p = perDay->text().trimmed().isEmpty() ? Money() : MoneyFromText(perDay->text());
-    if (!d || !p) return;
+    if (!d || !p || !NumberBoxRefusal(days, *d).empty() || !NumberBoxRefusal(perDay, *p).empty())
+        return std::nullopt;
     Money h;
-    if (HoursFromDays(*d, *p, h)) hours->setText(MoneyText(h, MoneyStyle::Plain));
+    if (!HoursFromDays(*d, *p, h)) return std::nullopt;
+    return h;
+}
+
+// Why the hours "Days" x "Hours per day" make cannot be a record's hours;
+// empty when they can (or make none).
+std::string WorkedOutHoursRefusal(const QLineEdit* days, const QLineEdit* perDay) {
+    const std::optional<Money> h = HoursOfEdits(days, perDay);
+    return h ? WorkedOutNumberRefusal("Days x Hours per day", "Hours", *h,
+                                      NumberFieldOf(tbl::Hols, fld::HOURS))
+             : std::string();
+}
+
+// "Hours" = "Days" x "Hours per day" when both are above zero and the
+// record can hold the hours; "Hours" keeps what it showed otherwise.
+void HoursFromEdits(const QLineEdit* days, const QLineEdit* perDay, QLineEdit* hours) {
+    if (!WorkedOutHoursRefusal(days, perDay).empty()) return;
+    if (const std::optional<Money> h = HoursOfEdits(days, perDay))
+        hours->setText(MoneyText(*h, MoneyStyle::Plain));
+}
+
+// The days and hours per day as typed make hours the record can hold;
+// false after saying why not, with the focus on "Days" unless a box is
+// being left (it gets the focus back).  "Hours" itself, which the clerk
+// may have typed over, is left as it is.
+bool WorkedOutHoursFit(QLineEdit* days, const QLineEdit* perDay, bool leaving = false) {
+    const std::string why = WorkedOutHoursRefusal(days, perDay);
+    if (why.empty()) return true;
+    CurrentPrompter().warning(why);
+    if (!leaving) days->setFocus();
+    return false;
 }
 
 // Leaving one of the amount boxes: refused text is said and kept, an
@@ -111,7 +162,9 @@ void AmountBoxesLeft(QDialog* dialog, QLineEdit* days, QLineEdit* perDay, QLineE
     for (QLineEdit* box : {days, perDay, hours})
         ConnectBoxLeft(box, dialog, [=] {
             if (!ReadAmountBox(box)) return false;
-            if (box != hours) HoursFromEdits(days, perDay, hours);
+            if (box == hours) return true;
+            if (!WorkedOutHoursFit(days, perDay, true)) return false;
+            HoursFromEdits(days, perDay, hours);
             return true;
         });
 }
@@ -163,11 +216,11 @@ QFormLayout* AmountRows(const Record& r, QLineEdit*& date, QLineEdit*& perDay, Q
     date = DateEdit(fld::DATE, r.date);
     form->addRow("Date", date);
     if (r.recNo == 0) form->addRow("", NewTaxYearDateNote(r.date));
-    perDay = NumberEdit("edtHoursPerDay");
+    perDay = HoursPerDayEdit("edtHoursPerDay");
     form->addRow("Hours per day", perDay);
-    days = NumberEdit(fld::DAYS, r.days);
+    days = FieldEdit(fld::DAYS, "Days", tbl::Hols, fld::DAYS, r.days);
     form->addRow("Days", days);
-    hours = NumberEdit(fld::HOURS, r.hours);
+    hours = FieldEdit(fld::HOURS, "Hours", tbl::Hols, fld::HOURS, r.hours);
     form->addRow("Hours", hours);
     return form;
 }
@@ -177,7 +230,7 @@ QFormLayout* AmountRows(const Record& r, QLineEdit*& date, QLineEdit*& perDay, Q
 template <typename Record>
 bool PullAmounts(Record& r, const QLineEdit* date, QLineEdit* perDay, QLineEdit* days,
                  QLineEdit* hours) {
-    if (!AmountsTyped({perDay, days, hours})) return false;
+    if (!AmountsTyped({perDay, days, hours}) || !WorkedOutHoursFit(days, perDay)) return false;
     r.date = DateOfEdit(date);
     r.days = AmountOf(days);
     r.hours = AmountOf(hours);
@@ -283,6 +336,7 @@ TfrmLeavDetails::TfrmLeavDetails(xbase::Database& db, LeaveRecord record, std::s
     auto* reason = new QFormLayout;
     reason->addRow("Reason", edtReason);
     root->addLayout(reason);
+    // Hours too many for the record are said as the box is left.
     GuardedConnect(edtHoursPerDay, &QLineEdit::textEdited, this,
                    [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
     AmountBoxesLeft(this, edtDays, edtHoursPerDay, edtHours);
@@ -364,11 +418,11 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
                             {{"Annual Leave", "A"}, {"Bank Holiday", "B"}}, "", this));
     right->addWidget(Radios("", "grpPaid", grpPaid, {{"Paid", "Y"}, {"UnPaid", "N"}}, "", this));
     auto* amounts = new QFormLayout;
-    edtDays = NumberEdit(fld::DAYS);
+    edtDays = FieldEdit(fld::DAYS, "Days", tbl::Hols, fld::DAYS);
     amounts->addRow("Days", edtDays);
-    edtHoursPerDay = NumberEdit("edtHoursPerDay");
+    edtHoursPerDay = HoursPerDayEdit("edtHoursPerDay");
     amounts->addRow("Hours per day", edtHoursPerDay);
-    edtHours = NumberEdit(fld::HOURS);
+    edtHours = FieldEdit(fld::HOURS, "Hours", tbl::Hols, fld::HOURS);
     amounts->addRow("Hours", edtHours);
     edtComment = new QLineEdit;
     edtComment->setObjectName(Q(fld::COMMENTS));
@@ -408,7 +462,9 @@ void TfrmMultipleHols::btnUpdateClick() {
         edtDate->setFocus();
         return;
     }
-    if (!AmountsTyped({edtDays, edtHoursPerDay, edtHours})) return;
+    if (!AmountsTyped({edtDays, edtHoursPerDay, edtHours}) ||
+        !WorkedOutHoursFit(edtDays, edtHoursPerDay))
+        return;
     MultipleHoliday h{date,
                       CodeOf(grpType),
                       CodeOf(grpPaid),
@@ -436,9 +492,11 @@ Tfrm8PerCentRule::Tfrm8PerCentRule(xbase::Database& db, int empNo, Money hoursWo
     edtHoursWorked = NumberEdit("edtHoursWorked", worked_);
     edtHoursWorked->setReadOnly(true);
     form->addRow("Hours Worked per Payment Records", edtHoursWorked);
-    edtNotYetPaid = NumberEdit(fld::HRS_WNYP, summary_.notYetPaid);
+    edtNotYetPaid = FieldEdit(fld::HRS_WNYP, "Hours worked not yet paid", tbl::HolSumm,
+                              fld::HRS_WNYP, summary_.notYetPaid);
     form->addRow("Hours worked not yet paid", edtNotYetPaid);
-    edtOtherHours = NumberEdit(fld::OTH_HRS, summary_.otherHours);
+    edtOtherHours = FieldEdit(fld::OTH_HRS, "Other applicable hours not recorded", tbl::HolSumm,
+                              fld::OTH_HRS, summary_.otherHours);
     form->addRow("Other applicable hours not recorded:\n(Sick Leave, maternity leave etc.)",
                  edtOtherHours);
     edtTotalHours = NumberEdit("edtTotalHours");
@@ -447,14 +505,17 @@ Tfrm8PerCentRule::Tfrm8PerCentRule(xbase::Database& db, int empNo, Money hoursWo
     edtEightPercent = NumberEdit(fld::EIGHTPC, summary_.eightPercent);
     edtEightPercent->setReadOnly(true);
     form->addRow("8% of hours", edtEightPercent);
-    edtHoursPerDay = NumberEdit(fld::HRS_PD, summary_.hoursPerDay);
+    edtHoursPerDay = FieldEdit(fld::HRS_PD, "Number of hours per day", tbl::HolSumm, fld::HRS_PD,
+                               summary_.hoursPerDay);
     form->addRow("Number of hours per day", edtHoursPerDay);
     edtDays = NumberEdit("edtDays");
     edtDays->setReadOnly(true);
     form->addRow("Number of days holiday", edtDays);
     root->addLayout(form);
     for (QLineEdit* e : {edtNotYetPaid, edtOtherHours, edtHoursPerDay})
-        ConnectBoxLeft(e, this, [this, e] { return ReadAmountBox(e) && recompute(); });
+        ConnectBoxLeft(e, this, [this, e] {
+            return ReadAmountBox(e) && recompute() && (e != edtHoursPerDay || daysFit(e));
+        });
     auto* buttons = new QHBoxLayout;
     AddButton(buttons, "Calculate", "btnCalculate", this, [this] { btnCalculateClick(); });
     AddButton(buttons, "Update Holidays", "btnUpdateHolidays", this, [this] { btnUpdateClick(); });
@@ -479,16 +540,36 @@ bool Tfrm8PerCentRule::recompute() {
     return true;
 }
 
+bool Tfrm8PerCentRule::daysFit(QLineEdit* focus) {
+    // The days go to the employee's annual leave, which holds so many.
+    const std::string why =
+        WorkedOutNumberRefusal("8% of hours / Number of hours per day", "Number of days holiday",
+                               days_, NumberFieldOf(tbl::Employee, fld::AL_Days));
+    if (why.empty()) return true;
+    CurrentPrompter().warning(why);
+    if (focus != edtHoursPerDay) edtHoursPerDay->setFocus();
+    return false;
+}
+
 void Tfrm8PerCentRule::btnCalculateClick() {
     if (!recompute()) return;
-    summary_.eightPercent = EightPercentOf(AmountOf(edtTotalHours));
+    const Money eightPercent = EightPercentOf(AmountOf(edtTotalHours));
+    // Kept as the summary's 8% and handed back as the annual leave hours.
+    if (const std::string why =
+            WorkedOutNumberRefusal("8% of the Total applicable hours", "8% of hours", eightPercent,
+                                   NumberFieldOf(tbl::HolSumm, fld::EIGHTPC));
+        !why.empty()) {
+        CurrentPrompter().warning(why);
+        return;
+    }
+    summary_.eightPercent = eightPercent;
     hours_ = summary_.eightPercent;
     edtEightPercent->setText(MoneyText(summary_.eightPercent, MoneyStyle::Plain));
     recompute();
 }
 
 void Tfrm8PerCentRule::btnUpdateClick() {
-    if (!recompute()) return;
+    if (!recompute() || !daysFit(nullptr)) return;
     StoreHolidaySummary(db_, empNo_, summary_, name_);
     accept();
 }

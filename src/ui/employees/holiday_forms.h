@@ -8,7 +8,9 @@
 // calculator adds the employee's HOLSUMM row when it opens, and the row
 // stays when it is closed without "Update Holidays".  Their
 // amount boxes read through the kit's ReadAmountBox: text that is not an
-// amount is refused where it was typed and nothing is stored.
+// amount, or a number its field cannot hold, is refused where it was typed
+// and nothing is stored; hours and days worked out from the boxes are
+// checked against their fields before anything is written.
 
 #include <QDialog>
 
@@ -123,6 +125,10 @@ protected:
 
 private:
     bool recompute();
+    // The days worked out fit the employee's annual leave days; false
+    // after saying why not, the focus on "Number of hours per day" unless
+    // `focus` is that box (being left, it gets it back).
+    bool daysFit(QLineEdit* focus);
     xbase::Database& db_;
     int empNo_;
     Money worked_;

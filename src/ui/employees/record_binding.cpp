@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 
+#include "employees/employee_checks.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "ui/kit/amount_box.h"
@@ -96,17 +98,33 @@ QLineEdit* RecordBinding::text(std::string_view field, bool upperCase) {
     return edit;
 }
 
+QLineEdit* RecordBinding::code(std::string_view field, int typed) {
+    QLineEdit* edit = text(field, true);
+    edit->setMaxLength(typed);
+    bound_.back().withoutBlanks = true;
+    const std::string name(field);
+    // After text()'s own handler, which stored the text as typed.
+    GuardedConnect(edit, &QLineEdit::textEdited, this,
+                   [this, edit, name] { store(name, RemoveSpaces(ToStd(edit->text()))); });
+    return edit;
+}
+
 QLineEdit* RecordBinding::number(std::string_view field) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
     edit->setAlignment(Qt::AlignRight);
     const std::string name(field);
     // The buffer holds the number as the table will, or the text when it
-    // is no number: never an earlier value the box no longer shows.
-    GuardedConnect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) {
+    // is no number or one the field cannot hold: never an earlier value the
+    // box no longer shows.
+    GuardedConnect(edit, &QLineEdit::textEdited, this, [this, edit, name](const QString& t) {
         if (t.trimmed().isEmpty()) return storeNumber(name, Money());
-        if (const auto m = MoneyFromText(t)) return storeNumber(name, *m);
-        holdUnreadable(name, t, NotAnAmountMessage(t));
+        const auto m = MoneyFromText(t);
+        if (!m) return holdUnreadable(name, t, NotAnAmountMessage(t));
+        limitToField(edit, name);
+        if (std::string why = NumberBoxRefusal(edit, *m); !why.empty())
+            return holdUnreadable(name, t, std::move(why));
+        storeNumber(name, *m);
     });
     ConnectBoxLeft(edit, this, [this, edit, name] { return ReadAmountBox(edit) && leave(name); });
     bound_.push_back({edit, name, Bound::Number, {}, {}});
@@ -201,6 +219,17 @@ QLineEdit* RecordBinding::shownNumber(std::string_view field) {
     return edit;
 }
 
+void RecordBinding::limitToField(QLineEdit* edit, const std::string& field) const {
+    if (buffer_.loaded())
+        LimitToNumberField(edit, EmployeeFieldLabel(field), buffer_.numberSize(field));
+}
+
+QString RecordBinding::numberText(const std::string& field) const {
+    if (!buffer_.loaded()) return QString();
+    // Two places at least, as money reads; a field of more shows them all.
+    return NumberBoxText(buffer_.money(field), std::max(2, buffer_.numberSize(field).decimals));
+}
+
 void RecordBinding::push() {
     push(false);
 }
@@ -221,22 +250,20 @@ void RecordBinding::push(bool displaysOnly) {
             case Bound::Text:
             case Bound::Shown: {
                 auto* e = static_cast<QLineEdit*>(b.widget);
-                if (b.kind == Bound::Text) LimitToField(e, buffer_.textWidth(b.field));
+                if (b.kind == Bound::Text && !b.withoutBlanks)
+                    LimitToField(e, buffer_.textWidth(b.field));
                 if (e->text() != value) e->setText(value);
                 break;
             }
             case Bound::ShownNumber:
-                static_cast<QLineEdit*>(b.widget)->setText(
-                    buffer_.loaded() ? QString::fromStdString(buffer_.money(b.field).toString(2))
-                                     : QString());
+                static_cast<QLineEdit*>(b.widget)->setText(numberText(b.field));
                 break;
             case Bound::Number: {
                 auto* e = static_cast<QLineEdit*>(b.widget);
+                limitToField(e, b.field);
                 const auto* typed = buffer_.loaded() ? buffer_.unreadable(b.field) : nullptr;
                 const QString shown =
-                    typed              ? QString::fromStdString(typed->text)
-                    : buffer_.loaded() ? QString::fromStdString(buffer_.money(b.field).toString(2))
-                                       : QString();
+                    typed ? QString::fromStdString(typed->text) : numberText(b.field);
                 if (!e->hasFocus() || e->text() != shown) e->setText(shown);
                 break;
             }

@@ -7,9 +7,11 @@
 // its character field holds.
 //
 // A number or date box stores the value its text reads as, a number as
-// the table will hold it; text that is no number or date is held by the
-// buffer beside the field's value (RecordBuffer::holdUnreadable), shown
-// again by push() and refused by a save.
+// the table will hold it; text that is no number or date, or a number the
+// field cannot hold, is held by the buffer beside the field's value
+// (RecordBuffer::holdUnreadable), shown again by push() and refused by a
+// save.  A number box refuses that number as it is left, naming itself
+// and the largest value its field takes.
 
 #include <QObject>
 #include <QString>
@@ -39,6 +41,10 @@ public:
                   QObject* parent = nullptr);
 
     QLineEdit* text(std::string_view field, bool upperCase = false);
+    // A code typed in upper case with blanks to read it by (an Eircode):
+    // up to `typed` characters, stored (and shown once left) without its
+    // blanks, which the field need not hold room for.
+    QLineEdit* code(std::string_view field, int typed);
     // Decimal numbers; text that is not a number is refused on leaving.
     QLineEdit* number(std::string_view field);
     // Dates typed in any spelling the date box reads, shown as DD/MM/YYYY;
@@ -77,6 +83,7 @@ private:
         std::string field;
         enum Kind { Text, Number, Date, Choice, Flag, Shown, ShownDate, ShownNumber } kind;
         QString on, off;
+        bool withoutBlanks = false;  // a code stored without its blanks
     };
     void store(std::string_view field, const std::string& value);
     void storeNumber(std::string_view field, Money value);
@@ -84,6 +91,11 @@ private:
     void push(bool displaysOnly);
     // The field's check on leaving its box; false when it refused.
     bool leave(std::string_view field);
+    // A number box refuses what its field cannot hold, naming itself as
+    // the form's messages do.
+    void limitToField(QLineEdit* edit, const std::string& field) const;
+    // A number field's value as its box shows it.
+    QString numberText(const std::string& field) const;
 
     RecordBuffer& buffer_;
     std::function<bool(std::string_view)> leave_;

@@ -146,7 +146,7 @@ int RpnTab::selectedRow() const {
 void RpnTab::refresh() {
     state_ = empNo_ > 0 ? ReadEmployeeRpnState(db_, empNo_) : EmployeeRpnState{};
     if (const std::optional<EmployeeRpnFigures> f = ReadEmployeeRpnFigures(db_, empNo_)) {
-        const auto amount = [](Money m) { return MoneyText(m, MoneyStyle::Rounded); };
+        const auto amount = [](Money m) { return MoneyText(m, MoneyStyle::Plain); };
         edtRPNNum->setText(Q(f->rpnNum));
         edtRPNIssue->setText(Q(f->issued.toDmy()));
         edtTaxBasis->setText(Q(BasisText(f->taxBasis, true)));

@@ -25,6 +25,7 @@
 #include "output/report/page_source.h"
 #include "platform/prompts.h"
 #include "platform/values/clock.h"
+#include "platform/values/stored_number.h"
 #include "ui/kit/amount_box.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
@@ -197,7 +198,7 @@ std::optional<std::string> TEnquiryRangeForm::readBound(QLineEdit* edit, DateBox
     if (type_ == 'N') {
         const std::optional<Money> amount = ReadAmountBox(edit);
         if (!amount) return std::nullopt;
-        return amount->toString(2);
+        return StoredNumberText(*amount, 2);
     }
     if (type_ == 'I') {
         const std::optional<int> count = ReadCountBox(edit);

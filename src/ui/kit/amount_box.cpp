@@ -18,8 +18,15 @@ std::string NotAnAmountMessage(const QString& text) {
 
 namespace {
 
-// The text a reader refused, kept on the box until a reader takes one.
+// The text a reader refused, kept on the box until a reader takes one,
+// and why it was refused.
 constexpr const char* kRefusedText = "tvRefusedText";
+constexpr const char* kRefusedWhy = "tvRefusedWhy";
+// The number field the box feeds: how messages name the box, the field's
+// width and places.
+constexpr const char* kFieldLabel = "tvNumberFieldLabel";
+constexpr const char* kFieldWidth = "tvNumberFieldWidth";
+constexpr const char* kFieldPlaces = "tvNumberFieldPlaces";
 
 // Set while a refusal is being told and the focus brought back: a box left
 // on that account (its editingFinished) refuses quietly instead of telling
@@ -33,13 +40,15 @@ void FocusQuietly(QLineEdit* box) {
     refusing = false;
 }
 
-// Tells once that the box's text is refused and keeps the focus there.
-void Refuse(QLineEdit* box) {
+// Tells once that the box's text is refused for `why` and keeps the focus
+// there.
+void Refuse(QLineEdit* box, const std::string& why) {
     box->setProperty(kRefusedText, box->text());
+    box->setProperty(kRefusedWhy, Q(why));
     if (refusing) return;
     refusing = true;
     try {
-        CurrentPrompter().warning(NotAnAmountMessage(box->text()));
+        CurrentPrompter().warning(why);
     } catch (...) {
         refusing = false;
         throw;
@@ -53,16 +62,40 @@ void Refuse(QLineEdit* box) {
     });
 }
 
-template <typename T>
-std::optional<T> ReadBox(QLineEdit* box, std::optional<T> read) {
-    if (read)
-        box->setProperty(kRefusedText, QVariant());
-    else
-        Refuse(box);
+// What the box read, once it is checked against the box's field: the
+// text refused (and said) when it is no number or one the field cannot
+// hold.
+std::optional<Money> ReadBox(QLineEdit* box, std::optional<Money> read) {
+    if (!read) {
+        Refuse(box, NotAnAmountMessage(box->text()));
+        return std::nullopt;
+    }
+    if (const std::string why = NumberBoxRefusal(box, *read); !why.empty()) {
+        Refuse(box, why);
+        return std::nullopt;
+    }
+    box->setProperty(kRefusedText, QVariant());
     return read;
 }
 
 }  // namespace
+
+void LimitToNumberField(QLineEdit* box, const std::string& label, NumberFieldSize size) {
+    box->setProperty(kFieldLabel, Q(label));
+    box->setProperty(kFieldWidth, size.width);
+    box->setProperty(kFieldPlaces, size.decimals);
+}
+
+std::string NumberBoxRefusal(const QLineEdit* box, Money value) {
+    const QVariant width = box->property(kFieldWidth);
+    if (!width.isValid()) return {};
+    return NumberFieldRefusal(ToUtf8(box->property(kFieldLabel).toString()), value,
+                              {width.toInt(), box->property(kFieldPlaces).toInt()});
+}
+
+QString NumberBoxText(Money value, int decimals) {
+    return Q(StoredNumberText(value, decimals));
+}
 
 bool ShowsRefusedText(const QLineEdit* box) {
     const QVariant refused = box->property(kRefusedText);
@@ -72,7 +105,7 @@ bool ShowsRefusedText(const QLineEdit* box) {
 bool RefuseIfRefusedTextShown(QWidget* form) {
     for (QLineEdit* box : form->findChildren<QLineEdit*>()) {
         if (!ShowsRefusedText(box)) continue;
-        Refuse(box);
+        Refuse(box, ToUtf8(box->property(kRefusedWhy).toString()));
         return true;
     }
     return false;
@@ -112,7 +145,16 @@ std::optional<std::string> RateFromText(const QString& text, int width, int deci
 }
 
 std::optional<std::string> ReadRateBox(QLineEdit* box, int width, int decimals) {
-    return ReadBox(box, RateFromText(box->text(), width, decimals));
+    const std::optional<std::string> rate = RateFromText(box->text(), width, decimals);
+    if (rate) {
+        box->setProperty(kRefusedText, QVariant());
+        return rate;
+    }
+    // A plain number too large for the field is said as such.
+    const std::optional<Money> number = MoneyFromText(box->text());
+    const std::string tooLarge = number ? NumberBoxRefusal(box, *number) : std::string();
+    Refuse(box, tooLarge.empty() ? NotAnAmountMessage(box->text()) : tooLarge);
+    return std::nullopt;
 }
 
 std::optional<int> CountFromText(const QString& text) {
@@ -124,7 +166,10 @@ std::optional<int> CountFromText(const QString& text) {
 }
 
 std::optional<int> ReadCountBox(QLineEdit* box) {
-    return ReadBox(box, CountFromText(box->text()));
+    const std::optional<int> count = CountFromText(box->text());
+    const auto read =
+        ReadBox(box, count ? std::optional<Money>(Money::fromEuros(*count)) : std::nullopt);
+    return read ? count : std::nullopt;
 }
 
 }  // namespace tv

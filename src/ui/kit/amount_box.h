@@ -5,8 +5,9 @@
 // "NaN", "--5", "1,2,3", "2.5" for a count) is never read as 0 or as some
 // other figure: the box refuses it, says so ("'<text>' is not a valid
 // number"), keeps the focus with the text selected, and the caller saves
-// nothing.  One reader for each kind of box: amounts and units (money
-// places), rates stored with more places, whole counts.
+// nothing.  A box that feeds a number field refuses, the same way, a
+// number the field cannot hold.  One reader for each kind of box: amounts
+// and units (money places), rates stored with more places, whole counts.
 
 #include <QString>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "platform/values/money.h"
+#include "platform/values/stored_number.h"
 
 class QLineEdit;
 class QWidget;
@@ -21,8 +23,9 @@ class QWidget;
 namespace tv {
 
 // The amount in `box`; nothing (after the message) when the text is not an
-// amount.  While that message is up, a box left for it refuses quietly,
-// so one bad entry gives one message.
+// amount, or is one the box's field cannot hold (LimitToNumberField).
+// While that message is up, a box left for it refuses quietly, so one bad
+// entry gives one message.
 std::optional<Money> ReadAmountBox(QLineEdit* box);
 
 // The same for a box that shows its amounts its own way ("(1,234)" for a
@@ -50,6 +53,22 @@ std::optional<int> ReadCountBox(QLineEdit* box);
 
 // The message for text that is not a number of the box's kind.
 std::string NotAnAmountMessage(const QString& text);
+
+// The box feeds a number field of `size`: the readers above (amounts and
+// counts) then also refuse a number the field cannot hold once rounded to
+// its places, naming the box by `label` and the largest value the field
+// takes ("Days cannot be more than 99.99"), so that no table ever refuses
+// a typed value in its own words.
+void LimitToNumberField(QLineEdit* box, const std::string& label, NumberFieldSize size);
+
+// Why the box's field cannot hold `value`; empty when it can or the box
+// feeds no field.
+std::string NumberBoxRefusal(const QLineEdit* box, Money value);
+
+// A number as every box shows it: with the places of the field it feeds,
+// rounded as the table stores it ("168.01"), so that what a box shows is
+// what is stored.
+QString NumberBoxText(Money value, int decimals = 2);
 
 // A box keeps the text a reader above refused until a reader takes its
 // text or the text is changed: whether it still shows it.

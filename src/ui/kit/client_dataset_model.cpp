@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include "platform/values/stored_number.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
@@ -56,8 +57,7 @@ QVariant ClientDataSetModel::data(const QModelIndex& index, int role) const {
         case ClientFieldType::Integer:
             return QString::number(std::get<std::int64_t>(v));
         case ClientFieldType::Number:
-            return QString::fromStdString(
-                std::get<Money>(v).toString(std::clamp(field.decimals, 0, 4)));
+            return QString::fromStdString(StoredNumberText(std::get<Money>(v), field.decimals));
         case ClientFieldType::Date:
             return QString::fromStdString(std::get<Date>(v).toDmy());
         case ClientFieldType::Boolean:

@@ -7,7 +7,7 @@
 #include <QTableWidgetItem>
 #include <utility>
 
-#include "platform/index_key_numbers.h"
+#include "platform/values/stored_number.h"
 #include "platform/values/surname_order.h"
 
 namespace tv {
@@ -33,14 +33,12 @@ Date FromQDate(const QDate& d) {
 QString MoneyText(Money m, MoneyStyle style) {
     switch (style) {
         case MoneyStyle::Grouped:
-            return Q(m.toGroupedString(2));
+            return Q(StoredNumberGroupedText(m, 2));
         case MoneyStyle::Plain:
-            return Q(m.toString(2));
-        case MoneyStyle::Rounded:
-            return Q(FloatStr(0, 2, m));
+            return Q(StoredNumberText(m, 2));
         case MoneyStyle::Bracketed:
-            return m.isNegative() ? "(" + Q((-m).toGroupedString(2)) + ")"
-                                  : Q(m.toGroupedString(2));
+            return m.isNegative() ? "(" + Q(StoredNumberGroupedText(-m, 2)) + ")"
+                                  : Q(StoredNumberGroupedText(m, 2));
     }
     return {};
 }

@@ -6,8 +6,10 @@
 // Text is UTF-8 in std::string everywhere below the forms; Q and ToUtf8
 // convert at the widget.  A blank Date is an invalid QDate and back.
 // Amounts are shown with two decimals in one of three spellings, each
-// kept where the forms have always used it; typed amounts are read back
-// with Money::parse.  SetUpGrid gives a QTableView (or QTableWidget) the
+// kept where the forms have always used it, and rounded as the tables
+// store them (an exact half away from zero), so that a figure reads the
+// same in a box, a list and the table; typed amounts are read back with
+// Money::parse.  SetUpGrid gives a QTableView (or QTableWidget) the
 // settings the forms' lists share: its object name, rows without numbers,
 // and only the choices its style names; what a style leaves out keeps
 // Qt's default.
@@ -57,8 +59,6 @@ Date FromQDate(const QDate& d);
 enum class MoneyStyle {
     Grouped,    // "1,234.50": totals, grid cells and read-only boxes
     Plain,      // "1234.50": boxes the user types into
-    Rounded,    // "1234.50" rounded half away from zero (Plain rounds half
-                // to even), as the RPN figures are shown
     Bracketed,  // "1,234.50", a negative one "(1,234.50)": the service's totals
 };
 

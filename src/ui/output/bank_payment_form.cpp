@@ -24,6 +24,7 @@
 #include "output/report/format_mask.h"
 #include "output/report_periods.h"
 #include "platform/values/clock.h"
+#include "platform/values/stored_number.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "ui/kit/box_leaving.h"
@@ -436,7 +437,7 @@ void TfrmPayPath::fillGrid() {
         const QString values[] = {QString::number(p.empNo).rightJustified(5),
                                   Q(p.firstName),
                                   Q(p.lastName),
-                                  Q(p.amount.toGroupedString(2)),
+                                  Q(StoredNumberGroupedText(p.amount, 2)),
                                   Q(p.sortCode),
                                   Q(p.accountNo),
                                   Q(p.accountName),
@@ -460,7 +461,7 @@ void TfrmPayPath::fillGrid() {
 
 void TfrmPayPath::showTotals() {
     const BankTotals t = controller_->totals();
-    lblTotal->setText(Q(t.total.toGroupedString(2)));
+    lblTotal->setText(Q(StoredNumberGroupedText(t.total, 2)));
     lblCount->setText(QString::number(t.count));
     // An empty row header as wide as the grid's row numbers, so that the
     // columns line up.

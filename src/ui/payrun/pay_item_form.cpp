@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/catalogue.h"
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "ui/employees/control_keys.h"
 #include "ui/kit/amount_box.h"
@@ -137,7 +139,9 @@ TfrmTS_PayItem::TfrmTS_PayItem(PayItemController controller, SaveLine saveLine, 
 
     GuardedConnect(cboDescription, &QComboBox::activated, this,
                    [this](int i) { cboDescriptionChosen(i); });
+    LimitToNumberField(edtHours, "Hours", NumberFieldOf(tbl::Gross, fld::HOURS));
     ConnectBoxLeft(edtUnits, this, [this] { return edtUnitsExit(); });
+    ConnectBoxLeft(edtHours, this, [this] { return ReadAmountBox(edtHours).has_value(); });
     GuardedConnect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     GuardedConnect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -190,6 +194,8 @@ void TfrmTS_PayItem::ShowPayItemLayout() {
     const std::string& type = controller_.payType();
     const bool m = type == "M", d = type == "D", e = type == "E";
     lblUnits->setText(d ? "No. of Days" : e ? "Amount" : m ? "Units" : "Units/Amount");
+    // The line's UNITS holds so much; the box is named as its caption reads.
+    LimitToNumberField(edtUnits, ToUtf8(lblUnits->text()), NumberFieldOf(tbl::Gross, fld::UNITS));
     lblBasicRate->setVisible(m || d);
     edtBasicRate->setVisible(m || d);
     lblBasicRate->setText(d ? "Daily Allowance" : "Basic Rate");

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "data/catalogue.h"
 #include "data/table_names.h"
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
@@ -177,6 +178,13 @@ bool PayLinesModel::setData(const QModelIndex& i, const QVariant& value, int rol
     const auto units = MoneyFromText(value.toString());
     if (!units) {
         CurrentPrompter().warning("Units must be a number");
+        return false;
+    }
+    // The line's UNITS holds so much: more is said here, not by the table.
+    if (const std::string why =
+            NumberFieldRefusal("Units", *units, NumberFieldOf(tbl::Gross, fld::UNITS));
+        !why.empty()) {
+        CurrentPrompter().warning(why);
         return false;
     }
     c_.changeUnits(std::size_t(i.row()), *units);

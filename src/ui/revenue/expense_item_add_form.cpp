@@ -11,6 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "data/catalogue.h"
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "ui/kit/amount_box.h"
 #include "ui/kit/box_leaving.h"
@@ -146,9 +148,11 @@ void TfrmAddExpenseItem::layOutKind() {
     allowance_->setVisible(days);
     multiplierLabel_->setVisible(!days);
     multiplier_->setVisible(!days);
-    // NUMDAYS holds two digits.
+    // NUMDAYS holds two digits; an amount, what AMOUNT holds.
     units_->setValidator(
         days ? new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), units_) : nullptr);
+    LimitToNumberField(units_, days ? "No. of Days" : "Amount",
+                       NumberFieldOf(tbl::ExpBenefit, days ? fld::NUMDAYS : fld::AMOUNT));
 }
 
 bool TfrmAddExpenseItem::edtUnitsExit() {
@@ -161,6 +165,14 @@ bool TfrmAddExpenseItem::edtUnitsExit() {
         const std::optional<Money> m = ReadAmountBox(units_);
         if (!m) return false;
         entry_.setUnits(*m);
+    }
+    // The total is what AMOUNT stores.
+    if (const std::string why = WorkedOutNumberRefusal(
+            days ? "No. of Days x Daily Allowance" : "Amount x Multiplier", "Total", entry_.total(),
+            NumberFieldOf(tbl::ExpBenefit, fld::AMOUNT));
+        !why.empty()) {
+        CurrentPrompter().warning(why);
+        return false;
     }
     showTotal();
     return true;

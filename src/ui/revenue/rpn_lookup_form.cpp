@@ -456,13 +456,13 @@ void TfrmLookupRPNs::refresh() {
                               Item(Q(r.ppsn)), Item(Q(r.employmentId)), Item(r.applied ? "Y" : ""),
                               Item(Q(r.note)), Item(DateText(r.issueDate)),
                               Item(BasisText(r.taxBasis)),
-                              Item(MoneyText(r.taxCredits, MoneyStyle::Rounded)),
-                              Item(MoneyText(r.cutOff1, MoneyStyle::Rounded)),
-                              Item(MoneyText(r.stdRate, MoneyStyle::Rounded)),
-                              Item(MoneyText(r.hiRate, MoneyStyle::Rounded)),
-                              Item(MoneyText(r.lpt, MoneyStyle::Rounded)),
-                              Item(MoneyText(r.payForTax, MoneyStyle::Rounded)),
-                              Item(MoneyText(r.taxDeducted, MoneyStyle::Rounded))});
+                              Item(MoneyText(r.taxCredits, MoneyStyle::Plain)),
+                              Item(MoneyText(r.cutOff1, MoneyStyle::Plain)),
+                              Item(MoneyText(r.stdRate, MoneyStyle::Plain)),
+                              Item(MoneyText(r.hiRate, MoneyStyle::Plain)),
+                              Item(MoneyText(r.lpt, MoneyStyle::Plain)),
+                              Item(MoneyText(r.payForTax, MoneyStyle::Plain)),
+                              Item(MoneyText(r.taxDeducted, MoneyStyle::Plain))});
     for (QTableView* grid : {dgNewEmployees, dgRPNs, dgValidationErrs, dgRawRPNs, dbgCeased})
         grid->resizeColumnsToContents();
 }

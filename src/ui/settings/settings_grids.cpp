@@ -5,7 +5,10 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSpinBox>
 
+#include "data/catalogue.h"
+#include "data/table_names.h"
 #include "ui/kit/amount_box.h"
 #include "ui/kit/box_leaving.h"
 #include "ui/kit/qt_bridge.h"
@@ -51,6 +54,11 @@ QString TextOf(const List& list, std::string_view code) {
 // RATES1's RATE holds 12 characters with 5 places.
 constexpr int kRateWidth = 12;
 constexpr int kRateDecimals = 5;
+
+// A reference the table can hold.
+bool RateRefFits(int ref) {
+    return FitsNumberField(Money::fromEuros(ref), NumberFieldOf(tbl::Rates1, fld::RATEREF));
+}
 
 // The editor of a number column carries its column, for the check made
 // before the cell is left.
@@ -192,7 +200,7 @@ bool PayRateModel::setData(const QModelIndex& index, const QVariant& value, int 
     switch (index.column()) {
         case Ref: {
             const auto ref = CountFromText(value.toString());
-            if (!ref) return false;
+            if (!ref || !RateRefFits(*ref)) return false;
             r.rateRef = *ref;
             break;
         }
@@ -237,8 +245,19 @@ QWidget* ListColumnDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             if (index.column() == PayRateModel::Desc) line->setMaxLength(15);
             if (index.column() == PayRateModel::NomCode) line->setMaxLength(5);
-            if (index.column() == PayRateModel::Ref || index.column() == PayRateModel::Rate)
+            if (index.column() == PayRateModel::Ref || index.column() == PayRateModel::Rate) {
                 line->setProperty(kNumberColumn, index.column());
+                if (index.column() == PayRateModel::Rate)
+                    LimitToNumberField(line, "Rate", NumberFieldOf(tbl::Rates1, fld::RATE));
+            }
+        }
+        // The reference, a whole number, is edited in a spin box: it takes
+        // no more than RATEREF holds.
+        if (auto* spin = qobject_cast<QSpinBox*>(editor);
+            spin && index.column() == PayRateModel::Ref) {
+            const NumberFieldSize ref = NumberFieldOf(tbl::Rates1, fld::RATEREF);
+            spin->setRange(static_cast<int>(SmallestStoredNumber(ref).units() / Money::kScale),
+                           static_cast<int>(LargestStoredNumber(ref).units() / Money::kScale));
         }
         return editor;
     }

@@ -49,6 +49,8 @@
 #include "data/data_root.h"
 #include "employees/employee_checks.h"
 #include "employees/holiday_records.h"
+#include "payrun/timesheet_controller.h"
+#include "payrun/timesheet_store.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
@@ -482,6 +484,60 @@ TEST_F(EmployeeFormTest, AutomaticHoursFollowThePayPeriodHoursFactorAndUnitsAsTh
     EXPECT_EQ(hours1->text(), "39.00");
 }
 
+// Units x hours factor that end in half a cent of an hour: the automatic
+// hours are shown as the table stores them (half away from zero), held so
+// before the save, stored so, and used so by Auto Add, which adds the
+// sheet or refuses it for the hours the form showed.
+TEST_F(EmployeeFormTest, AutomaticHoursAreShownStoredAndAddedAsOneFigure) {
+    const struct {
+        const char* factor;
+        const char* hours;  // 0.5 x factor as the table rounds it
+        bool added;         // a week holds 168 hours
+    } cases[] = {
+        {"336.01", "168.01", false},
+        {"335.97", "167.99", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        const std::size_t seen = prompter_.shown().size();
+        {
+            auto form = openForm(1);
+            QApplication::setActiveWindow(form.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            ASSERT_EQ(field("EMPLOYEE", 1, "PAYPERIOD"), "W");
+            Retype(edit(*form, "HRSFACT"), c.factor);
+            QTest::keyClick(edit(*form, "HRSFACT"), Qt::Key_Tab);
+            Retype(edit(*form, "UNITS"), "0.5");
+            QTest::keyClick(edit(*form, "UNITS"), Qt::Key_Tab);
+            EXPECT_EQ(edit(*form, "HRS1")->text().toStdString(), c.hours);
+            EXPECT_EQ(form->controller().employee().money("HRS1").toString(4),
+                      tv::Money::parseOrThrow(c.hours).toString(4));
+            form->btnSave->click();
+            EXPECT_EQ(prompter_.shown().size(), seen) << prompter_.shown().back().text;
+            EXPECT_EQ(field("EMPLOYEE", 1, "HRS1"), c.hours);
+        }
+        auto again = openForm(1);
+        EXPECT_EQ(edit(*again, "HRS1")->text().toStdString(), c.hours);
+        again.reset();
+
+        tv::TimeSheetController sheets(db(), {0, 10, 3, tv::Date::fromYmd(2025, 3, 7)}, prompter_);
+        sheets.loadEmployeeList();
+        if (!c.added) prompter_.answer(PromptButton::Ok);
+        sheets.autoAddTimeSheets();
+        const std::vector<tv::PayLine> lines = tv::ReadSheetLines(db(), 1, 10, "01");
+        if (c.added) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].hours, tv::Money::parseOrThrow(c.hours));
+        } else {
+            EXPECT_TRUE(lines.empty());
+            ASSERT_EQ(prompter_.shown().size(), seen + 1);
+            EXPECT_NE(prompter_.shown()[seen].text.find(std::string("has ") + c.hours + " hours"),
+                      std::string::npos)
+                << prompter_.shown()[seen].text;
+        }
+    }
+}
+
 // Text that is not an amount in any amount box of the holiday and leave
 // dialogs is refused where it was typed: the message, the focus and the
 // text stay, the dialog stays open and no file of the company changes.
@@ -611,7 +667,7 @@ TEST_F(EmployeeFormTest, NewUserKeepsAnEmployeeInTheDemonstrationCompany) {
         form->controller().employee().set("PRSASCHEME", "SCH100");
         form->controller().employee().set("PRSACERTTP", "1");
         form->controller().deduction().setFlag("PRSA_ACTIV", true);
-        form->controller().deduction().setMoney("PRSAEE", tv::Money::fromEuros(50));
+        form->controller().deduction().setNumber("PRSAEE", tv::Money::fromEuros(50));
         EXPECT_TRUE(form->btnSaveClick());
         EXPECT_EQ(field("EMPLOYEE", number, "IBAN"), "IE29AIBK93115212345678");
         EXPECT_EQ(field("EMPLOYEE", number, "BIC"), "AIBKIE2D");
@@ -644,6 +700,7 @@ TEST_F(EmployeeFormTest, NewUserKeepsAnEmployeeInTheDemonstrationCompany) {
         Retype(hol.edtHoursPerDay, "7.8");
         hol.edtHoursPerDay->editingFinished();
         EXPECT_EQ(hol.edtHours->text(), "19.50");
+        Retype(hol.edtHours, "18");  // the hours stay the clerk's to change
         hol.btnOkClick();
         EXPECT_EQ(hol.result(), QDialog::Accepted);
         tv::TfrmLeavDetails sick(db(), tv::NewLeave(number, tv::Date::fromYmd(2025, 9, 1)),
@@ -670,7 +727,7 @@ TEST_F(EmployeeFormTest, NewUserKeepsAnEmployeeInTheDemonstrationCompany) {
         EXPECT_EQ(form->grdHols->rowCount(), 1);
         EXPECT_EQ(form->grdLeave->rowCount(), 1);
     }
-    EXPECT_EQ(field("HOLS", number, "HOURS"), "19.50");
+    EXPECT_EQ(field("HOLS", number, "HOURS"), "18.00");
     EXPECT_EQ(field("LEAVE", number, "LVTYPE"), "S");
     EXPECT_EQ(field("HOLSUMM", number, "EIGHTPC"), "80.00");
     EXPECT_EQ(field("EMPLOYEE", number, "AL_Days"), "10.00");
@@ -1514,6 +1571,68 @@ TEST_F(EmployeeFormTest, ARefusedSaveNamesEachRefusedBoxAndFocusesTheFirst) {
 // record: the refusal comes alone (the box's own length check waits
 // until the box is really left, not merely covered by the message) and
 // never shows the password; the focus comes back to the box.
+// Every box of the employee form and the new-employee dialog bound to a
+// character field takes no more characters than the field holds (the
+// Eircode box its eight with a blank, which is dropped when stored); the
+// payslip password box no more than the longest
+// password whose scrambled form fits EPIN_PS.  Ten characters typed into
+// it leave nine, and Save keeps those nine without a word.
+TEST_F(EmployeeFormTest, ATextBoxTakesNoMoreThanItsFieldHolds) {
+    const auto width = [](const QString& name) -> int {
+        for (const char* table : {"EMPLOYEE", "DEDUCTION", "EMPHIST"})
+            for (const tv::CatalogueField& f : tv::FindCatalogueTable(table)->fields)
+                if (f.type == 'C' &&
+                    name.compare(
+                        QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size())),
+                        Qt::CaseInsensitive) == 0)
+                    return f.length;
+        return 0;
+    };
+    // The boxes of a dialog bound to character fields; how many.
+    const auto expectFieldWidths = [&](QWidget& dialog) {
+        int checked = 0;
+        for (QLineEdit* e : dialog.findChildren<QLineEdit*>()) {
+            const QString name = e->objectName().isEmpty() && e->parentWidget()
+                                     ? e->parentWidget()->objectName()
+                                     : e->objectName();
+            const int holds = width(name);
+            if (holds == 0 || e->isReadOnly() || name == "EPIN_PS") continue;
+            ++checked;
+            EXPECT_EQ(e->maxLength(), name == "EIRCode" ? holds + 1 : holds)
+                << dialog.objectName().toStdString() << " " << name.toStdString();
+        }
+        return checked;
+    };
+    tv::TfrmNewEmployee added(db(), nextEmp(), "TV");
+    EXPECT_GE(expectFieldWidths(added), 10);
+    TfrmEmployee form(db(), true);
+    form.FormShow(1);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_GT(expectFieldWidths(form), 40);
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QLineEdit* eircode = edit(form, "EIRCode");
+    Retype(eircode, "d02 x285");
+    EXPECT_EQ(eircode->text().toStdString(), "D02 X285");
+
+    const std::string nine = "abcdefghi";
+    EXPECT_LE(tv::StoredPayslipPassword(nine).size(), 12u);
+    EXPECT_GT(tv::StoredPayslipPassword(nine + "j").size(), 12u);
+    EXPECT_EQ(form.edtPayslipPassword->maxLength(), static_cast<int>(nine.size()));
+    form.PageControl1->setCurrentWidget(form.page("Bank/email/payslip"));
+    form.edtPayslipPassword->setFocus();
+    tvtest::typeText(form.edtPayslipPassword, "abcdefghij");
+    EXPECT_EQ(form.edtPayslipPassword->text().toStdString(), nine);
+    QTest::mouseClick(form.btnSave, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter_.shown().empty()) << prompter_.shown().front().text;
+    EXPECT_EQ(form.edtPayslipPassword->text().toStdString(), nine);
+    EXPECT_EQ(tv::ReadPayslipPassword(field("EMPLOYEE", 1, "EPIN_PS")), nine);
+    EXPECT_EQ(field("EMPLOYEE", 1, "EIRCode"), "D02X285");
+    EXPECT_EQ(eircode->text().toStdString(), "D02X285");
+}
+
 TEST_F(EmployeeFormTest, APasswordRefusalComesAloneAndNeverShowsThePassword) {
     const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
     // A message nobody expected is counted, not thrown.
@@ -1703,6 +1822,161 @@ TEST_F(EmployeeFormTest, ARefusedBoxIsSaidOnceWhicheverWayItIsLeft) {
     EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 
+// A number its field cannot hold, typed or worked out from what was typed,
+// is refused as its box is left, once whichever way (Return, Enter, Tab, a
+// click on the button that saves), in the clerk's words: the message names
+// the box as the form captions it and the largest value it takes.  The
+// text stays, the focus comes back and nothing is written.
+TEST_F(EmployeeFormTest, ANumberItsFieldCannotHoldIsRefusedOnceNamingTheBox) {
+    const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
+    tv::OpenHolidaySummary(db(), 1, "Seán");
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(windowed);
+    tv::HolidayRecord holiday = tv::NewHoliday(1, tv::Date::fromYmd(2025, 8, 4));
+    holiday.holType = "A";
+    holiday.paid = "Y";
+    tv::LeaveRecord leave = tv::NewLeave(1, tv::Date::fromYmd(2025, 9, 1));
+    leave.lvType = "S";
+    leave.paid = "N";
+    struct Case {
+        const char* dialog;
+        tvtest::RefusedBox box;
+        const char* button;
+        // Typed first, and left: what the refused value is worked out with.
+        std::vector<std::pair<const char*, const char*>> before = {};
+        int empNo = 0;  // the employee shown: 0 for the one just added
+    };
+    const Case cases[] = {
+        {"employee", {"HRSFACT", "1000", "Hours Factor cannot be more than 999.99"}, "btnSave"},
+        {"employee", {"HRSFACT", "-100", "Hours Factor cannot be less than -99.99"}, "btnSave"},
+        {"employee",
+         {"BASICPAY", "1,000,000,000", "Basic rate cannot be more than 999,999,999.99"},
+         "btnSave"},
+        {"employee",
+         {"HEALTHINS", "10000000", "Medical Ins. Amount cannot be more than 9,999,999.99"},
+         "btnSave"},
+        {"employee",
+         {"AL_Days", "99.995", "Annual Leave Days cannot be more than 99.99"},
+         "btnSave"},
+        {"employee",
+         {"UNITS", "3",
+          "Hours line 1 would be 1,008.03 (Units x Hours Factor), but cannot be more than 999.99"},
+         "btnSave",
+         {{"HRSFACT", "336.01"}},
+         1},  // paid by a multiplier rate
+        {"holiday", {"DAYS", "100", "Days cannot be more than 99.99"}, "btnOk"},
+        {"holiday", {"edtHoursPerDay", "100", "Hours per day cannot be more than 99.99"}, "btnOk"},
+        {"leave", {"HOURS", "1000", "Hours cannot be more than 999.99"}, "btnOk"},
+        {"leave",
+         {"edtHoursPerDay", "24",
+          "Hours would be 2,376.00 (Days x Hours per day), but cannot be more than 999.99"},
+         "btnOk",
+         {{"DAYS", "99"}}},
+        {"multiple", {"DAYS", "1,234.50", "Days cannot be more than 99.99"}, "btnUpdate"},
+        {"multiple",
+         {"edtHoursPerDay", "24",
+          "Hours would be 2,376.00 (Days x Hours per day), but cannot be more than 999.99"},
+         "btnUpdate",
+         {{"DAYS", "99"}}},
+        {"eight",
+         {"HRS_WNYP", "10000", "Hours worked not yet paid cannot be more than 9,999.99"},
+         "btnUpdateHolidays"},
+        {"eight",
+         {"HRS_PD", "0.5",
+          "Number of days holiday would be 160.00 (8% of hours / Number of hours per day), but "
+          "cannot be more than 99.99"},
+         "btnUpdateHolidays"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.box.name + " " + c.box.typed.toStdString());
+        std::unique_ptr<QDialog> dialog;
+        TfrmEmployee* employee = nullptr;
+        if (c.dialog == std::string("employee")) {
+            auto form = openForm(c.empNo ? c.empNo : number);
+            employee = form.get();
+            QWidget* box = form->findChild<QLineEdit*>(c.box.name);
+            ASSERT_NE(box, nullptr);
+            for (int i = 0; i < form->PageControl1->count(); ++i)
+                if (form->PageControl1->widget(i)->isAncestorOf(box))
+                    form->PageControl1->setCurrentIndex(i);
+            dialog = std::move(form);
+        } else if (c.dialog == std::string("holiday")) {
+            dialog = std::make_unique<tv::TfrmHolDetails>(db(), holiday, "Seán");
+        } else if (c.dialog == std::string("leave")) {
+            dialog = std::make_unique<tv::TfrmLeavDetails>(db(), leave, "Seán");
+        } else if (c.dialog == std::string("multiple")) {
+            dialog = std::make_unique<tv::TfrmMultipleHols>(db());
+        } else {
+            auto eight =
+                std::make_unique<tv::Tfrm8PerCentRule>(db(), 1, tv::Money::fromEuros(1000), "Seán");
+            eight->btnCalculateClick();  // 8% of 1,000 hours: 80
+            dialog = std::move(eight);
+        }
+        ActivateForKeys(*dialog);
+        for (const auto& [name, text] : c.before) {
+            QLineEdit* box = edit(*dialog, name);
+            Retype(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        const std::size_t seen = windowed.shown().size();
+        const auto before = files();
+        EXPECT_THAT(tvtest::RefusalFaults(dialog.get(), c.box, windowed,
+                                          dialog->findChild<QPushButton*>(c.button),
+                                          [&] {
+                                              return files() == before && dialog->isVisible()
+                                                         ? std::string()
+                                                         : std::string("written or closed");
+                                          }),
+                    ::testing::IsEmpty());
+        ASSERT_GT(windowed.shown().size(), seen);
+        EXPECT_TRUE(tvtest::NamesBox(Q(windowed.shown().back().text),
+                                     dialog->findChild<QLineEdit*>(c.box.name)))
+            << tvtest::BoxCaption(dialog->findChild<QLineEdit*>(c.box.name))
+                   .join('|')
+                   .toStdString();
+        if (c.dialog == std::string("multiple") && c.before.empty())
+            Save(*dialog, "multiple_holiday_refused_days");
+        if (c.dialog == std::string("employee") && c.box.name == std::string("UNITS"))
+            Save(*dialog, "employee_refused_units");
+        if (employee) employee->btnUndoClick();
+    }
+
+    // Hours worked out too many, the units box left twice (the second time
+    // without a word, its text unchanged): Save says it once, saves
+    // nothing and gives the units box the focus.
+    auto form = openForm(1);
+    ActivateForKeys(*form);
+    const auto before = files();
+    Retype(edit(*form, "HRSFACT"), "336.01");
+    QTest::keyClick(edit(*form, "HRSFACT"), Qt::Key_Tab);
+    QLineEdit* units = edit(*form, "UNITS");
+    Retype(units, "3");
+    const std::string tooMany =
+        "Hours line 1 would be 1,008.03 (Units x Hours Factor), but cannot be more than 999.99";
+    EXPECT_EQ(windowed.saidBy([&] { QTest::keyClick(units, Qt::Key_Tab); }),
+              std::vector<std::string>{tooMany});
+    EXPECT_TRUE(windowed.saidBy([&] { QTest::keyClick(units, Qt::Key_Tab); }).empty());
+    EXPECT_EQ(windowed.saidBy([&] { QTest::mouseClick(form->btnSave, Qt::LeftButton); }),
+              std::vector<std::string>{tooMany});
+    EXPECT_EQ(QApplication::focusWidget(), units);
+    EXPECT_TRUE(files() == before) << "a file was written";
+    form->btnUndoClick();
+    form.reset();
+
+    // The 8% of 200,000 hours worked is more than the summary holds:
+    // "Calculate" says so and keeps the 8% it showed.
+    tv::Tfrm8PerCentRule eight(db(), 1, tv::Money::fromEuros(200000), "Seán");
+    ActivateForKeys(eight);
+    const QString shown = eight.edtEightPercent->text();
+    EXPECT_EQ(windowed.saidBy([&] {
+        QTest::mouseClick(eight.findChild<QPushButton*>("btnCalculate"), Qt::LeftButton);
+    }),
+              std::vector<std::string>{"8% of hours would be 16,000.00 (8% of the Total "
+                                       "applicable hours), but cannot be more than 9,999.99"});
+    EXPECT_EQ(eight.edtEightPercent->text(), shown);
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+}
+
 // A number or date box whose text no field can hold ("0.001e12", "12a",
 // "31/02/2026") is never saved past unseen.  Tab says so once and keeps the
 // box; a second Tab leaves it without a word (its text has not changed);
@@ -1732,6 +2006,8 @@ TEST_F(EmployeeFormTest, TextANumberOrDateBoxCannotHoldIsNeverSavedPastUnseen) {
         {"NEXTREVIEW", "31/02/2026", "close", true,
          "'31/02/2026' is not a valid date (DD/MM/YYYY)"},
         {"DOB", "3/13/1990", "Esc", true, "'3/13/1990' is not a valid date (DD/MM/YYYY)"},
+        {"HRSFACT", "1000", "Save", true, "Hours Factor cannot be more than 999.99"},
+        {"AL_Days", "100", "page", false, "Annual Leave Days cannot be more than 99.99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " left by " + c.way);

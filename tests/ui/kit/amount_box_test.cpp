@@ -120,6 +120,74 @@ TEST(AmountBox, RateAndCountBoxesSayWhatTheyRefuseAndKeepTheFocus) {
     }
 }
 
+// A box that feeds a number field refuses, in every reader, a number the
+// field cannot hold, naming itself and the largest value the field takes;
+// refused again before a save, it says the same.
+TEST(AmountBox, ABoxFeedingAFieldRefusesWhatTheFieldCannotHold) {
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* box = new QLineEdit;
+    auto* next = new QLineEdit;
+    layout->addWidget(box);
+    layout->addWidget(next);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const struct {
+        const char* label;
+        NumberFieldSize size;
+        std::function<bool()> read;
+        QString refused, taken;
+        std::string said;
+    } cases[] = {
+        {"Days",
+         {5, 2},
+         [&] { return ReadAmountBox(box).has_value(); },
+         "99.995",
+         "99.99",
+         "Days cannot be more than 99.99"},
+        {"Days",
+         {5, 2},
+         [&] { return ReadAmountBox(box).has_value(); },
+         "-10",
+         "-9.99",
+         "Days cannot be less than -9.99"},
+        {"Weeks",
+         {3, 0},
+         [&] { return ReadCountBox(box).has_value(); },
+         "1000",
+         "999",
+         "Weeks cannot be more than 999"},
+        {"Rate",
+         {12, 5},
+         [&] { return ReadRateBox(box, 12, 5).has_value(); },
+         "1234567",
+         "999999.99999",
+         "Rate cannot be more than 999,999.99999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused.toStdString());
+        LimitToNumberField(box, c.label, c.size);
+        next->setFocus();
+        box->setText(c.refused);
+        prompter.answer(PromptButton::Ok);
+        EXPECT_FALSE(c.read());
+        EXPECT_EQ(prompter.shownTexts().back(), c.said);
+        QApplication::processEvents();
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->text(), c.refused);
+        next->setFocus();
+        prompter.answer(PromptButton::Ok);
+        EXPECT_TRUE(RefuseIfRefusedTextShown(&form));
+        EXPECT_EQ(prompter.shownTexts().back(), c.said);
+        box->setText(c.taken);
+        const std::size_t shown = prompter.shown().size();
+        EXPECT_TRUE(c.read());
+        EXPECT_EQ(prompter.shown().size(), shown);
+    }
+}
+
 // A box remembers the text a reader refused until a reader takes its text
 // or the text changes; before a save, a box still showing it is refused
 // again, said once with the focus back, and one that does not is passed.

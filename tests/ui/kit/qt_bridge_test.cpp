@@ -43,12 +43,14 @@ TEST(QtBridge, AmountSpellings) {
         {"-1234567.891", MoneyStyle::Grouped, "-1,234,567.89"},
         {"1234.5", MoneyStyle::Plain, "1234.50"},
         {"0", MoneyStyle::Plain, "0.00"},
-        // A half cent: Plain and Grouped round to even, Rounded away from zero.
-        {"0.125", MoneyStyle::Plain, "0.12"},
-        {"0.125", MoneyStyle::Grouped, "0.12"},
-        {"0.125", MoneyStyle::Rounded, "0.13"},
-        {"-0.125", MoneyStyle::Rounded, "-0.13"},
-        {"4000", MoneyStyle::Rounded, "4000.00"},
+        // A half cent goes away from zero in every style, as the tables
+        // store it.
+        {"0.125", MoneyStyle::Plain, "0.13"},
+        {"0.125", MoneyStyle::Grouped, "0.13"},
+        {"-0.125", MoneyStyle::Plain, "-0.13"},
+        {"168.005", MoneyStyle::Plain, "168.01"},
+        {"-1234.565", MoneyStyle::Bracketed, "(1,234.57)"},
+        {"4000", MoneyStyle::Plain, "4000.00"},
         {"-1234.5", MoneyStyle::Bracketed, "(1,234.50)"},
         {"1234.5", MoneyStyle::Bracketed, "1,234.50"},
         {"0", MoneyStyle::Bracketed, "0.00"},
@@ -56,8 +58,8 @@ TEST(QtBridge, AmountSpellings) {
     for (const Case& c : cases)
         EXPECT_EQ(MoneyText(Money::parseOrThrow(c.amount), c.style), QString(c.text))
             << c.amount << " style " << static_cast<int>(c.style);
-    EXPECT_EQ(MoneyText(std::optional<Money>(), MoneyStyle::Rounded), QString());
-    EXPECT_EQ(MoneyText(std::optional<Money>(Money::fromEuros(5)), MoneyStyle::Rounded),
+    EXPECT_EQ(MoneyText(std::optional<Money>(), MoneyStyle::Plain), QString());
+    EXPECT_EQ(MoneyText(std::optional<Money>(Money::fromEuros(5)), MoneyStyle::Plain),
               QString("5.00"));
 }
 

@@ -651,8 +651,14 @@ TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
         {"--5", "", "'--5' is not a valid number", ""},
         {"1,2,3", "", "'1,2,3' is not a valid number", ""},
         {"2", "inf", "'inf' is not a valid number", ""},
-        {"99999999999999", "", tooLarge, "Invalid Pay Amount"},
-        {"-99999999999999", "", tooLarge, "Invalid Pay Amount"},
+        // More than the line's UNITS and HOURS hold, said as the boxes
+        // are named.
+        {"99999999999999", "", "Units cannot be more than 999,999,999.99", ""},
+        {"-99999999999999", "", "Units cannot be less than -99,999,999.99", ""},
+        {"2", "1000", "Hours cannot be more than 999.99", ""},
+        // Units the line holds, paid more than its total holds.
+        {"999999999", "", tooLarge, "Invalid Pay Amount"},
+        {"-99999999", "", tooLarge, "Invalid Pay Amount"},
     };
     for (const Case& c : cases) {
         form.edtUnits->setText(c.units);
@@ -679,6 +685,29 @@ TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
     form.edtUnits->setText("--5");
     QApplication::processEvents();
     SavePng(form, "pay_item_refused_units.png");
+    sheets.discardUnsavedSheet();
+}
+
+// Units typed into a pay line's cell that its UNITS cannot hold are said
+// so, naming the column and the largest units it takes; the line keeps its
+// units and nothing is written.
+TEST_F(PayRunForms, APayLinesUnitsCellRefusesWhatItsFieldCannotHold) {
+    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, prompts_);
+    sheets.loadEmployeeList();
+    ASSERT_TRUE(sheets.addPrimarySheet());
+    PayItemController item = sheets.payItem(PayItemMode::Add);
+    ASSERT_TRUE(item.chooseRate("Basic Pay"));
+    item.setUnits(Money::fromEuros(1));
+    ASSERT_TRUE(item.save());
+    ASSERT_TRUE(sheets.savePayLine(item.line()));
+    PayLinesModel model(sheets);
+    const fs::path folder = YearFolder() / "001";
+    const auto before = tvtest::Snapshot(folder);
+    prompts_.answer(PromptButton::Ok);
+    EXPECT_FALSE(model.setData(model.index(0, 1), "1000000000", Qt::EditRole));
+    EXPECT_EQ(prompts_.shown().back().text, "Units cannot be more than 999,999,999.99");
+    EXPECT_EQ(sheets.lines()[0].units, Money::fromEuros(1));
+    EXPECT_EQ(tvtest::Snapshot(folder), before);
     sheets.discardUnsavedSheet();
 }
 

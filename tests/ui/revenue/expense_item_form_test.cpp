@@ -344,10 +344,11 @@ TEST_F(ExpenseItemFormTest, DialogKeysMoveBetweenControlsAndTheDateStaysIn2025) 
     }
 }
 
-// Units that are not a number are refused once, whether the box is left
-// by Return, Enter, Tab or a click on "Save", and the dialog adds nothing;
-// "Save" pressed without the box being left says so once as well, and
-// never saves the item with the units it held before.
+// Units that are not a number, or more than the item holds, are refused
+// once, whether the box is left by Return, Enter, Tab or a click on
+// "Save", and the dialog adds nothing; "Save" pressed without the box
+// being left says so once as well, and never saves the item with the
+// units it held before.
 TEST_F(ExpenseItemFormTest, RefusedUnitsAreSaidOnceAndNothingIsAdded) {
     tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
     ScopedPrompter scope(windowed);
@@ -362,10 +363,14 @@ TEST_F(ExpenseItemFormTest, RefusedUnitsAreSaidOnceAndNothingIsAdded) {
         return dialog.added() == 0 && dialog.isVisible() ? std::string()
                                                          : std::string("the item was added");
     };
-    EXPECT_THAT(
-        tvtest::RefusalFaults(&dialog, {"edtUnits", "12.5.5", "'12.5.5' is not a valid number"},
-                              windowed, child<QPushButton>(dialog, "btnSave"), added),
-        ::testing::IsEmpty());
+    for (const tvtest::RefusedBox& box :
+         {tvtest::RefusedBox{"edtUnits", "12.5.5", "'12.5.5' is not a valid number"},
+          // More than the item's AMOUNT holds.
+          tvtest::RefusedBox{"edtUnits", "1000000000",
+                             "Amount cannot be more than 999,999,999.99"}})
+        EXPECT_THAT(tvtest::RefusalFaults(&dialog, box, windowed,
+                                          child<QPushButton>(dialog, "btnSave"), added),
+                    ::testing::IsEmpty());
     EXPECT_EQ(windowed.mostAtOnce(), 1);
 
     auto* units = child<QLineEdit>(dialog, "edtUnits");

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -339,13 +340,22 @@ TEST_F(SettingsFormTest, TheRateGridRefusesWhatIsNotARate) {
     form->grdRates->edit(cell);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
-    for (const char* text : {"NaN", "1e12", "--5", "1,2,3", "1.123456", "1234567", "inf"}) {
+    const std::pair<const char*, std::string> refused[] = {
+        {"NaN", "'NaN' is not a valid number"},
+        {"1e12", "'1e12' is not a valid number"},
+        {"--5", "'--5' is not a valid number"},
+        {"1,2,3", "'1,2,3' is not a valid number"},
+        {"1.123456", "'1.123456' is not a valid number"},
+        // RATE holds 12 characters with 5 places.
+        {"1234567", "Rate cannot be more than 999,999.99999"},
+        {"inf", "'inf' is not a valid number"},
+    };
+    for (const auto& [text, message] : refused) {
         editor->setText(text);
         prompter_.answer(PromptButton::Ok);
         QTest::keyClick(editor, Qt::Key_Return);
         ASSERT_FALSE(prompter_.shown().empty()) << text;
-        EXPECT_EQ(prompter_.shown().back().text,
-                  "'" + std::string(text) + "' is not a valid number");
+        EXPECT_EQ(prompter_.shown().back().text, message);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), editor) << text;
         EXPECT_EQ(editor->text(), text);
@@ -361,9 +371,21 @@ TEST_F(SettingsFormTest, TheRateGridRefusesWhatIsNotARate) {
     QApplication::processEvents();  // the cell is committed after the key
     EXPECT_EQ(prompter_.shown().size(), shown);
     EXPECT_EQ(cell.data(Qt::EditRole).toString(), "1.5");
-    // A reference is a whole number.
+    // A reference is a whole number of three digits at most: its box takes
+    // no fourth digit.
     const QModelIndex ref = model->index(0, tv::PayRateModel::Ref);
-    for (const char* text : {"abc", "2.5", "1e3"}) EXPECT_FALSE(model->setData(ref, text)) << text;
+    form->grdRates->setCurrentIndex(ref);
+    form->grdRates->edit(ref);
+    auto* refEditor = qobject_cast<QSpinBox*>(QApplication::focusWidget());
+    ASSERT_NE(refEditor, nullptr);
+    refEditor->selectAll();
+    QTest::keyClicks(refEditor, "1000");
+    EXPECT_EQ(refEditor->text(), "100");
+    QTest::keyClick(refEditor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ref.data(Qt::EditRole).toInt(), 100);
+    for (const char* text : {"abc", "2.5", "1e3", "1000"})
+        EXPECT_FALSE(model->setData(ref, text)) << text;
     EXPECT_TRUE(model->setData(ref, "12"));
     EXPECT_EQ(ref.data(Qt::EditRole).toInt(), 12);
     prompter_.answer(PromptButton::No);  // the typed rate and reference are dropped

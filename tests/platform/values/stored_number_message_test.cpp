@@ -1,0 +1,47 @@
+// The texts of stored numbers and of their refusals; that they agree with
+// what the table engine stores is pinned in the engine's tests.
+#include <gtest/gtest.h>
+
+#include "platform/values/stored_number.h"
+
+using tv::Money;
+
+namespace {
+
+Money M(const char* text) {
+    return Money::parseOrThrow(text);
+}
+
+TEST(StoredNumberText, AnExactHalfGoesAwayFromZeroWhereMoneyTextGoesToEven) {
+    EXPECT_EQ(M("168.005").toString(2), "168.00");
+    EXPECT_EQ(tv::StoredNumberText(M("168.005"), 2), "168.01");
+    EXPECT_EQ(tv::StoredNumberText(M("-0.125"), 2), "-0.13");
+    EXPECT_EQ(tv::StoredNumberText(M("2.5"), 0), "3");
+    EXPECT_EQ(tv::StoredNumberText(M("1.23456"), 5), "1.2346");
+    EXPECT_EQ(tv::StoredNumberGroupedText(M("1234.565"), 2), "1,234.57");
+}
+
+TEST(StoredNumberRefusal, NamesTheBoxAndTheLimitItPassed) {
+    const struct {
+        const char* value;
+        tv::NumberFieldSize size;
+        const char* said;
+    } cases[] = {
+        {"1234.50", {5, 2}, "Days cannot be more than 99.99"},
+        {"99.995", {5, 2}, "Days cannot be more than 99.99"},  // rounds to 100.00
+        {"99.994", {5, 2}, ""},
+        {"-10", {5, 2}, "Days cannot be less than -9.99"},
+        {"-1", {4, 2}, "Days cannot be less than -0.99"},
+        {"10000000000", {12, 2}, "Days cannot be more than 999,999,999.99"},
+        {"100000", {5, 0}, "Days cannot be more than 99,999"},
+        // More places than money keeps are spelt out all the same.
+        {"1000000", {12, 5}, "Days cannot be more than 999,999.99999"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tv::NumberFieldRefusal("Days", M(c.value), c.size), c.said) << c.value;
+    EXPECT_EQ(tv::WorkedOutNumberRefusal("Days x Hours per day", "Hours", M("9629.1"), {6, 2}),
+              "Hours would be 9,629.10 (Days x Hours per day), but cannot be more than 999.99");
+    EXPECT_EQ(tv::WorkedOutNumberRefusal("Days x Hours per day", "Hours", M("999.99"), {6, 2}), "");
+}
+
+}  // namespace

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "data/catalogue.h"
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "platform/values/surname_order.h"
 #include "platform/values/text.h"
@@ -254,6 +256,10 @@ TDisBenFrm::TDisBenFrm(Money amount, bool keepsCheque, bool editAllowed, bool ma
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
+    // The amount is kept on the time sheet: a figure its field cannot hold
+    // is refused as the box is left, in the clerk's words.
+    LimitToNumberField(edtTaxEmpt, "Amount", NumberFieldOf(tbl::Weekly, fld::DB_NONTAX));
+    ConnectBoxLeft(edtTaxEmpt, this, [this] { return ReadAmountBox(edtTaxEmpt).has_value(); });
     GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     GuardedConnect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

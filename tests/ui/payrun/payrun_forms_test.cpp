@@ -787,6 +787,27 @@ TEST_F(PayRunForms, TheSocialWelfareAmountRefusesWhatIsNotAnAmount) {
     EXPECT_EQ(welfare.amount(), Money::parseOrThrow("1234.50"));
 }
 
+// An amount the time sheet's field cannot hold is refused as the box is
+// left, once, naming the box and the largest amount it takes, whichever
+// way the box is left; OK then keeps the dialog open with its old amount.
+TEST_F(PayRunForms, ASocialWelfareAmountItsFieldCannotHoldIsSaidOnce) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    TDisBenFrm welfare(Money::fromEuros(50), true, true, false);
+    welfare.show();
+    EXPECT_THAT(
+        tvtest::RefusalFaults(
+            &welfare, {"edtTaxEmpt", "123456789", "Amount cannot be more than 99,999,999.99"},
+            windowed, welfare.btnOK,
+            [&] {
+                return welfare.isVisible() && welfare.amount() == Money::fromEuros(50)
+                           ? std::string()
+                           : std::string("closed or amount taken");
+            }),
+        ::testing::IsEmpty());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+}
+
 TEST_F(PayRunForms, SmallDialogsRender) {
     TfrmModInsWeeks weeks(4, "M");
     EXPECT_EQ(weeks.edtWeeks->maximum(), 4);

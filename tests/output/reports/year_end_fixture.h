@@ -189,21 +189,21 @@ private:
             form.employee().set("PROVID", "P1");
             form.employee().set("PRSASCHEME", "SCH-A");
             form.employee().set("PRSACERTTP", "1");
-            form.employee().setMoney("ANNSALARY", Euro("41600"));
+            form.employee().setNumber("ANNSALARY", Euro("41600"));
             form.deduction().setFlag("PRSA_ACTIV", true);
-            form.deduction().setMoney("PRSAEE", Euro("39.00"));
-            form.deduction().setMoney("PRSAER", Euro("20.00"));
+            form.deduction().setNumber("PRSAEE", Euro("39.00"));
+            form.deduction().setNumber("PRSAER", Euro("20.00"));
         });
         onTheEmployeeForm(2, [](tv::EmployeeController& form) {
             form.deduction().setFlag("PRDACTIVE", true);
-            form.deduction().setMoney("PRD_AMT", Euro("50.00"));
+            form.deduction().setNumber("PRD_AMT", Euro("50.00"));
         });
         onTheEmployeeForm(3, [](tv::EmployeeController& form) {
             form.employee().set("EXL_ORD", "Y");
             form.deduction().setFlag("PENACTIVE", true);
             form.deduction().setFlag("PENNOTAX", true);
             form.deduction().set("PENDESC", "Pension");
-            form.deduction().setMoney("PENSION", Euro("75.00"));
+            form.deduction().setNumber("PENSION", Euro("75.00"));
         });
         onTheEmployeeForm(
             5, [](tv::EmployeeController& form) { form.employee().setFlag("CONTRACT", true); });
@@ -215,15 +215,15 @@ private:
         onTheEmployeeForm(6, [](tv::EmployeeController& form) {
             EXPECT_TRUE(form.midYearFiguresEditable());
             tv::RecordBuffer& h = form.history();
-            h.setMoney("MYS_GRSPAY", Euro("4000"));
-            h.setMoney("THISEMPPAY", Euro("3840"));
-            h.setMoney("THISEMPTAX", Euro("152.56"));
-            h.setMoney("MYS_USCPD", Euro("52.32"));
-            h.setMoney("GROSS_LEVY", Euro("4000"));
-            h.setMoney("MYS_PGROSS", Euro("4000"));
-            h.setMoney("MYS_LPT", Euro("12.00"));
-            h.setMoney("TOTALEE", Euro("164"));
-            h.setMoney("TOTALER", Euro("356"));
+            h.setNumber("MYS_GRSPAY", Euro("4000"));
+            h.setNumber("THISEMPPAY", Euro("3840"));
+            h.setNumber("THISEMPTAX", Euro("152.56"));
+            h.setNumber("MYS_USCPD", Euro("52.32"));
+            h.setNumber("GROSS_LEVY", Euro("4000"));
+            h.setNumber("MYS_PGROSS", Euro("4000"));
+            h.setNumber("MYS_LPT", Euro("12.00"));
+            h.setNumber("TOTALEE", Euro("164"));
+            h.setNumber("TOTALER", Euro("356"));
             h.set("PRSICLASS1", "AL");
             h.setInt("INSWEEKS1", 8);
         });

@@ -182,7 +182,7 @@ void FillEmployeeIdentity(SubmissionLine& l, const xbase::Cursor& employee, Paym
         facts.rawAddressLines[i] = e.address[static_cast<std::size_t>(i)];
         l.set(addr[i], Clean(facts.rawAddressLines[i]));
     }
-    l.set(fld::COUNTY, UpperAscii(e.county));
+    l.set(fld::COUNTY, RevenueCountyText(e.county));
     l.set(fld::EIRCode, e.eirCode);
     l.set(fld::CTRYCode, e.ctryCode);
     l.set(fld::DOB, e.dob);

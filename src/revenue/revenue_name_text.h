@@ -14,7 +14,8 @@
 //
 // Every request that carries a name (payroll and expense submissions, the
 // new-employee notification) and the list of ceased employees take their
-// names from here, so that one employee is known by one name everywhere.
+// names from here, so that one employee is known by one name everywhere;
+// the requests that carry an address take its county from here too.
 
 #include <string>
 #include <string_view>
@@ -22,5 +23,11 @@
 namespace tv {
 
 std::string RevenueNameText(std::string_view text);
+
+// The county of an address as the service is sent it, on a payslip and on
+// an expense or benefit item alike: written as an address line is, every
+// letter as its base letters, then wholly in capitals, without blanks at
+// the ends ("Dún Laoghaire" -> "DUN LAOGHAIRE", "Ciarraí" -> "CIARRAI").
+std::string RevenueCountyText(std::string_view county);
 
 }  // namespace tv

@@ -166,6 +166,49 @@ TEST_F(ExpenseSending, AcceptedItemsAreRecordedAndConfirmedByTheirStatus) {
     EXPECT_EQ(prompter_.shown().back().text, "No Expense/Benefit Items to Submit");
 }
 
+// The county of an address reaches the service as its address lines do,
+// every letter as its base letters, and then in capitals, for an employee
+// without a PPSN and one whose details go with his PPSN; the lines
+// recorded keep what was sent.
+TEST_F(ExpenseSending, CountiesReachTheServiceInCapitalsWithEveryLetter) {
+    startStandin("standin");
+    const struct {
+        int empNo;
+        const char* ppsn;
+        const char* county;
+        const char* sent;
+    } employees[] = {{3, "", "Dún Laoghaire", "DUN LAOGHAIRE"},
+                     {4, "1234567T", "Ciarraí", "CIARRAI"}};
+    for (const auto& e : employees) {
+        AddRow("EMPLOYEE", {{"EMPNO", e.empNo},
+                            {"FNAME", "Siobhán"},
+                            {"LNAME", "de Búrca"},
+                            {"RSINO", e.ppsn},
+                            {"EMPL_ID", "1"},
+                            {"WORKS_NO", ("W" + std::to_string(e.empNo)).c_str()},
+                            {"ADDR1", "4 Sráid an Mhuilinn"},
+                            {"COUNTY", e.county},
+                            {"DOB", Date::fromYmd(1990, 4, 2)},
+                            {"EBSubDets", true}});
+        addItem(e.empNo, "0101", 1000 + e.empNo, "TV1");
+    }
+    ASSERT_EQ(press(), true);
+    expectEveryItemOnceEverywhere(2);
+    std::map<std::string, std::string> counties;
+    const nlohmann::json held = store();
+    for (const auto& [id, kept] : held["items"].items())
+        counties[kept["item"]["employerReference"].get<std::string>()] =
+            kept["item"]["address"]["county"].get<std::string>();
+    auto lines = company_.db().cursor("EBSLines");
+    std::map<int, std::string> recorded;
+    for (bool ok = lines.first(); ok; ok = lines.next())
+        recorded[static_cast<int>(lines.getInt("EMPNO"))] = lines.getString("COUNTY");
+    for (const auto& e : employees) {
+        EXPECT_EQ(counties["W" + std::to_string(e.empNo)], e.sent) << e.county;
+        EXPECT_EQ(recorded[e.empNo], e.sent) << e.county;
+    }
+}
+
 // A refusal's error texts and the status read after an accepted submission
 // are stored by the one rule for received texts, and the user is told,
 // field by field, what was stored in their place.

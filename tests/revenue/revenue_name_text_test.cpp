@@ -8,6 +8,7 @@
 #include <QChar>
 #include <QRegularExpression>
 #include <QString>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -111,6 +112,55 @@ TEST(RevenueNameText, ThePatternIsTheContractsForEveryNameSent) {
                                 .get<std::string>());
     ASSERT_EQ(patterns, std::set<std::string>{kNamePattern});
     ExpectEveryCodePageLetterKept(*patterns.begin());
+}
+
+// A county is written as an address line is and then wholly in capitals:
+// an accented capital never reaches the service in small letters.
+const struct {
+    const char* county;
+    const char* sent;
+} kCounties[] = {
+    {"Dún Laoghaire", "DUN LAOGHAIRE"},
+    {"Ciarraí", "CIARRAI"},
+    {"  Co. Dhún na nGall ", "CO. DHUN NA NGALL"},
+    {"Dublin 6W", "DUBLIN 6W"},
+    {"Cill Mhantáin & Loch Garman", "CILL MHANTAIN + LOCH GARMAN"},
+    {"Ærø", "AERO"},
+    {"", ""},
+};
+
+TEST(RevenueNameText, CountiesAreSentInCapitalsWithEveryLetter) {
+    for (const auto& c : kCounties) EXPECT_EQ(tv::RevenueCountyText(c.county), c.sent) << c.county;
+}
+
+// The contract's county of a payslip's and of an expense item's address:
+// whatever it asks of the text (length, pattern, list of values), the
+// counties as sent meet it.
+TEST(RevenueNameText, CountiesSentMeetTheContractsCounty) {
+    TV_SKIP_WITHOUT_REFERENCE();
+    const nlohmann::json contract = nlohmann::json::parse(tvtest::ReadBytes(
+        tvtest::referenceDir() / "revenue" / "paye-employers-rest-api-pit4.json"));
+    for (const char* address : {"Address", "EnhancedReportingAddress"}) {
+        SCOPED_TRACE(address);
+        const nlohmann::json& county =
+            contract.at("definitions").at(address).at("properties").at("county");
+        ASSERT_EQ(county.at("type"), "string");
+        for (const auto& c : kCounties) {
+            const std::string sent = tv::RevenueCountyText(c.county);
+            if (county.contains("maxLength")) {
+                EXPECT_LE(QString::fromStdString(sent).size(), county["maxLength"].get<int>())
+                    << sent;
+            }
+            if (county.contains("pattern")) {
+                EXPECT_TRUE(MeetsPattern(county["pattern"].get<std::string>(), sent)) << sent;
+            }
+            if (county.contains("enum") && !sent.empty()) {
+                EXPECT_NE(std::find(county["enum"].begin(), county["enum"].end(), sent),
+                          county["enum"].end())
+                    << sent;
+            }
+        }
+    }
 }
 
 }  // namespace

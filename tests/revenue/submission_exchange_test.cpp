@@ -228,6 +228,54 @@ TEST_F(SubmissionExchangeTest, NamesReachTheServiceWithEveryLetter) {
     EXPECT_EQ(names["7654321G"], "Jurgen Weiss");
 }
 
+// The county of an address reaches the service as its address lines do,
+// every letter as its base letters, and then in capitals: an employee
+// without a PPSN, and one whose details go with his PPSN.  The record
+// keeps what was sent.
+TEST_F(SubmissionExchangeTest, CountiesReachTheServiceInCapitalsWithEveryLetter) {
+    const struct {
+        int empNo;
+        const char* ppsn;
+        const char* county;
+        const char* sent;
+    } employees[] = {{3, "", "Dún Laoghaire", "DUN LAOGHAIRE"},
+                     {4, "1234567T", "Ciarraí", "CIARRAI"}};
+    for (const auto& e : employees) {
+        AddRow("EMPLOYEE", {{"EMPNO", e.empNo},
+                            {"FNAME", "Siobhán"},
+                            {"LNAME", "de Búrca"},
+                            {"RSINO", e.ppsn},
+                            {"EMPL_ID", "1"},
+                            {"WORKS_NO", ("W" + std::to_string(e.empNo)).c_str()},
+                            {"ADDR1", "4 Sráid an Mhuilinn"},
+                            {"COUNTY", e.county},
+                            {"DOB", Date::fromYmd(1990, 4, 2)},
+                            {"SubDets", true},
+                            {"PAYPERIOD", "W"},
+                            {"TAXBASIS", "C"}});
+        addPayment(e.empNo, 10);
+    }
+    ASSERT_EQ(submitAll("Week10_01").outcome, SubmissionOutcome::Accepted);
+    expectAllRequestsValid();
+    std::map<std::string, std::string> counties;
+    const nlohmann::json store =
+        nlohmann::json::parse(tvtest::ReadBytes(dir_ / "standin" / "payroll_store.json"));
+    for (const auto& [id, entry] : store["payslips"].items()) {
+        const auto& slip = entry["payslip"];
+        if (slip.contains("address"))
+            counties[slip["employerReference"].get<std::string>()] =
+                slip["address"]["county"].get<std::string>();
+    }
+    auto lines = company_.db().cursor("PRSLines");
+    std::map<int, std::string> recorded;
+    for (bool ok = lines.first(); ok; ok = lines.next())
+        recorded[static_cast<int>(lines.getInt("EMPNO"))] = lines.getString("COUNTY");
+    for (const auto& e : employees) {
+        EXPECT_EQ(counties["W" + std::to_string(e.empNo)], e.sent) << e.county;
+        EXPECT_EQ(recorded[e.empNo], e.sent) << e.county;
+    }
+}
+
 TEST_F(SubmissionExchangeTest, EachPayslipExactlyOnceWhateverTheFirstAttemptMeets) {
     struct Case {
         const char* label;

@@ -69,7 +69,7 @@ Json LineObject(ExpenseLine& l) {
             if (!kept[i]->empty()) addressLines.push_back(Json{{"addressLine", *kept[i]}});
         }
         if (!addressLines.empty()) address["addressLines"] = addressLines;
-        row.county = UpperAscii(e.county);
+        row.county = RevenueCountyText(e.county);
         if (!row.county.empty()) address["county"] = row.county;
         row.eircode = e.eircode;
         if (!row.eircode.empty()) address["eircode"] = row.eircode;

@@ -137,6 +137,20 @@ void FillFromPayment(SubmissionLine& l, const PaymentRow& p) {
     l.set(fld::ASC_AMT, p.prdAmt);
 }
 
+// The payment's own figures the lists show beside what is sent: the
+// month, the period's credit, the refund, the total PRSI and the credits
+// and cut-off to date, as processing left them.  The refund of a period
+// is its tax paid below zero.
+void FillShownFigures(SubmissionLine& l, const xbase::Cursor& payment) {
+    l.set(fld::MONTHNO, payment.getInt(fld::MONTHNO));
+    l.set(fld::TAXCREDIT, payment.getMoney(fld::TAXCREDIT));
+    const Money tax = payment.getMoney(fld::TAXPDPER);
+    l.set(kTaxRefundShown, tax < Money() ? -tax : Money());
+    l.set(fld::TOT_RSI, payment.getMoney(fld::TOT_RSI));
+    l.set(fld::TC_TODATE, payment.getMoney(fld::TC_TODATE));
+    l.set(fld::CUMCUTOFF, payment.getMoney(fld::CUMCUTOFF));
+}
+
 }  // namespace
 
 int SubmissionItems::count(SubmissionKind kind) const {
@@ -182,7 +196,7 @@ void FillEmployeeIdentity(SubmissionLine& l, const xbase::Cursor& employee, Paym
         facts.rawAddressLines[i] = e.address[static_cast<std::size_t>(i)];
         l.set(addr[i], Clean(facts.rawAddressLines[i]));
     }
-    l.set(fld::COUNTY, UpperAscii(e.county));
+    l.set(fld::COUNTY, RevenueCountyText(e.county));
     l.set(fld::EIRCode, e.eirCode);
     l.set(fld::CTRYCode, e.ctryCode);
     l.set(fld::DOB, e.dob);
@@ -264,6 +278,7 @@ SubmissionLine BuildPaymentLine(xbase::Database& db, const xbase::Cursor& paymen
                                 PaymentFacts& facts) {
     SubmissionLine l;
     FillFromPayment(l, ReadPaymentRow(payment));
+    FillShownFigures(l, payment);
     const std::int64_t empNo = payment.getInt(fld::EMPNO);
     const std::int64_t week = payment.getInt(fld::WEEKNO);
     const std::string sheet = payment.getRaw(fld::PayNdx);
@@ -310,6 +325,7 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
         const std::int64_t empNo = payments.getInt(fld::EMPNO);
         if (!SeekBy(employees, key::EmployeeByNumber(empNo))) {
             FillFromPayment(l, ReadPaymentRow(payments));
+            FillShownFigures(l, payments);
             // Listed, so that it does not wait unseen for ever.
             facts.employeeMissing = true;
             g.invalid = true;

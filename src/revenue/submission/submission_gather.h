@@ -8,10 +8,14 @@
 //
 // Every line is a SubmissionLine holding the values that will be sent,
 // under the field names of PRSLines, plus "SendAll" (the identifying
-// details go with the line).
+// details go with the line) and the payment's own figures that the lists
+// show beside them: MONTHNO, TAXCREDIT, TOT_RSI, TC_TODATE and CUMCUTOFF
+// under the names of PAYMENT, and the period's tax refund (kTaxRefundShown).
+// No submission table has those fields and no request sends them.
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/values/date.h"
@@ -20,6 +24,10 @@
 #include "revenue/submission/submission_record.h"
 
 namespace tv {
+
+// The tax refunded by a payment: its tax of the period below zero, as a
+// positive amount; zero when tax was paid.
+inline constexpr std::string_view kTaxRefundShown = "TaxRefund";
 
 enum class SubmissionKind { NewPayment, Replacement, Resubmission };
 

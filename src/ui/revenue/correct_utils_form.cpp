@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
+#include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
@@ -21,42 +21,50 @@ namespace tv {
 
 namespace {
 
-// Grid columns: title ("~" starts a new line) and whether it is a check box.
+// Grid columns: field, title ("~" starts a new line) and kind; the flags
+// show as check boxes.
 struct Column {
+    const char* field;
     const char* title;
-    bool check;
+    ClientFieldType type;
 };
+constexpr ClientFieldType kText = ClientFieldType::String;
+constexpr ClientFieldType kFlag = ClientFieldType::Boolean;
+constexpr ClientFieldType kWhole = ClientFieldType::Integer;
+constexpr ClientFieldType kDay = ClientFieldType::Date;
 constexpr Column kColumns[] = {
-    {"Select", true},         {"ROS~Action", false},    {"ROS~Done", true},
-    {"ROS~Warning", true},    {"ROS~Note", false},      {"ROS~Status", false},
-    {"Submission~ID", false}, {"Line Item ID", false},  {"Submit~Status", false},
-    {"Pay~Date", false},      {"Week~Num", false},      {"Emp~Num", false},
-    {"Last Name", false},     {"First Name", false},    {"PPSN", false},
-    {"Employment~ID", false}, {"Date of~Birth", false}, {"Start~Date", false},
-    {"Cease~Date", false},    {"Tax~Basis", false},     {"Excl~Order", false},
+    {"Select", "Select", kFlag},
+    {"ROSACTION", "ROS~Action", kText},
+    {"ROSDONE", "ROS~Done", kFlag},
+    {"ROSWARN", "ROS~Warning", kFlag},
+    {"ROSNOTE", "ROS~Note", kText},
+    {"ROSSTATUS", "ROS~Status", kText},
+    {"PR_SUBID", "Submission~ID", kText},
+    {"LINEITEMID", "Line Item ID", kText},
+    {"SUBMITCFM", "Submit~Status", kText},
+    {"PAYDATE", "Pay~Date", kDay},
+    {"WEEKNO", "Week~Num", kWhole},
+    {"EMPNO", "Emp~Num", kWhole},
+    {"LNAME", "Last Name", kText},
+    {"FNAME", "First Name", kText},
+    {"PPSNUM", "PPSN", kText},
+    {"EMPL_ID", "Employment~ID", kText},
+    {"DOB", "Date of~Birth", kDay},
+    {"STARTDATE", "Start~Date", kDay},
+    {"FINISHDATE", "Cease~Date", kDay},
+    {"TAXBASIS", "Tax~Basis", kText},
+    {"EXL_ORD", "Excl~Order", kText},
 };
 constexpr int kSelect = 0, kAction = 1, kDone = 2, kStatus = 5;
 
-QString Title(const char* text) {
-    return QString::fromUtf8(text).replace('~', '\n');
+ClientValue Text(const std::string& text) {
+    if (text.empty()) return {};
+    return text;
 }
 
-QString DateText(Date d) {
-    return d.isBlank() ? QString() : QString::fromStdString(d.toDmy());
-}
-
-QStandardItem* CheckItem(bool on) {
-    auto* item = new QStandardItem;
-    item->setCheckable(true);
-    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    item->setEditable(false);
-    return item;
-}
-
-QStandardItem* TextItem(const QString& text) {
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    return item;
+ClientValue Day(Date d) {
+    if (d.isBlank()) return {};
+    return d;
 }
 
 // The hourglass while the stored lines are written.
@@ -109,11 +117,20 @@ TfrmCorrectUtils::TfrmCorrectUtils(CorrectionsController& corrections, QWidget* 
     row->addWidget(orphans_);
     layout->addWidget(actions);
 
-    model_ = new QStandardItemModel(this);
+    for (const Column& c : kColumns) {
+        ClientFieldDef def;
+        def.name = c.field;
+        def.type = c.type;
+        def.displayLabel = c.title;
+        list_.addField(std::move(def));
+    }
+    if (mode == CorrectionMode::RolledBack) list_.setDisplayLabel("Select", "Recall");
+    list_.createDataSet();
+    SortClientDataSetByField(list_, "LNAME");
+    model_ = std::make_unique<ClientDataSetModel>(list_);
     grid_ = new QTableView;
-    grid_->setModel(model_);
-    SetUpGrid(*grid_, "dgSubmissions",
-              {.readOnly = true, .wholeRows = true, .oneRow = true, .sortable = true});
+    SetUpGrid(*grid_, "dgSubmissions", {.readOnly = true, .wholeRows = true, .oneRow = true});
+    ShowClientDataSet(*grid_, *model_);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(grid_, 1);
 
@@ -186,38 +203,39 @@ TfrmCorrectUtils::TfrmCorrectUtils(CorrectionsController& corrections, QWidget* 
     FitToScreen(*this, QSize(1300, 560));
 }
 
+TfrmCorrectUtils::~TfrmCorrectUtils() = default;
+
 void TfrmCorrectUtils::fill() {
     const CorrectionMode mode = corrections_.mode();
-    model_->clear();
-    model_->setColumnCount(static_cast<int>(std::size(kColumns)));
-    for (int c = 0; c < model_->columnCount(); ++c)
-        model_->setHeaderData(c, Qt::Horizontal, Title(kColumns[c].title));
-    if (mode == CorrectionMode::RolledBack)
-        model_->setHeaderData(kSelect, Qt::Horizontal, "Recall");
-    const auto& lines = corrections_.lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const CorrectionLine& l = lines[i];
-        QList<QStandardItem*> items;
-        items << CheckItem(l.selected) << TextItem(QString::fromStdString(l.rosAction))
-              << CheckItem(l.rosDone) << CheckItem(l.rosWarn)
-              << TextItem(QString::fromStdString(l.rosNote))
-              << TextItem(QString::fromStdString(l.rosStatus))
-              << TextItem(QString::fromStdString(l.subId))
-              << TextItem(QString::fromStdString(l.lineItemId))
-              << TextItem(QString::fromStdString(l.submitCfm)) << TextItem(DateText(l.payDate))
-              << TextItem(QString::number(l.weekNo)) << TextItem(QString::number(l.empNo))
-              << TextItem(QString::fromStdString(l.lastName))
-              << TextItem(QString::fromStdString(l.firstName))
-              << TextItem(QString::fromStdString(l.ppsn))
-              << TextItem(QString::fromStdString(l.employmentId)) << TextItem(DateText(l.dob))
-              << TextItem(DateText(l.startDate)) << TextItem(DateText(l.finishDate))
-              << TextItem(QString::fromStdString(l.taxBasis))
-              << TextItem(QString::fromStdString(l.exclusionOrder));
-        // Check boxes follow the list, not clicks in the cell.
-        for (QStandardItem* item : items) item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-        items[0]->setData(static_cast<int>(i), Qt::UserRole);
-        model_->appendRow(items);
-    }
+    // The current row stays current while the lines are the same lines.
+    const QModelIndex current = grid_->currentIndex();
+    const int before = list_.rowCount();
+    const int currentRecord = current.isValid() ? list_.recordNumber(current.row()) : -1;
+    list_.emptyDataSet();
+    for (const CorrectionLine& l : corrections_.lines())
+        list_.appendRow({l.selected,
+                         Text(l.rosAction),
+                         l.rosDone,
+                         l.rosWarn,
+                         Text(l.rosNote),
+                         Text(l.rosStatus),
+                         Text(l.subId),
+                         Text(l.lineItemId),
+                         Text(l.submitCfm),
+                         Day(l.payDate),
+                         std::int64_t{l.weekNo},
+                         std::int64_t{l.empNo},
+                         Text(l.lastName),
+                         Text(l.firstName),
+                         Text(l.ppsn),
+                         Text(l.employmentId),
+                         Day(l.dob),
+                         Day(l.startDate),
+                         Day(l.finishDate),
+                         Text(l.taxBasis),
+                         Text(l.exclusionOrder)});
+    if (currentRecord >= 0 && list_.rowCount() == before)
+        grid_->setCurrentIndex(model_->index(list_.rowOfRecord(currentRecord), current.column()));
     const bool lookOnly = mode == CorrectionMode::Replacements;
     for (int c : {kSelect, kAction, kDone}) grid_->setColumnHidden(c, lookOnly);
     grid_->resizeColumnsToContents();
@@ -226,32 +244,43 @@ void TfrmCorrectUtils::fill() {
     orphans_->setText(QString::number(corrections_.orphanCount()));
 }
 
+void TfrmCorrectUtils::showChoices() {
+    const auto& lines = corrections_.lines();
+    // A row moves when the list is ordered by the value changed, so each
+    // row is found by its record.
+    for (int record = 0; record < list_.rowCount(); ++record) {
+        const CorrectionLine& l = lines[static_cast<std::size_t>(record)];
+        list_.setValue(list_.rowOfRecord(record), "Select", l.selected);
+        list_.setValue(list_.rowOfRecord(record), "ROSACTION", Text(l.rosAction));
+        list_.setValue(list_.rowOfRecord(record), "ROSDONE", l.rosDone);
+    }
+}
+
 void TfrmCorrectUtils::toggleRow(int row) {
     if (corrections_.mode() == CorrectionMode::Replacements) return;
-    const QStandardItem* item = model_->item(row, kSelect);
-    if (!item) return;
-    corrections_.toggle(item->data(Qt::UserRole).toInt());
-    fill();
+    if (row < 0 || row >= list_.rowCount()) return;
+    corrections_.toggle(list_.recordNumber(row));
+    showChoices();
 }
 
 void TfrmCorrectUtils::btnSelAllClick() {
     corrections_.selectAll(true);
-    fill();
+    showChoices();
 }
 
 void TfrmCorrectUtils::btnUnSelAllClick() {
     corrections_.selectAll(false);
-    fill();
+    showChoices();
 }
 
 void TfrmCorrectUtils::btnReplaceClick() {
     corrections_.markSelected("R");
-    fill();
+    showChoices();
 }
 
 void TfrmCorrectUtils::btnDeleteClick() {
     corrections_.markSelected("D");
-    fill();
+    showChoices();
 }
 
 void TfrmCorrectUtils::btnApplyChangesClick() {

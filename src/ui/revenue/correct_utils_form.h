@@ -8,18 +8,21 @@
 // empty.
 
 #include <QDialog>
+#include <memory>
 
+#include "data/client_dataset.h"
 #include "data/company_session.h"
 #include "revenue/submission/correction_lines.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class QWidget;
 
 namespace tv {
+
+class ClientDataSetModel;
 
 class TfrmCorrectUtils : public QDialog {
     Q_OBJECT
@@ -27,6 +30,7 @@ public:
     // `corrections` outlives the form; open() has been called on it and
     // found lines.
     explicit TfrmCorrectUtils(CorrectionsController& corrections, QWidget* parent = nullptr);
+    ~TfrmCorrectUtils() override;
 
     void btnSelAllClick();
     void btnUnSelAllClick();
@@ -42,10 +46,17 @@ public:
     void reject() override;
 
 private:
+    // The list anew from the controller, in the order the user chose last.
     void fill();
+    // The selection and actions of the rows as the controller holds them;
+    // the rows and the current row stay where they are.
+    void showChoices();
 
     CorrectionsController& corrections_;
-    QStandardItemModel* model_ = nullptr;
+    // A copy of the controller's lines, added in its order (a row's record
+    // number is its line's place there); the model goes before the list.
+    ClientDataSet list_;
+    std::unique_ptr<ClientDataSetModel> model_;
     QTableView* grid_ = nullptr;
     QLineEdit* orphans_ = nullptr;
 };

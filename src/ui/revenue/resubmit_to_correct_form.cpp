@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
+#include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
@@ -43,29 +44,34 @@ TfrmResubmitToCorrect::TfrmResubmitToCorrect(ResubmitController& reset, QWidget*
     auto* layout = new QVBoxLayout(this);
     auto* grids = new QHBoxLayout;
 
-    employeeModel_ = new QStandardItemModel(this);
-    Titles(*employeeModel_, {"No", "First name", "Last name", "Last~Processed"});
-    // Sorting is switched on while the grid is empty, so the list keeps its
-    // order by last name until a title is clicked.
-    employeeGrid_ = NewGrid(nullptr, "dbgEmpl", employeeModel_,
-                            {.readOnly = true,
-                             .wholeRows = true,
-                             .oneRow = true,
-                             .fitColumns = true,
-                             .sortable = true});
-    employeeGrid_->horizontalHeader()->setSortIndicatorShown(false);
-    employees_ = reset_.employees();
-    for (std::size_t i = 0; i < employees_.size(); ++i) {
-        const ResubmitEmployee& e = employees_[i];
-        // Numbers sort as numbers; the row knows its employee in any order.
-        auto* number = Cell(QString(), true);
-        number->setData(e.empNo, Qt::DisplayRole);
-        number->setData(static_cast<int>(i), Qt::UserRole);
-        auto* last = Cell(QString(), true);
-        last->setData(e.lastProcessed, Qt::DisplayRole);
-        employeeModel_->appendRow({number, Cell(QString::fromStdString(e.firstName)),
-                                   Cell(QString::fromStdString(e.lastName)), last});
+    const struct {
+        const char* field;
+        const char* title;
+        ClientFieldType type;
+    } columns[] = {{"EMPNO", "No", ClientFieldType::Integer},
+                   {"FNAME", "First name", ClientFieldType::String},
+                   {"LNAME", "Last name", ClientFieldType::String},
+                   {"LASTPROC", "Last~Processed", ClientFieldType::Integer}};
+    for (const auto& c : columns) {
+        ClientFieldDef def;
+        def.name = c.field;
+        def.type = c.type;
+        def.displayLabel = c.title;
+        employeeList_.addField(std::move(def));
     }
+    employeeList_.createDataSet();
+    SortClientDataSetByField(employeeList_, "LNAME");
+    employees_ = reset_.employees();
+    for (const ResubmitEmployee& e : employees_)
+        employeeList_.appendRow({std::int64_t{e.empNo},
+                                 e.firstName.empty() ? ClientValue() : ClientValue(e.firstName),
+                                 e.lastName.empty() ? ClientValue() : ClientValue(e.lastName),
+                                 std::int64_t{e.lastProcessed}});
+    employeeModel_ = std::make_unique<ClientDataSetModel>(employeeList_);
+    employeeGrid_ =
+        NewGrid(nullptr, "dbgEmpl", nullptr,
+                {.readOnly = true, .wholeRows = true, .oneRow = true, .fitColumns = true});
+    ShowClientDataSet(*employeeGrid_, *employeeModel_);
     employeeGrid_->setMaximumWidth(340);
     grids->addWidget(employeeGrid_);
 
@@ -98,8 +104,10 @@ TfrmResubmitToCorrect::TfrmResubmitToCorrect(ResubmitController& reset, QWidget*
     FitToScreen(*this, QSize(1250, 520));
 }
 
+TfrmResubmitToCorrect::~TfrmResubmitToCorrect() = default;
+
 void TfrmResubmitToCorrect::selectEmployee(int row) {
-    if (row < 0 || row >= employeeModel_->rowCount()) return;
+    if (row < 0 || row >= employeeList_.rowCount()) return;
     employeeGrid_->setCurrentIndex(employeeModel_->index(row, 0));
 }
 
@@ -110,8 +118,9 @@ void TfrmResubmitToCorrect::selectPayment(int row) {
 
 void TfrmResubmitToCorrect::showPayments() {
     payments_.clear();
-    if (const QStandardItem* item = employeeModel_->item(employeeGrid_->currentIndex().row(), 0)) {
-        const int at = item->data(Qt::UserRole).toInt();
+    if (const int row = employeeGrid_->currentIndex().row();
+        row >= 0 && row < employeeList_.rowCount()) {
+        const int at = employeeList_.recordNumber(row);
         if (at >= 0 && at < static_cast<int>(employees_.size()))
             payments_ = reset_.payments(employees_[static_cast<std::size_t>(at)].empNo);
     }

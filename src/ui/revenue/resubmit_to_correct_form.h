@@ -6,8 +6,10 @@
 // reset itself is ResubmitController's.
 
 #include <QDialog>
+#include <memory>
 #include <vector>
 
+#include "data/client_dataset.h"
 #include "data/company_session.h"
 #include "revenue/submission/correction_reset.h"
 
@@ -17,11 +19,14 @@ class QTableView;
 
 namespace tv {
 
+class ClientDataSetModel;
+
 class TfrmResubmitToCorrect : public QDialog {
     Q_OBJECT
 public:
     // `reset` outlives the form.
     explicit TfrmResubmitToCorrect(ResubmitController& reset, QWidget* parent = nullptr);
+    ~TfrmResubmitToCorrect() override;
 
     // Makes the employee (grid row) and the payment (grid row) current.
     void selectEmployee(int row);
@@ -35,7 +40,10 @@ private:
     ResubmitController& reset_;
     std::vector<ResubmitEmployee> employees_;
     std::vector<ResubmitPayment> payments_;
-    QStandardItemModel* employeeModel_ = nullptr;
+    // The employees as listed, added in the order of employees_ (a row's
+    // record number is its place there); the model goes before the list.
+    ClientDataSet employeeList_;
+    std::unique_ptr<ClientDataSetModel> employeeModel_;
     QStandardItemModel* paymentModel_ = nullptr;
     QTableView* employeeGrid_ = nullptr;
     QTableView* paymentGrid_ = nullptr;

@@ -9,16 +9,21 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 
+#include "data/client_dataset.h"
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "ui/kit/box_leaving.h"
+#include "ui/kit/client_dataset_model.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -28,10 +33,6 @@ namespace tv {
 
 namespace {
 
-QString DateText(Date d) {
-    return d.isBlank() ? QString() : Q(d.toDmy());
-}
-
 QString BasisText(const std::string& code) {
     if (code == "C") return "Cumulative";
     if (code == "W") return "Week One";
@@ -39,30 +40,119 @@ QString BasisText(const std::string& code) {
     return Q(code);
 }
 
-constexpr GridStyle kListGrid{
-    .readOnly = true, .wholeRows = true, .stretchLast = true, .sortable = true};
+constexpr GridStyle kListGrid{.readOnly = true, .wholeRows = true, .stretchLast = true};
 
-QStandardItem* Item(const QString& text) {
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    return item;
+constexpr std::string_view kSelect = "Select";
+
+struct Field {
+    const char* name;
+    const char* title;  // "~" breaks the title's line
+    ClientFieldType type;
+};
+
+// Gives `list` its fields; `orderBy` (when given) orders it from the start.
+void Define(ClientDataSet& list, std::initializer_list<Field> fields,
+            const char* orderBy = nullptr) {
+    list.clearFields();
+    for (const Field& f : fields) {
+        ClientFieldDef def;
+        def.name = f.name;
+        def.type = f.type;
+        def.decimals = f.type == ClientFieldType::Number ? 2 : 0;
+        def.displayLabel = f.title;
+        list.addField(std::move(def));
+    }
+    list.createDataSet();
+    if (orderBy) SortClientDataSetByField(list, orderBy);
 }
 
-QStandardItem* Tick(bool on) {
-    auto* item = new QStandardItem;
-    item->setCheckable(true);
-    item->setEditable(false);
-    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    return item;
+ClientValue Text(const std::string& text) {
+    if (text.empty()) return {};
+    return text;
+}
+
+ClientValue Text(const QString& text) {
+    return Text(ToUtf8(text));
+}
+
+ClientValue Day(Date d) {
+    if (d.isBlank()) return {};
+    return d;
+}
+
+ClientValue Amount(const std::optional<Money>& m) {
+    if (!m) return {};
+    return *m;
+}
+
+ClientValue Whole(std::int64_t n) {
+    return n;
+}
+
+// An RPN number kept as text ("12"), shown as the number it is, so that 9
+// comes before 10.  The RPNs applied write nothing but digits there.
+ClientValue RpnNumber(const std::string& text) {
+    const std::string t = TrimBlanks(text);
+    if (t.empty() || t.size() > 9 || !IsAllDigits(t)) return {};
+    return static_cast<std::int64_t>(std::stoll(t));
+}
+
+// A list of the form: amounts as the RPNs are shown (plain, rounded as
+// every box rounds) and, when `onTick` is given, a "Select" column the user
+// ticks.  A tick is handed on with the record number of its row (the
+// rows are added in the order of the controller's list) and the list
+// then shows what the handler left there.
+class RpnListModel : public ClientDataSetModel {
+public:
+    RpnListModel(ClientDataSet& list, std::function<void(int, bool)> onTick = {})
+        : ClientDataSetModel(list), onTick_(std::move(onTick)) {}
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.isValid() && index.row() < dataSet().rowCount())
+            if (const Money* m = std::get_if<Money>(&dataSet().value(index.row(), index.column())))
+                return MoneyText(*m, MoneyStyle::Plain);
+        return ClientDataSetModel::data(index, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = ClientDataSetModel::flags(index);
+        if (tickColumn(index)) f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::CheckStateRole || !tickColumn(index)) return false;
+        onTick_(dataSet().recordNumber(index.row()), value.toInt() == Qt::Checked);
+        return true;
+    }
+
+private:
+    bool tickColumn(const QModelIndex& index) const {
+        return onTick_ && index.isValid() && index.row() < dataSet().rowCount() &&
+               index.column() == dataSet().fieldIndex(kSelect);
+    }
+
+    std::function<void(int, bool)> onTick_;
+};
+
+// Shows a tick of the controller's list on the row added `record`-th.
+void ShowTick(ClientDataSet& list, int record, bool on) {
+    const int row = list.rowOfRecord(record);
+    if (row >= 0) list.setValue(row, kSelect, on);
 }
 
 }  // namespace
+
+// The models come after the lists they watch, so that they go first.
+struct TfrmLookupRPNs::Lists {
+    ClientDataSet fresh, withRpn, errors, raw, ceased;
+    std::unique_ptr<RpnListModel> freshModel, withModel, errorModel, rawModel, ceasedModel;
+};
 
 TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
                                RpnLookupFormOptions options, QWidget* parent)
     : QDialog(parent),
       lookup_(session, std::move(exchange), CurrentPrompter()),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      lists_(std::make_unique<Lists>()) {
     setObjectName("TfrmLookupRPNs");
     setWindowTitle("Lookup Revenue Payroll Notifications");
     resize(900, 560);
@@ -91,6 +181,8 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
 
     connectActions();
 }
+
+TfrmLookupRPNs::~TfrmLookupRPNs() = default;
 
 void TfrmLookupRPNs::buildRequestBar(QVBoxLayout* layout) {
     auto* top = new QHBoxLayout;
@@ -138,11 +230,22 @@ void TfrmLookupRPNs::buildNoRpnTab() {
     noLayout->addWidget(new QLabel(
         "Lookup RPNs before registering a new employment. Employee may already be registered",
         TabNoRPNs));
-    newModel_ = new QStandardItemModel(this);
-    newModel_->setHorizontalHeaderLabels({"Select", "Emp\nNo.", "First Name", "Last Name", "PPSN",
-                                          "Employment\nID", "Start Date", "Notified", "Request ID",
-                                          "Last Checked"});
-    dgNewEmployees = NewGrid(TabNoRPNs, "dgNewEmployees", newModel_, kListGrid);
+    Define(lists_->fresh,
+           {{"Select", "Select", ClientFieldType::Boolean},
+            {"EmpNo", "Emp~No.", ClientFieldType::Integer},
+            {"FName", "First Name", ClientFieldType::String},
+            {"LName", "Last Name", ClientFieldType::String},
+            {"PPSN", "PPSN", ClientFieldType::String},
+            {"EMPL_ID", "Employment~ID", ClientFieldType::String},
+            {"StartDate", "Start Date", ClientFieldType::String},
+            {"Notified", "Notified", ClientFieldType::Date},
+            {"RequestID", "Request ID", ClientFieldType::String},
+            {"LastChecked", "Last Checked", ClientFieldType::Date}},
+           "LName");
+    lists_->freshModel = std::make_unique<RpnListModel>(
+        lists_->fresh, [this](int record, bool on) { newTicked(record, on); });
+    dgNewEmployees = NewGrid(TabNoRPNs, "dgNewEmployees", nullptr, kListGrid);
+    ShowClientDataSet(*dgNewEmployees, *lists_->freshModel);
     noLayout->addWidget(dgNewEmployees, 1);
     auto* noFooter = new QHBoxLayout;
     noFooter->addWidget(new QLabel("New Employees", TabNoRPNs));
@@ -168,31 +271,56 @@ void TfrmLookupRPNs::buildRpnTabs() {
     TabEmployees = new QWidget(pageControl);
     TabEmployees->setObjectName("TabEmployees");
     auto* withLayout = new QVBoxLayout(TabEmployees);
-    withModel_ = new QStandardItemModel(this);
-    withModel_->setHorizontalHeaderLabels({"RPN\nNum", "Issued", "Emp\nNo", "First Name",
-                                           "Last Name", "PPSN", "Employment ID", "Tax Basis"});
-    dgRPNs = NewGrid(TabEmployees, "dgRPNs", withModel_, kListGrid);
+    Define(lists_->withRpn,
+           {{"RPNNum", "RPN~Num", ClientFieldType::Integer},
+            {"RPN_Issue", "Issued", ClientFieldType::Date},
+            {"EmpNo", "Emp~No", ClientFieldType::Integer},
+            {"FName", "First Name", ClientFieldType::String},
+            {"LName", "Last Name", ClientFieldType::String},
+            {"RSINO", "PPSN", ClientFieldType::String},
+            {"Empl_id", "Employment ID", ClientFieldType::String},
+            {"TaxBasis", "Tax Basis", ClientFieldType::String}},
+           "LName");
+    lists_->withModel = std::make_unique<RpnListModel>(lists_->withRpn);
+    dgRPNs = NewGrid(TabEmployees, "dgRPNs", nullptr, kListGrid);
+    ShowClientDataSet(*dgRPNs, *lists_->withModel);
     withLayout->addWidget(dgRPNs);
     pageControl->addTab(TabEmployees, "Employees with RPNs");
 
     TabErrors = new QWidget(pageControl);
     TabErrors->setObjectName("TabErrors");
     auto* errLayout = new QVBoxLayout(TabErrors);
-    errorModel_ = new QStandardItemModel(this);
-    errorModel_->setHorizontalHeaderLabels({"Code", "Path", "Description"});
-    dgValidationErrs = NewGrid(TabErrors, "dgValidationErrs", errorModel_, kListGrid);
+    Define(lists_->errors, {{"Code", "Code", ClientFieldType::String},
+                            {"Path", "Path", ClientFieldType::String},
+                            {"Desc", "Description", ClientFieldType::String}});
+    lists_->errorModel = std::make_unique<RpnListModel>(lists_->errors);
+    dgValidationErrs = NewGrid(TabErrors, "dgValidationErrs", nullptr, kListGrid);
+    ShowClientDataSet(*dgValidationErrs, *lists_->errorModel);
     errLayout->addWidget(dgValidationErrs);
     pageControl->addTab(TabErrors, "Errors");
 
     TabRawRPNs = new QWidget(pageControl);
     TabRawRPNs->setObjectName("TabRawRPNs");
     auto* rawLayout = new QVBoxLayout(TabRawRPNs);
-    rawModel_ = new QStandardItemModel(this);
-    rawModel_->setHorizontalHeaderLabels({"RPN", "Last Name", "First Name", "PPSN", "Employment ID",
-                                          "Applied", "Note", "Issued", "Tax Basis", "Tax Credits",
-                                          "Cut-off", "Std Rate", "Higher Rate", "LPT",
-                                          "Pay to Date", "Tax to Date"});
-    dgRawRPNs = NewGrid(TabRawRPNs, "dgRawRPNs", rawModel_, kListGrid);
+    Define(lists_->raw, {{"RPN_Num", "RPN", ClientFieldType::Integer},
+                         {"LName", "Last Name", ClientFieldType::String},
+                         {"FName", "First Name", ClientFieldType::String},
+                         {"PPSNUM", "PPSN", ClientFieldType::String},
+                         {"EMPL_ID", "Employment ID", ClientFieldType::String},
+                         {"Applied", "Applied", ClientFieldType::String},
+                         {"Note", "Note", ClientFieldType::String},
+                         {"RPN_Issue", "Issued", ClientFieldType::Date},
+                         {"TaxBasis", "Tax Basis", ClientFieldType::String},
+                         {"ATaxCredit", "Tax Credits", ClientFieldType::Number},
+                         {"ACutoff1", "Cut-off", ClientFieldType::Number},
+                         {"STD_RATE", "Std Rate", ClientFieldType::Number},
+                         {"HI_RATE", "Higher Rate", ClientFieldType::Number},
+                         {"LPT_AMT", "LPT", ClientFieldType::Number},
+                         {"PAYE_GROSS", "Pay to Date", ClientFieldType::Number},
+                         {"TAX_PAID", "Tax to Date", ClientFieldType::Number}});
+    lists_->rawModel = std::make_unique<RpnListModel>(lists_->raw);
+    dgRawRPNs = NewGrid(TabRawRPNs, "dgRawRPNs", nullptr, kListGrid);
+    ShowClientDataSet(*dgRawRPNs, *lists_->rawModel);
     rawLayout->addWidget(dgRawRPNs);
     pageControl->addTab(TabRawRPNs, "RPNs Retrieved");
 }
@@ -201,11 +329,21 @@ void TfrmLookupRPNs::buildCeasedTab() {
     TabCeased = new QWidget(pageControl);
     TabCeased->setObjectName("TabCeased");
     auto* ceasedLayout = new QVBoxLayout(TabCeased);
-    ceasedModel_ = new QStandardItemModel(this);
-    ceasedModel_->setHorizontalHeaderLabels({"Select", "Emp\nNo.", "First Name", "Last Name",
-                                             "PPSN", "Employment ID", "Finish Date", "RPN",
-                                             "Issued"});
-    dbgCeased = NewGrid(TabCeased, "dbgCeased", ceasedModel_, kListGrid);
+    Define(lists_->ceased,
+           {{"Select", "Select", ClientFieldType::Boolean},
+            {"EmpNo", "Emp~No.", ClientFieldType::Integer},
+            {"FName", "First Name", ClientFieldType::String},
+            {"LName", "Last Name", ClientFieldType::String},
+            {"PPSN", "PPSN", ClientFieldType::String},
+            {"EMPL_ID", "Employment ID", ClientFieldType::String},
+            {"txtFinishDate", "Finish Date", ClientFieldType::String},
+            {"RPNNum", "RPN", ClientFieldType::Integer},
+            {"RPN_Issue", "Issued", ClientFieldType::Date}},
+           "LName");
+    lists_->ceasedModel = std::make_unique<RpnListModel>(
+        lists_->ceased, [this](int record, bool on) { ceasedTicked(record, on); });
+    dbgCeased = NewGrid(TabCeased, "dbgCeased", nullptr, kListGrid);
+    ShowClientDataSet(*dbgCeased, *lists_->ceasedModel);
     ceasedLayout->addWidget(dbgCeased, 1);
     auto* ceasedFooter = new QHBoxLayout;
     ceasedFooter->addWidget(new QLabel("Selected", TabCeased));
@@ -271,15 +409,6 @@ void TfrmLookupRPNs::connectActions() {
         btnClose->setEnabled(true);
         fillNewEmployees();
     });
-    GuardedConnect(newModel_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
-        if (!filling_ && item->column() == 0)
-            onNewItemChanged(item->row(), item->checkState() == Qt::Checked);
-    });
-    GuardedConnect(ceasedModel_, &QStandardItemModel::itemChanged, this,
-                   [this](QStandardItem* item) {
-                       if (!filling_ && item->column() == 0)
-                           onCeasedItemChanged(item->row(), item->checkState() == Qt::Checked);
-                   });
     GuardedConnect(cbShowCeased, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) {
             showTab(TabCeased, {}, false);
@@ -382,56 +511,48 @@ void TfrmLookupRPNs::afterReply() {
 }
 
 void TfrmLookupRPNs::fillNewEmployees() {
-    filling_ = true;
-    newModel_->removeRows(0, newModel_->rowCount());
+    // Rows take their places in the order the user chose last.
+    ClientDataSet& list = lists_->fresh;
+    list.emptyDataSet();
     for (const RpnEmployeeRow& r : lookup_.newEmployees())
-        newModel_->appendRow(
-            {Tick(r.selected), Item(QString::number(r.empNo)), Item(Q(r.firstName)),
-             Item(Q(r.lastName)), Item(Q(r.ppsn)), Item(Q(r.employmentId)), Item(Q(r.startDate)),
-             Item(DateText(r.notifiedDate)), Item(Q(r.requestId)), Item(DateText(r.lastDate))});
-    filling_ = false;
+        list.appendRow({r.selected, Whole(r.empNo), Text(r.firstName), Text(r.lastName),
+                        Text(r.ppsn), Text(r.employmentId), Text(r.startDate), Day(r.notifiedDate),
+                        Text(r.requestId), Day(r.lastDate)});
     edtNewEmployees->setText(QString::number(lookup_.newSelected()));
     const auto count = lookup_.newEmployees().size();
     showTab(TabNoRPNs, "Employees with No RPN (" + QString::number(count) + ")", count > 0);
 }
 
 void TfrmLookupRPNs::fillCeased() {
-    filling_ = true;
-    ceasedModel_->removeRows(0, ceasedModel_->rowCount());
+    ClientDataSet& list = lists_->ceased;
+    list.emptyDataSet();
+    for (const RpnEmployeeRow& r : lookup_.ceasedEmployees())
+        list.appendRow({r.selected, Whole(r.empNo), Text(r.firstName), Text(r.lastName),
+                        Text(r.ppsn), Text(r.employmentId), Text(r.startDate), RpnNumber(r.rpnNum),
+                        Day(r.rpnIssue)});
+    showCeasedCount();
+}
+
+void TfrmLookupRPNs::showCeasedCount() {
     int ticked = 0;
-    for (const RpnEmployeeRow& r : lookup_.ceasedEmployees()) {
-        ticked += r.selected;
-        ceasedModel_->appendRow({Tick(r.selected), Item(QString::number(r.empNo)),
-                                 Item(Q(r.firstName)), Item(Q(r.lastName)), Item(Q(r.ppsn)),
-                                 Item(Q(r.employmentId)), Item(Q(r.startDate)), Item(Q(r.rpnNum)),
-                                 Item(DateText(r.rpnIssue))});
-    }
-    filling_ = false;
+    for (const RpnEmployeeRow& r : lookup_.ceasedEmployees()) ticked += r.selected;
     edtCeasedSelected->setText(QString::number(ticked));
 }
 
-namespace {
-// The list row of the grid row: the grid may be ordered by any column, so
-// rows are found by their employee number.
-std::optional<std::size_t> ListRow(const QStandardItemModel& model, int gridRow,
-                                   const std::vector<RpnEmployeeRow>& rows) {
-    const int empNo = model.item(gridRow, 1)->text().toInt();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].empNo == empNo) return i;
-    return std::nullopt;
-}
-}  // namespace
-
-void TfrmLookupRPNs::onNewItemChanged(int row, bool checked) {
-    if (const auto at = ListRow(*newModel_, row, lookup_.newEmployees()))
-        lookup_.tickNew(*at, checked);
-    fillNewEmployees();
+void TfrmLookupRPNs::newTicked(int record, bool checked) {
+    const auto at = static_cast<std::size_t>(record);
+    if (record < 0 || at >= lookup_.newEmployees().size()) return;
+    lookup_.tickNew(at, checked);
+    ShowTick(lists_->fresh, record, lookup_.newEmployees()[at].selected);
+    edtNewEmployees->setText(QString::number(lookup_.newSelected()));
 }
 
-void TfrmLookupRPNs::onCeasedItemChanged(int row, bool checked) {
-    if (const auto at = ListRow(*ceasedModel_, row, lookup_.ceasedEmployees()))
-        lookup_.tickCeased(*at, checked);
-    fillCeased();
+void TfrmLookupRPNs::ceasedTicked(int record, bool checked) {
+    const auto at = static_cast<std::size_t>(record);
+    if (record < 0 || at >= lookup_.ceasedEmployees().size()) return;
+    lookup_.tickCeased(at, checked);
+    ShowTick(lists_->ceased, record, lookup_.ceasedEmployees()[at].selected);
+    showCeasedCount();
 }
 
 void TfrmLookupRPNs::refresh() {
@@ -441,28 +562,26 @@ void TfrmLookupRPNs::refresh() {
     else
         pageControl->setCurrentWidget(TabNoRPNs);
 
-    withModel_->removeRows(0, withModel_->rowCount());
+    ClientDataSet& with = lists_->withRpn;
+    with.emptyDataSet();
     for (const EmployeeWithRpn& e : lookup_.employeesWithRpn())
-        withModel_->appendRow({Item(Q(e.rpnNum)), Item(DateText(e.issued)),
-                               Item(QString::number(e.empNo)), Item(Q(e.firstName)),
-                               Item(Q(e.lastName)), Item(Q(e.ppsn)), Item(Q(e.employmentId)),
-                               Item(BasisText(e.taxBasis))});
-    errorModel_->removeRows(0, errorModel_->rowCount());
+        with.appendRow({RpnNumber(e.rpnNum), Day(e.issued), Whole(e.empNo), Text(e.firstName),
+                        Text(e.lastName), Text(e.ppsn), Text(e.employmentId),
+                        Text(BasisText(e.taxBasis))});
+    ClientDataSet& errors = lists_->errors;
+    errors.emptyDataSet();
     for (const RpnValidationError& e : lookup_.errors())
-        errorModel_->appendRow({Item(Q(e.code)), Item(Q(e.path)), Item(Q(e.description))});
-    rawModel_->removeRows(0, rawModel_->rowCount());
+        errors.appendRow({Text(e.code), Text(e.path), Text(e.description)});
+    ClientDataSet& raw = lists_->raw;
+    raw.emptyDataSet();
     for (const StagedRpn& r : lookup_.stagedRpns())
-        rawModel_->appendRow({Item(Q(r.rpnNumberText)), Item(Q(r.familyName)), Item(Q(r.firstName)),
-                              Item(Q(r.ppsn)), Item(Q(r.employmentId)), Item(r.applied ? "Y" : ""),
-                              Item(Q(r.note)), Item(DateText(r.issueDate)),
-                              Item(BasisText(r.taxBasis)),
-                              Item(MoneyText(r.taxCredits, MoneyStyle::Plain)),
-                              Item(MoneyText(r.cutOff1, MoneyStyle::Plain)),
-                              Item(MoneyText(r.stdRate, MoneyStyle::Plain)),
-                              Item(MoneyText(r.hiRate, MoneyStyle::Plain)),
-                              Item(MoneyText(r.lpt, MoneyStyle::Plain)),
-                              Item(MoneyText(r.payForTax, MoneyStyle::Plain)),
-                              Item(MoneyText(r.taxDeducted, MoneyStyle::Plain))});
+        // A number the tables cannot hold is left blank; the note says why.
+        raw.appendRow({r.numberProblem.empty() ? Whole(r.rpnNumber) : ClientValue(),
+                       Text(r.familyName), Text(r.firstName), Text(r.ppsn), Text(r.employmentId),
+                       Text(std::string(r.applied ? "Y" : "")), Text(r.note), Day(r.issueDate),
+                       Text(BasisText(r.taxBasis)), Amount(r.taxCredits), Amount(r.cutOff1),
+                       Amount(r.stdRate), Amount(r.hiRate), Amount(r.lpt), Amount(r.payForTax),
+                       Amount(r.taxDeducted)});
     for (QTableView* grid : {dgNewEmployees, dgRPNs, dgValidationErrs, dgRawRPNs, dbgCeased})
         grid->resizeColumnsToContents();
 }

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "revenue/rpn/rpn_lookup.h"
@@ -15,7 +16,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QVBoxLayout;
@@ -40,6 +40,7 @@ class TfrmLookupRPNs : public QDialog {
 public:
     TfrmLookupRPNs(CompanySession& session, RpnExchange exchange, RpnLookupFormOptions options,
                    QWidget* parent = nullptr);
+    ~TfrmLookupRPNs() override;
 
     // The showing of the form: the PPSN suffix question, the list of
     // employees without an RPN, and the look-up when one is due.
@@ -87,18 +88,18 @@ private:
     void showTab(QWidget* tab, const QString& caption, bool visible);
     void fillNewEmployees();
     void fillCeased();
-    void onNewItemChanged(int row, bool checked);
-    void onCeasedItemChanged(int row, bool checked);
+    void showCeasedCount();
+    // A tick set or cleared by the user on the row added `record`-th.
+    void newTicked(int record, bool checked);
+    void ceasedTicked(int record, bool checked);
     void afterReply();
 
     RpnLookup lookup_;
     RpnLookupFormOptions options_;
-    QStandardItemModel* newModel_ = nullptr;
-    QStandardItemModel* withModel_ = nullptr;
-    QStandardItemModel* errorModel_ = nullptr;
-    QStandardItemModel* rawModel_ = nullptr;
-    QStandardItemModel* ceasedModel_ = nullptr;
-    bool filling_ = false;
+    // The five lists and their grids' models; a title click orders a list
+    // by that column, as every list of the program is ordered.
+    struct Lists;
+    std::unique_ptr<Lists> lists_;
     // The "since" date was just refused (later than the last check) and put
     // back: the key or click that left its box goes no further.
     bool checkDateRefused_ = false;

@@ -61,15 +61,20 @@ std::vector<Column> AfterLineHead(std::initializer_list<Column> rest) {
     return columns;
 }
 
+// The payment's columns: what is sent, and beside it the payment's own
+// month, credit of the period, refund, total PRSI and figures to date.
 const std::vector<Column> kPaymentColumns = AfterLineHead({
+    {fld::MONTHNO, "Mth", kWhole},
     {fld::PSGROSSPAY, "Gross Pay", kAmount},
     {fld::PPSNUM, "PPSN", kText},
-    {fld::PS_TAXCRD, "TaxCredit", kAmount},
+    {fld::TAXCREDIT, "TaxCredit", kAmount},
     {fld::TAXPDPER, "Income~Tax", kAmount},
+    {kTaxRefundShown, "TaxRefund", kAmount},
     {fld::TAXBASIS, "Tax~Basis", kText},
     {fld::TXLPAYPER, "Taxable~Pay", kAmount},
     {fld::EE_RSI, "EE~PRSI", kAmount},
     {fld::ER_RSI, "ER~PRSI", kAmount},
+    {fld::TOT_RSI, "Total~PRSI", kAmount},
     {fld::PRSICL1, "PRSI~Class", kText},
     {fld::INSWKS1, "Ins~Wks", kWhole},
     {fld::PRSA_EE, "EE~PRSA", kAmount},
@@ -78,7 +83,8 @@ const std::vector<Column> kPaymentColumns = AfterLineHead({
     {fld::ASC_AMT, "ASC Amt", kAmount},
     {fld::USCPAID, "USC", kAmount},
     {fld::LPT_PAID, "LPT", kAmount},
-    {fld::PS_STDCO, "Cumulative~Cutoff", kAmount},
+    {fld::TC_TODATE, "Cumulative~Tax Credits", kAmount},
+    {fld::CUMCUTOFF, "Cumulative~Cutoff", kAmount},
     {fld::CTRYCode, "Cntry~Code", kText},
     {fld::ADDR1, "Address Line 1", kText},
     {fld::DOB, "Date of~Birth", kDate},
@@ -91,12 +97,12 @@ const std::vector<Column> kPaymentColumns = AfterLineHead({
 });
 
 // Replacements and re-submissions: the run reference first, the earlier
-// line after the check's columns.
+// line after the month.
 std::vector<Column> CorrectionColumns(const char* previousCaption) {
     std::vector<Column> columns = kPaymentColumns;
-    const auto reason = std::find_if(columns.begin(), columns.end(),
-                                     [](const Column& c) { return c.field == "InvalidReason"; });
-    columns.insert(reason + 1, {fld::PrevItemID, previousCaption, kText});
+    const auto month = std::find_if(columns.begin(), columns.end(),
+                                    [](const Column& c) { return c.field == fld::MONTHNO; });
+    columns.insert(month + 1, {fld::PrevItemID, previousCaption, kText});
     columns.insert(columns.begin(), {fld::PR_RunRef, "Run Reference", kText});
     return columns;
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <filesystem>
 #include <map>
 
@@ -20,6 +21,7 @@
 #include "data/audit_trail.h"
 #include "platform/prompts.h"
 #include "ui/revenue/correct_utils_form.h"
+#include "ui/revenue/grid_titles.h"
 #include "ui/revenue/resubmit_to_correct_form.h"
 #include "ui/revenue/submission_commands.h"
 #include "ui/revenue/submit_repair_form.h"
@@ -226,6 +228,93 @@ TEST_F(CorrectFormsTest, ResubmitFormEnablesResetForSubmittedPaymentsOnly) {
     auto* model = child<QTableView>(form, "dbgPayments")->model();
     EXPECT_EQ(model->index(1, 9).data().toString(), "For Submission");
     EXPECT_FALSE(button->isEnabled());
+}
+
+// The lines and the employees of these forms order by the column whose
+// title is clicked as every list of the program does: "Ó Briain" among
+// the O's, "de Búrca" among the D's, numbers and dates by value, the
+// ordering title bold.  A row chosen after the order changed is its own
+// line's or employee's.
+TEST_F(CorrectFormsTest, TitleClickOrdersTheListsAsTheProgramsListsAreOrdered) {
+    // The employee number and the week are one number here.
+    AddLine("L03", "Y", "R", false, "Ó Briain", "Seán", 3);
+    AddLine("L25", "Y", "R", false, "de Búrca", "Siobhán", 25);
+    AddLine("L10", "Y", "R", false, "Power", "Tomás", 10);
+    AddLine("L09", "Y", "R", false, "Nolan", "Máire", 9);
+    AddLine("L14", "Y", "R", false, "Byrne", "Liam", 14);
+    CorrectionsController c(company_.db(), company_.path(), CorrectionMode::Corrections, prompter_);
+    ASSERT_TRUE(c.open());
+    TfrmCorrectUtils form(c);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* grid = child<QTableView>(form, "dgSubmissions");
+    const int lastName = tvtest::ColumnTitled(grid, "Last Name");
+    const int number = tvtest::ColumnTitled(grid, "Emp\nNum");
+    const int payDate = tvtest::ColumnTitled(grid, "Pay\nDate");
+    ASSERT_TRUE(lastName >= 0 && number >= 0 && payDate >= 0);
+    const std::vector<std::string> byName{"Byrne", "de Búrca", "Nolan", "Ó Briain", "Power"};
+    EXPECT_EQ(tvtest::ColumnTexts(grid, lastName), byName);
+    EXPECT_TRUE(tvtest::TitleIsBold(grid, lastName));
+
+    tvtest::ClickTitle(grid, number);
+    EXPECT_EQ(tvtest::ColumnTexts(grid, number),
+              (std::vector<std::string>{"3", "9", "10", "14", "25"}));
+    EXPECT_TRUE(tvtest::TitleIsBold(grid, number));
+    EXPECT_FALSE(tvtest::TitleIsBold(grid, lastName));
+    tvtest::ClickTitle(grid, payDate);
+    tvtest::ClickTitle(grid, payDate);
+    EXPECT_EQ(tvtest::ColumnTexts(grid, payDate),
+              (std::vector<std::string>{"20/06/2025", "04/04/2025", "07/03/2025", "28/02/2025",
+                                        "17/01/2025"}));
+    // Power's line, the third by date from the latest, is the one chosen.
+    form.toggleRow(2);
+    for (const CorrectionLine& l : c.lines())
+        EXPECT_EQ(l.selected, l.lineItemId == "L10") << l.lineItemId;
+    EXPECT_EQ(grid->model()->index(2, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    tvtest::ClickTitle(grid, lastName);
+    EXPECT_EQ(tvtest::ColumnTexts(grid, lastName), byName);
+}
+
+TEST_F(CorrectFormsTest, ResubmitEmployeesOrderByTheClickedTitle) {
+    const struct {
+        int empNo;
+        const char* last;
+    } employees[] = {{1, "Ó Briain"}, {12, "de Búrca"}, {2, "Power"}, {30, "Byrne"}};
+    for (const auto& e : employees)
+        AddRow("EMPLOYEE",
+               {{"EMPNO", e.empNo}, {"FNAME", "Anne"}, {"LNAME", e.last}, {"LASTPROC", 1}});
+    AddRow("PAYMENT", {{"EMPNO", 12},
+                       {"WEEKNO", 1},
+                       {"PayNdx", "01"},
+                       {"PAYTYPE", "W"},
+                       {"MONTHNO", 1},
+                       {"PAYDATE", Date::fromYmd(2025, 1, 3)},
+                       {"GROSS_PAY", M("612.40")},
+                       {"SubmitCfm", "Y"},
+                       {"LineItemID", "DEMO01030910150012"}});
+    ResubmitController reset(company_.db(), prompter_);
+    TfrmResubmitToCorrect form(reset);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* grid = child<QTableView>(form, "dbgEmpl");
+    const int lastName = tvtest::ColumnTitled(grid, "Last name");
+    const int number = tvtest::ColumnTitled(grid, "No");
+    ASSERT_TRUE(lastName >= 0 && number >= 0);
+    const std::vector<std::string> byName{"Byrne", "de Búrca", "Ó Briain", "Power"};
+    EXPECT_EQ(tvtest::ColumnTexts(grid, lastName), byName);
+    EXPECT_TRUE(tvtest::TitleIsBold(grid, lastName));
+    tvtest::ClickTitle(grid, number);
+    tvtest::ClickTitle(grid, number);
+    EXPECT_EQ(tvtest::ColumnTexts(grid, number), (std::vector<std::string>{"30", "12", "2", "1"}));
+    EXPECT_TRUE(tvtest::TitleIsBold(grid, number));
+    tvtest::ClickTitle(grid, lastName);
+    EXPECT_EQ(tvtest::ColumnTexts(grid, lastName), byName);
+    EXPECT_FALSE(tvtest::TitleIsBold(grid, number));
+    // de Búrca's payments are shown for de Búrca's row.
+    form.selectEmployee(1);
+    auto* payments = child<QTableView>(form, "dbgPayments")->model();
+    ASSERT_EQ(payments->rowCount(), 1);
+    EXPECT_EQ(payments->index(0, 10).data().toString(), "DEMO01030910150012");
 }
 
 TEST_F(CorrectFormsTest, RepairFormChecksTheRunAndGeneratesRecords) {

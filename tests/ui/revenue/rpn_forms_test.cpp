@@ -55,6 +55,7 @@
 #include "ui/kit/date_box.h"
 #include "ui/kit/grid_keys.h"
 #include "ui/revenue/create_emp_rpn_form.h"
+#include "ui/revenue/grid_titles.h"
 #include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
 
@@ -890,6 +891,125 @@ TEST(RpnLookupForm, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
     fs::create_directories(png);
     EXPECT_TRUE(
         form.grab().save(QString::fromStdString((png / "rpn_lookup_link_focused.png").string())));
+}
+
+// A title click orders the look-up's lists as every list of the program is
+// ordered: a name with an accented or small first letter among its base
+// letter's names ("Ó Briain" among the O's, "de Búrca" among the D's),
+// numbers and dates by value, each further click the other way, the title
+// of the ordering column bold.  A tick set once the order has changed
+// belongs to the employee on that row.
+TEST(RpnLookupForm, TitleClickOrdersTheListsAsTheProgramsListsAreOrdered) {
+    tvtest::CompanyFixture company;
+    ScriptedPrompter prompter{[](const std::string&) {}};
+    ScopedPrompter scope(prompter);
+    const struct {
+        int empNo;
+        const char* last;
+        const char* rpn;
+        Date issued;
+    } withRpn[] = {{10, "Ó Briain", "2", Date::fromYmd(2025, 3, 1)},
+                   {9, "de Búrca", "10", Date::fromYmd(2025, 1, 15)},
+                   {2, "Power", "1", Date::fromYmd(2025, 2, 20)},
+                   {100, "Nolan", "3", Date::fromYmd(2024, 12, 20)},
+                   {30, "Byrne", "9", Date::fromYmd(2025, 1, 2)},
+                   {40, "Fitzgerald", "4", Date::fromYmd(2025, 2, 3)}};
+    for (const auto& e : withRpn)
+        tvtest::AddRow("EMPLOYEE", {{"EMPNO", e.empNo},
+                                    {"FNAME", "Anne"},
+                                    {"LNAME", e.last},
+                                    {"RSINO", "1175228T"},
+                                    {"EMPL_ID", "1"},
+                                    {"RPNNum", e.rpn},
+                                    {"RPN_ISSUE", e.issued}});
+    // Without an RPN: Ó Ceallaigh has no employment ID and cannot be ticked.
+    const struct {
+        int empNo;
+        const char* last;
+        const char* id;
+    } withoutRpn[] = {{7, "Ó Ceallaigh", ""}, {60, "Ahern", "1"}, {5, "Walsh", "1"}};
+    for (const auto& e : withoutRpn)
+        tvtest::AddRow("EMPLOYEE", {{"EMPNO", e.empNo},
+                                    {"FNAME", "Liam"},
+                                    {"LNAME", e.last},
+                                    {"RSINO", "2548936K"},
+                                    {"EMPL_ID", e.id},
+                                    {"STARTDATE", Date::fromYmd(2025, 3, 3)}});
+    RpnExchange ex;
+    ex.now = [] { return DateTime{Date::fromYmd(2025, 3, 17), 10 * 3600}; };
+    TfrmLookupRPNs form(company.session(), ex, RpnLookupFormOptions{});
+    form.prepare();
+    form.pageControl->setCurrentWidget(form.TabEmployees);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    QTableView* grid = form.dgRPNs;
+    const int lastName = tvtest::ColumnTitled(grid, "Last Name");
+    const int number = tvtest::ColumnTitled(grid, "Emp\nNo");
+    const int rpn = tvtest::ColumnTitled(grid, "RPN\nNum");
+    const int issued = tvtest::ColumnTitled(grid, "Issued");
+    ASSERT_TRUE(lastName >= 0 && number >= 0 && rpn >= 0 && issued >= 0);
+    const std::vector<std::string> byName{"Byrne", "de Búrca", "Fitzgerald",
+                                          "Nolan", "Ó Briain", "Power"};
+    EXPECT_EQ(tvtest::ColumnTexts(grid, lastName), byName);
+    EXPECT_TRUE(tvtest::TitleIsBold(grid, lastName));
+
+    tvtest::ClickTitle(grid, number);
+    EXPECT_EQ(tvtest::ColumnTexts(grid, number),
+              (std::vector<std::string>{"2", "9", "10", "30", "40", "100"}));
+    EXPECT_TRUE(tvtest::TitleIsBold(grid, number));
+    EXPECT_FALSE(tvtest::TitleIsBold(grid, lastName));
+    tvtest::ClickTitle(grid, number);
+    EXPECT_EQ(tvtest::ColumnTexts(grid, number),
+              (std::vector<std::string>{"100", "40", "30", "10", "9", "2"}));
+    tvtest::ClickTitle(grid, rpn);
+    EXPECT_EQ(tvtest::ColumnTexts(grid, rpn),
+              (std::vector<std::string>{"1", "2", "3", "4", "9", "10"}));
+    tvtest::ClickTitle(grid, issued);
+    EXPECT_EQ(tvtest::ColumnTexts(grid, issued),
+              (std::vector<std::string>{"20/12/2024", "02/01/2025", "15/01/2025", "03/02/2025",
+                                        "20/02/2025", "01/03/2025"}));
+    tvtest::ClickTitle(grid, lastName);
+    EXPECT_EQ(tvtest::ColumnTexts(grid, lastName), byName);
+    EXPECT_TRUE(tvtest::TitleIsBold(grid, lastName));
+    EXPECT_FALSE(tvtest::TitleIsBold(grid, issued));
+    const fs::path png = TV_REVENUE_PNG_DIR;
+    fs::create_directories(png);
+    QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
+    ASSERT_TRUE(
+        form.grab().save(QString::fromStdString((png / "rpn_lookup_with_rpn.png").string())));
+
+    // The employees without an RPN, by number: Walsh, Ó Ceallaigh, Ahern.
+    form.pageControl->setCurrentWidget(form.TabNoRPNs);
+    QTableView* fresh = form.dgNewEmployees;
+    QAbstractItemModel* model = fresh->model();
+    tvtest::ClickTitle(fresh, tvtest::ColumnTitled(fresh, "Emp\nNo."));
+    ASSERT_EQ(tvtest::ColumnTexts(fresh, tvtest::ColumnTitled(fresh, "Last Name")),
+              (std::vector<std::string>{"Walsh", "Ó Ceallaigh", "Ahern"}));
+    const int select = tvtest::ColumnTitled(fresh, "Select");
+    EXPECT_TRUE(model->flags(model->index(2, select)) & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(form.edtNewEmployees->text(), "2");
+    ASSERT_TRUE(model->setData(model->index(2, select), Qt::Unchecked, Qt::CheckStateRole));
+    const auto selected = [&form](int empNo) {
+        for (const RpnEmployeeRow& r : form.lookup().newEmployees())
+            if (r.empNo == empNo) return r.selected;
+        return false;
+    };
+    EXPECT_FALSE(selected(60));
+    EXPECT_TRUE(selected(5));
+    EXPECT_EQ(model->index(2, select).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(model->index(0, select).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(form.edtNewEmployees->text(), "1");
+    // A row that fails its check is refused, once, and stays unticked.
+    const std::size_t said = prompter.shown().size();
+    model->setData(model->index(1, select), Qt::Checked, Qt::CheckStateRole);
+    ASSERT_EQ(prompter.shown().size(), said + 1);
+    EXPECT_EQ(prompter.shown().back().text,
+              "Essential Data missing - No Employment ID\r\nCannot notify new employee.");
+    EXPECT_FALSE(selected(7));
+    EXPECT_EQ(model->index(1, select).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(form.edtNewEmployees->text(), "1");
 }
 
 }  // namespace

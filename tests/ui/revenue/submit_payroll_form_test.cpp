@@ -33,6 +33,8 @@
 #include "common/write_denied.h"
 #include "data/cert_credentials.h"
 #include "data/client_dataset.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
 #include "revenue/request_signature.h"
 #include "revenue/ros_utils.h"
@@ -203,31 +205,67 @@ TEST_F(SubmitPayrollFormTest, EachKindOfItemHasItsTabAndColumns) {
                                         "Payslips to Delete (1) "}));
     EXPECT_EQ(form.tabs()->currentIndex(), Page::Payments);
 
+    // Every column of a payment, in its order; "~" of a title is a line
+    // break.
     const std::vector<std::string> payment = titles(form, Page::Payments);
-    ASSERT_GE(payment.size(), 10u);
-    EXPECT_EQ(std::vector<std::string>(payment.begin(), payment.begin() + 10),
-              (std::vector<std::string>{"Emp\nNo", "Week\nNo", "Pay Date", "Last Name",
-                                        "First Name", "Empl\nID", "RPN\nNo.", "Invalid",
-                                        "Reason Invalid", "Gross Pay"}));
-    EXPECT_EQ(payment.back(), "Per.\nNo.");
+    EXPECT_EQ(payment, (std::vector<std::string>{"Emp\nNo",
+                                                 "Week\nNo",
+                                                 "Pay Date",
+                                                 "Last Name",
+                                                 "First Name",
+                                                 "Empl\nID",
+                                                 "RPN\nNo.",
+                                                 "Invalid",
+                                                 "Reason Invalid",
+                                                 "Mth",
+                                                 "Gross Pay",
+                                                 "PPSN",
+                                                 "TaxCredit",
+                                                 "Income\nTax",
+                                                 "TaxRefund",
+                                                 "Tax\nBasis",
+                                                 "Taxable\nPay",
+                                                 "EE\nPRSI",
+                                                 "ER\nPRSI",
+                                                 "Total\nPRSI",
+                                                 "PRSI\nClass",
+                                                 "Ins\nWks",
+                                                 "EE\nPRSA",
+                                                 "ER\nPRSA",
+                                                 "Pension",
+                                                 "ASC Amt",
+                                                 "USC",
+                                                 "LPT",
+                                                 "Cumulative\nTax Credits",
+                                                 "Cumulative\nCutoff",
+                                                 "Cntry\nCode",
+                                                 "Address Line 1",
+                                                 "Date of\nBirth",
+                                                 "Start\nDate",
+                                                 "Cease\nDate",
+                                                 "Director\nType",
+                                                 "Pension\nTrace Num",
+                                                 "Index",
+                                                 "Per.\nNo."}));
 
     // The corrections: the run reference first, the earlier line after the
-    // check's columns, the payment's columns as for new payments.
+    // month, the payment's columns as for new payments.
     struct Correction {
         Page page;
         const char* previousTitle;
         const char* previousLine;
     };
+    const auto month = std::find(payment.begin(), payment.end(), "Mth");
+    ASSERT_NE(month, payment.end());
     for (const Correction& c :
          {Correction{Page::Replacements, "Replace Line Item", "L1"},
           Correction{Page::Resubmissions, "Previous Invalid Line Item", "L2"}}) {
         SCOPED_TRACE(c.previousTitle);
-        const std::vector<std::string> t = titles(form, c.page);
-        ASSERT_EQ(t.size(), payment.size() + 2);
-        EXPECT_EQ(t[0], "Run Reference");
-        EXPECT_EQ(t[10], c.previousTitle);
-        EXPECT_EQ(t[9], "Reason Invalid");
-        EXPECT_EQ(t[11], "Gross Pay");
+        std::vector<std::string> expected{"Run Reference"};
+        expected.insert(expected.end(), payment.begin(), month + 1);
+        expected.push_back(c.previousTitle);
+        expected.insert(expected.end(), month + 1, payment.end());
+        EXPECT_EQ(titles(form, c.page), expected);
         EXPECT_EQ(cell(form, c.page, 0, "PR_RunRef"), "Feb2025");
         EXPECT_EQ(cell(form, c.page, 0, "PrevItemID"), c.previousLine);
     }
@@ -832,6 +870,76 @@ TEST_F(SubmitPayrollPressTest, StatusMessagesAreListedWithTheirPayslipsInOrder) 
         (std::vector<std::string>{id(1).toStdString(), id(2).toStdString(), id(3).toStdString()}));
     form.tabs()->setCurrentIndex(Page::InvalidPayslips);
     grab(form, "submit_payroll_messages");
+}
+
+// The payment's columns show what processing left on the payment, to the
+// cent: a second week that pays less than the first refunds tax on the
+// cumulative basis, and its credits and cut-off to date are not the
+// week's own.  The two-line titles are whole and every column is as wide
+// as its title.
+TEST(SubmitPayrollProcessedTest, PaymentColumnsShowWhatProcessingLeftAndAreReadable) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "2000"}});
+    ASSERT_EQ(
+        ProcessPayPeriod(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)}).processedCount(),
+        1);
+    demo.addSheet(2, 1, "01", {{"Basic Pay", "1", "50"}});
+    ASSERT_EQ(
+        ProcessPayPeriod(demo.db(), PayRun{0, 2, 1, Date::fromYmd(2025, 1, 10)}).processedCount(),
+        1);
+    ScriptedPrompter prompter{[](const std::string&) {}};
+    ScopedPrompter scope{prompter};
+    SubmitPayrollController controller(tvtest::Session(), SubmissionExchange{}, prompter);
+    ASSERT_TRUE(controller.prepare(Date::fromYmd(2025, 1, 13)));
+    SubmitFormOptions options;
+    options.companyFolder = demo.folder();
+    TfrmSubmitPayroll form(controller, options);
+    QTableView* grid = form.grid(Page::Payments);
+    const ClientDataSet& list = form.list(Page::Payments);
+    ASSERT_EQ(list.rowCount(), 2);
+    const auto shown = [&](int row, const char* field) {
+        return grid->model()->index(row, list.fieldIndex(field)).data().toString();
+    };
+    const auto amount = [&](int row, const char* field) {
+        return Money::parseOrThrow(shown(row, field).remove(',').toStdString());
+    };
+    for (int row = 0; row < 2; ++row) {
+        const int week = static_cast<int>(std::get<std::int64_t>(list.value(row, "WEEKNO")));
+        SCOPED_TRACE(week);
+        auto payment = demo.row("PAYMENT", "TAG4", tvtest::Key(week, 1, "01"));
+        EXPECT_EQ(shown(row, "MONTHNO"), "1");
+        for (const char* field : {"TAXCREDIT", "TAXPDPER", "TOT_RSI", "TC_TODATE", "CUMCUTOFF"})
+            EXPECT_EQ(amount(row, field), payment.getMoney(field)) << field;
+        const Money tax = payment.getMoney("TAXPDPER");
+        EXPECT_EQ(amount(row, "TaxRefund"), tax < Money() ? -tax : Money());
+        if (week == 2) {
+            ASSERT_LT(tax, Money());  // a refund
+            ASSERT_NE(payment.getMoney("TAXCREDIT"), payment.getMoney("TC_TODATE"));
+            ASSERT_NE(payment.getMoney("PERCUTOFF"), payment.getMoney("CUMCUTOFF"));
+        }
+    }
+
+    form.show();
+    QApplication::processEvents();
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    EXPECT_GE(header->height(), 2 * metrics.lineSpacing());
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        for (const QString& line : title.split('\n'))
+            EXPECT_GE(header->sectionSize(c), metrics.horizontalAdvance(line))
+                << title.toStdString();
+    }
+    const fs::path png = fs::path(TV_REVENUE_PNG_DIR);
+    fs::create_directories(png);
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
+    ASSERT_TRUE(
+        form.grab().save(QString::fromStdString((png / "submit_payroll_payments.png").string())));
+    grid->scrollTo(grid->model()->index(0, list.fieldIndex("CUMCUTOFF")));
+    QApplication::processEvents();
+    ASSERT_TRUE(form.grab().save(
+        QString::fromStdString((png / "submit_payroll_payments_to_date.png").string())));
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ const std::vector<Scenario>& Scenarios() {
          },
          1},
         // Employees 2 and 5: the mark goes on every week of the month.
-        {"monthly, a group per sheet",
-         PayRun{2, LastWeekOfMonth(1), 1, Date::fromYmd(2025, 1, 31)}, 1,
+        {"monthly, a group per sheet", PayRun{2, LastWeekOfMonth(1), 1, Date::fromYmd(2025, 1, 31)},
+         1,
          [](tvtest::DemoPayRun& demo) {
              demo.addSheet(LastWeekOfMonth(1), 2, "01", {{"Basic Pay", "1", "3950"}});
              demo.addSheet(LastWeekOfMonth(1), 5, "01", {{"Basic Pay", "1", "2800"}});
@@ -108,7 +108,8 @@ PeriodOutcome ProcessCountingSteps(xbase::Database& db, const Scenario& s) {
 int PaymentAudits(xbase::Database& db) {
     int n = 0;
     auto log = db.cursor("TRANSLOG");
-    for (bool ok = log.first(); ok; ok = log.next()) n += log.getString("AudDet1") == "Payment Processed";
+    for (bool ok = log.first(); ok; ok = log.next())
+        n += log.getString("AudDet1") == "Payment Processed";
     return n;
 }
 
@@ -186,7 +187,8 @@ TEST(ProcessingKill, PeriodMarkedExactlyWhenPaid) {
             tvtest::DemoPayRun demo;
             s.sheets(demo);
             demo.db().closeAll();
-            std::filesystem::copy(demo.folder(), prepared, std::filesystem::copy_options::recursive);
+            std::filesystem::copy(demo.folder(), prepared,
+                                  std::filesystem::copy_options::recursive);
         }
 
         // The uninterrupted run, and the steps it passes.
@@ -220,10 +222,11 @@ TEST(ProcessingKill, PeriodMarkedExactlyWhenPaid) {
                          (killAt == reports.back() ? ", the last sheet reported done" : ""));
             const auto company = dir.path() / ("run" + std::to_string(killAt));
             std::filesystem::copy(prepared, company, std::filesystem::copy_options::recursive);
-            const int child = tvtest::StartThisTestAsChild(
-                "ProcessingKill.DISABLED_Child", {{"TV_PROCESSING_KILL_FOLDER", company},
-                                                  {"TV_PROCESSING_KILL_CASE", std::to_string(n)},
-                                                  {"TV_PROCESSING_KILL_AT", std::to_string(killAt)}});
+            const int child =
+                tvtest::StartThisTestAsChild("ProcessingKill.DISABLED_Child",
+                                             {{"TV_PROCESSING_KILL_FOLDER", company},
+                                              {"TV_PROCESSING_KILL_CASE", std::to_string(n)},
+                                              {"TV_PROCESSING_KILL_AT", std::to_string(killAt)}});
             ASSERT_GT(child, 0);
             ASSERT_TRUE(tvtest::WaitForKilledChild(child)) << "the child was not killed";
 

@@ -14,7 +14,8 @@ LinkLabel::LinkLabel(const QString& caption, std::function<void()> open, QWidget
     : LinkLabel(caption, QStringLiteral("#"), std::move(open), parent) {}
 
 LinkLabel::LinkLabel(const QString& caption, const std::string& url, QWidget* parent)
-    : LinkLabel(caption, QString::fromStdString(url), [url] { OpenLink(url); }, parent) {}
+    : LinkLabel(
+          caption, QString::fromStdString(url), [url] { OpenLink(url); }, parent) {}
 
 LinkLabel::LinkLabel(const QString& caption, const QString& href, std::function<void()> open,
                      QWidget* parent)

@@ -54,7 +54,8 @@ protected:
     }
     int opened = 0;
     LinkForm form{[this](QWidget* parent) {
-        return new LinkLabel("ROS Status", [this] { ++opened; }, parent);
+        return new LinkLabel(
+            "ROS Status", [this] { ++opened; }, parent);
     }};
 };
 
@@ -72,10 +73,10 @@ TEST_F(LinkLabelTest, ReturnEnterSpaceAndAClickOpenItOnceEach) {
         Qt::KeyboardModifiers modifiers;
         int opens;
     };
-    for (const Key& k : {Key{Qt::Key_Return, Qt::NoModifier, 1},
-                         Key{Qt::Key_Enter, Qt::KeypadModifier, 1},
-                         Key{Qt::Key_Space, Qt::NoModifier, 1},
-                         Key{Qt::Key_Return, Qt::ControlModifier, 0}, Key{Qt::Key_A, {}, 0}}) {
+    for (const Key& k :
+         {Key{Qt::Key_Return, Qt::NoModifier, 1}, Key{Qt::Key_Enter, Qt::KeypadModifier, 1},
+          Key{Qt::Key_Space, Qt::NoModifier, 1}, Key{Qt::Key_Return, Qt::ControlModifier, 0},
+          Key{Qt::Key_A, {}, 0}}) {
         SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
         form.link->setFocus();
         opened = 0;

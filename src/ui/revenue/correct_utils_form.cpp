@@ -16,6 +16,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
+#include "ui/revenue/submit_form_parts.h"
 
 namespace tv {
 
@@ -56,16 +57,6 @@ constexpr Column kColumns[] = {
     {"EXL_ORD", "Excl~Order", kText},
 };
 constexpr int kSelect = 0, kAction = 1, kDone = 2, kStatus = 5;
-
-ClientValue Text(const std::string& text) {
-    if (text.empty()) return {};
-    return text;
-}
-
-ClientValue Day(Date d) {
-    if (d.isBlank()) return {};
-    return d;
-}
 
 // The hourglass while the stored lines are written.
 struct Hourglass {
@@ -117,13 +108,7 @@ TfrmCorrectUtils::TfrmCorrectUtils(CorrectionsController& corrections, QWidget* 
     row->addWidget(orphans_);
     layout->addWidget(actions);
 
-    for (const Column& c : kColumns) {
-        ClientFieldDef def;
-        def.name = c.field;
-        def.type = c.type;
-        def.displayLabel = c.title;
-        list_.addField(std::move(def));
-    }
+    for (const Column& c : kColumns) AddListField(list_, c.field, c.title, c.type);
     if (mode == CorrectionMode::RolledBack) list_.setDisplayLabel("Select", "Recall");
     list_.createDataSet();
     SortClientDataSetByField(list_, "LNAME");
@@ -214,26 +199,26 @@ void TfrmCorrectUtils::fill() {
     list_.emptyDataSet();
     for (const CorrectionLine& l : corrections_.lines())
         list_.appendRow({l.selected,
-                         Text(l.rosAction),
+                         OptionalValue(l.rosAction),
                          l.rosDone,
                          l.rosWarn,
-                         Text(l.rosNote),
-                         Text(l.rosStatus),
-                         Text(l.subId),
-                         Text(l.lineItemId),
-                         Text(l.submitCfm),
-                         Day(l.payDate),
+                         OptionalValue(l.rosNote),
+                         OptionalValue(l.rosStatus),
+                         OptionalValue(l.subId),
+                         OptionalValue(l.lineItemId),
+                         OptionalValue(l.submitCfm),
+                         OptionalValue(l.payDate),
                          std::int64_t{l.weekNo},
                          std::int64_t{l.empNo},
-                         Text(l.lastName),
-                         Text(l.firstName),
-                         Text(l.ppsn),
-                         Text(l.employmentId),
-                         Day(l.dob),
-                         Day(l.startDate),
-                         Day(l.finishDate),
-                         Text(l.taxBasis),
-                         Text(l.exclusionOrder)});
+                         OptionalValue(l.lastName),
+                         OptionalValue(l.firstName),
+                         OptionalValue(l.ppsn),
+                         OptionalValue(l.employmentId),
+                         OptionalValue(l.dob),
+                         OptionalValue(l.startDate),
+                         OptionalValue(l.finishDate),
+                         OptionalValue(l.taxBasis),
+                         OptionalValue(l.exclusionOrder)});
     if (currentRecord >= 0 && list_.rowCount() == before)
         grid_->setCurrentIndex(model_->index(list_.rowOfRecord(currentRecord), current.column()));
     const bool lookOnly = mode == CorrectionMode::Replacements;
@@ -251,7 +236,7 @@ void TfrmCorrectUtils::showChoices() {
     for (int record = 0; record < list_.rowCount(); ++record) {
         const CorrectionLine& l = lines[static_cast<std::size_t>(record)];
         list_.setValue(list_.rowOfRecord(record), "Select", l.selected);
-        list_.setValue(list_.rowOfRecord(record), "ROSACTION", Text(l.rosAction));
+        list_.setValue(list_.rowOfRecord(record), "ROSACTION", OptionalValue(l.rosAction));
         list_.setValue(list_.rowOfRecord(record), "ROSDONE", l.rosDone);
     }
 }

@@ -13,6 +13,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
+#include "ui/revenue/submit_form_parts.h"
 
 namespace tv {
 
@@ -52,13 +53,7 @@ TfrmResubmitToCorrect::TfrmResubmitToCorrect(ResubmitController& reset, QWidget*
                    {"FNAME", "First name", ClientFieldType::String},
                    {"LNAME", "Last name", ClientFieldType::String},
                    {"LASTPROC", "Last~Processed", ClientFieldType::Integer}};
-    for (const auto& c : columns) {
-        ClientFieldDef def;
-        def.name = c.field;
-        def.type = c.type;
-        def.displayLabel = c.title;
-        employeeList_.addField(std::move(def));
-    }
+    for (const auto& c : columns) AddListField(employeeList_, c.field, c.title, c.type);
     employeeList_.createDataSet();
     SortClientDataSetByField(employeeList_, "LNAME");
     employees_ = reset_.employees();

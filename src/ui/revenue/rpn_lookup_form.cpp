@@ -28,62 +28,22 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/revenue/ros_status_link.h"
+#include "ui/revenue/submit_form_parts.h"
 
 namespace tv {
 
 namespace {
 
-QString BasisText(const std::string& code) {
+std::string BasisText(const std::string& code) {
     if (code == "C") return "Cumulative";
     if (code == "W") return "Week One";
     if (code == "E") return "Emergency";
-    return Q(code);
+    return code;
 }
 
 constexpr GridStyle kListGrid{.readOnly = true, .wholeRows = true, .stretchLast = true};
 
 constexpr std::string_view kSelect = "Select";
-
-struct Field {
-    const char* name;
-    const char* title;  // "~" breaks the title's line
-    ClientFieldType type;
-};
-
-// Gives `list` its fields; `orderBy` (when given) orders it from the start.
-void Define(ClientDataSet& list, std::initializer_list<Field> fields,
-            const char* orderBy = nullptr) {
-    list.clearFields();
-    for (const Field& f : fields) {
-        ClientFieldDef def;
-        def.name = f.name;
-        def.type = f.type;
-        def.decimals = f.type == ClientFieldType::Number ? 2 : 0;
-        def.displayLabel = f.title;
-        list.addField(std::move(def));
-    }
-    list.createDataSet();
-    if (orderBy) SortClientDataSetByField(list, orderBy);
-}
-
-ClientValue Text(const std::string& text) {
-    if (text.empty()) return {};
-    return text;
-}
-
-ClientValue Text(const QString& text) {
-    return Text(ToUtf8(text));
-}
-
-ClientValue Day(Date d) {
-    if (d.isBlank()) return {};
-    return d;
-}
-
-ClientValue Amount(const std::optional<Money>& m) {
-    if (!m) return {};
-    return *m;
-}
 
 ClientValue Whole(std::int64_t n) {
     return n;
@@ -230,18 +190,18 @@ void TfrmLookupRPNs::buildNoRpnTab() {
     noLayout->addWidget(new QLabel(
         "Lookup RPNs before registering a new employment. Employee may already be registered",
         TabNoRPNs));
-    Define(lists_->fresh,
-           {{"Select", "Select", ClientFieldType::Boolean},
-            {"EmpNo", "Emp~No.", ClientFieldType::Integer},
-            {"FName", "First Name", ClientFieldType::String},
-            {"LName", "Last Name", ClientFieldType::String},
-            {"PPSN", "PPSN", ClientFieldType::String},
-            {"EMPL_ID", "Employment~ID", ClientFieldType::String},
-            {"StartDate", "Start Date", ClientFieldType::String},
-            {"Notified", "Notified", ClientFieldType::Date},
-            {"RequestID", "Request ID", ClientFieldType::String},
-            {"LastChecked", "Last Checked", ClientFieldType::Date}},
-           "LName");
+    DefineList(lists_->fresh,
+               {{"Select", "Select", ClientFieldType::Boolean},
+                {"EmpNo", "Emp~No.", ClientFieldType::Integer},
+                {"FName", "First Name", ClientFieldType::String},
+                {"LName", "Last Name", ClientFieldType::String},
+                {"PPSN", "PPSN", ClientFieldType::String},
+                {"EMPL_ID", "Employment~ID", ClientFieldType::String},
+                {"StartDate", "Start Date", ClientFieldType::String},
+                {"Notified", "Notified", ClientFieldType::Date},
+                {"RequestID", "Request ID", ClientFieldType::String},
+                {"LastChecked", "Last Checked", ClientFieldType::Date}},
+               "LName");
     lists_->freshModel = std::make_unique<RpnListModel>(
         lists_->fresh, [this](int record, bool on) { newTicked(record, on); });
     dgNewEmployees = NewGrid(TabNoRPNs, "dgNewEmployees", nullptr, kListGrid);
@@ -271,16 +231,16 @@ void TfrmLookupRPNs::buildRpnTabs() {
     TabEmployees = new QWidget(pageControl);
     TabEmployees->setObjectName("TabEmployees");
     auto* withLayout = new QVBoxLayout(TabEmployees);
-    Define(lists_->withRpn,
-           {{"RPNNum", "RPN~Num", ClientFieldType::Integer},
-            {"RPN_Issue", "Issued", ClientFieldType::Date},
-            {"EmpNo", "Emp~No", ClientFieldType::Integer},
-            {"FName", "First Name", ClientFieldType::String},
-            {"LName", "Last Name", ClientFieldType::String},
-            {"RSINO", "PPSN", ClientFieldType::String},
-            {"Empl_id", "Employment ID", ClientFieldType::String},
-            {"TaxBasis", "Tax Basis", ClientFieldType::String}},
-           "LName");
+    DefineList(lists_->withRpn,
+               {{"RPNNum", "RPN~Num", ClientFieldType::Integer},
+                {"RPN_Issue", "Issued", ClientFieldType::Date},
+                {"EmpNo", "Emp~No", ClientFieldType::Integer},
+                {"FName", "First Name", ClientFieldType::String},
+                {"LName", "Last Name", ClientFieldType::String},
+                {"RSINO", "PPSN", ClientFieldType::String},
+                {"Empl_id", "Employment ID", ClientFieldType::String},
+                {"TaxBasis", "Tax Basis", ClientFieldType::String}},
+               "LName");
     lists_->withModel = std::make_unique<RpnListModel>(lists_->withRpn);
     dgRPNs = NewGrid(TabEmployees, "dgRPNs", nullptr, kListGrid);
     ShowClientDataSet(*dgRPNs, *lists_->withModel);
@@ -290,9 +250,9 @@ void TfrmLookupRPNs::buildRpnTabs() {
     TabErrors = new QWidget(pageControl);
     TabErrors->setObjectName("TabErrors");
     auto* errLayout = new QVBoxLayout(TabErrors);
-    Define(lists_->errors, {{"Code", "Code", ClientFieldType::String},
-                            {"Path", "Path", ClientFieldType::String},
-                            {"Desc", "Description", ClientFieldType::String}});
+    DefineList(lists_->errors, {{"Code", "Code", ClientFieldType::String},
+                                {"Path", "Path", ClientFieldType::String},
+                                {"Desc", "Description", ClientFieldType::String}});
     lists_->errorModel = std::make_unique<RpnListModel>(lists_->errors);
     dgValidationErrs = NewGrid(TabErrors, "dgValidationErrs", nullptr, kListGrid);
     ShowClientDataSet(*dgValidationErrs, *lists_->errorModel);
@@ -302,22 +262,22 @@ void TfrmLookupRPNs::buildRpnTabs() {
     TabRawRPNs = new QWidget(pageControl);
     TabRawRPNs->setObjectName("TabRawRPNs");
     auto* rawLayout = new QVBoxLayout(TabRawRPNs);
-    Define(lists_->raw, {{"RPN_Num", "RPN", ClientFieldType::Integer},
-                         {"LName", "Last Name", ClientFieldType::String},
-                         {"FName", "First Name", ClientFieldType::String},
-                         {"PPSNUM", "PPSN", ClientFieldType::String},
-                         {"EMPL_ID", "Employment ID", ClientFieldType::String},
-                         {"Applied", "Applied", ClientFieldType::String},
-                         {"Note", "Note", ClientFieldType::String},
-                         {"RPN_Issue", "Issued", ClientFieldType::Date},
-                         {"TaxBasis", "Tax Basis", ClientFieldType::String},
-                         {"ATaxCredit", "Tax Credits", ClientFieldType::Number},
-                         {"ACutoff1", "Cut-off", ClientFieldType::Number},
-                         {"STD_RATE", "Std Rate", ClientFieldType::Number},
-                         {"HI_RATE", "Higher Rate", ClientFieldType::Number},
-                         {"LPT_AMT", "LPT", ClientFieldType::Number},
-                         {"PAYE_GROSS", "Pay to Date", ClientFieldType::Number},
-                         {"TAX_PAID", "Tax to Date", ClientFieldType::Number}});
+    DefineList(lists_->raw, {{"RPN_Num", "RPN", ClientFieldType::Integer},
+                             {"LName", "Last Name", ClientFieldType::String},
+                             {"FName", "First Name", ClientFieldType::String},
+                             {"PPSNUM", "PPSN", ClientFieldType::String},
+                             {"EMPL_ID", "Employment ID", ClientFieldType::String},
+                             {"Applied", "Applied", ClientFieldType::String},
+                             {"Note", "Note", ClientFieldType::String},
+                             {"RPN_Issue", "Issued", ClientFieldType::Date},
+                             {"TaxBasis", "Tax Basis", ClientFieldType::String},
+                             {"ATaxCredit", "Tax Credits", ClientFieldType::Number},
+                             {"ACutoff1", "Cut-off", ClientFieldType::Number},
+                             {"STD_RATE", "Std Rate", ClientFieldType::Number},
+                             {"HI_RATE", "Higher Rate", ClientFieldType::Number},
+                             {"LPT_AMT", "LPT", ClientFieldType::Number},
+                             {"PAYE_GROSS", "Pay to Date", ClientFieldType::Number},
+                             {"TAX_PAID", "Tax to Date", ClientFieldType::Number}});
     lists_->rawModel = std::make_unique<RpnListModel>(lists_->raw);
     dgRawRPNs = NewGrid(TabRawRPNs, "dgRawRPNs", nullptr, kListGrid);
     ShowClientDataSet(*dgRawRPNs, *lists_->rawModel);
@@ -329,17 +289,17 @@ void TfrmLookupRPNs::buildCeasedTab() {
     TabCeased = new QWidget(pageControl);
     TabCeased->setObjectName("TabCeased");
     auto* ceasedLayout = new QVBoxLayout(TabCeased);
-    Define(lists_->ceased,
-           {{"Select", "Select", ClientFieldType::Boolean},
-            {"EmpNo", "Emp~No.", ClientFieldType::Integer},
-            {"FName", "First Name", ClientFieldType::String},
-            {"LName", "Last Name", ClientFieldType::String},
-            {"PPSN", "PPSN", ClientFieldType::String},
-            {"EMPL_ID", "Employment ID", ClientFieldType::String},
-            {"txtFinishDate", "Finish Date", ClientFieldType::String},
-            {"RPNNum", "RPN", ClientFieldType::Integer},
-            {"RPN_Issue", "Issued", ClientFieldType::Date}},
-           "LName");
+    DefineList(lists_->ceased,
+               {{"Select", "Select", ClientFieldType::Boolean},
+                {"EmpNo", "Emp~No.", ClientFieldType::Integer},
+                {"FName", "First Name", ClientFieldType::String},
+                {"LName", "Last Name", ClientFieldType::String},
+                {"PPSN", "PPSN", ClientFieldType::String},
+                {"EMPL_ID", "Employment ID", ClientFieldType::String},
+                {"txtFinishDate", "Finish Date", ClientFieldType::String},
+                {"RPNNum", "RPN", ClientFieldType::Integer},
+                {"RPN_Issue", "Issued", ClientFieldType::Date}},
+               "LName");
     lists_->ceasedModel = std::make_unique<RpnListModel>(
         lists_->ceased, [this](int record, bool on) { ceasedTicked(record, on); });
     dbgCeased = NewGrid(TabCeased, "dbgCeased", nullptr, kListGrid);
@@ -515,9 +475,10 @@ void TfrmLookupRPNs::fillNewEmployees() {
     ClientDataSet& list = lists_->fresh;
     list.emptyDataSet();
     for (const RpnEmployeeRow& r : lookup_.newEmployees())
-        list.appendRow({r.selected, Whole(r.empNo), Text(r.firstName), Text(r.lastName),
-                        Text(r.ppsn), Text(r.employmentId), Text(r.startDate), Day(r.notifiedDate),
-                        Text(r.requestId), Day(r.lastDate)});
+        list.appendRow(
+            {r.selected, Whole(r.empNo), OptionalValue(r.firstName), OptionalValue(r.lastName),
+             OptionalValue(r.ppsn), OptionalValue(r.employmentId), OptionalValue(r.startDate),
+             OptionalValue(r.notifiedDate), OptionalValue(r.requestId), OptionalValue(r.lastDate)});
     edtNewEmployees->setText(QString::number(lookup_.newSelected()));
     const auto count = lookup_.newEmployees().size();
     showTab(TabNoRPNs, "Employees with No RPN (" + QString::number(count) + ")", count > 0);
@@ -527,9 +488,10 @@ void TfrmLookupRPNs::fillCeased() {
     ClientDataSet& list = lists_->ceased;
     list.emptyDataSet();
     for (const RpnEmployeeRow& r : lookup_.ceasedEmployees())
-        list.appendRow({r.selected, Whole(r.empNo), Text(r.firstName), Text(r.lastName),
-                        Text(r.ppsn), Text(r.employmentId), Text(r.startDate), RpnNumber(r.rpnNum),
-                        Day(r.rpnIssue)});
+        list.appendRow({r.selected, Whole(r.empNo), OptionalValue(r.firstName),
+                        OptionalValue(r.lastName), OptionalValue(r.ppsn),
+                        OptionalValue(r.employmentId), OptionalValue(r.startDate),
+                        RpnNumber(r.rpnNum), OptionalValue(r.rpnIssue)});
     showCeasedCount();
 }
 
@@ -565,23 +527,27 @@ void TfrmLookupRPNs::refresh() {
     ClientDataSet& with = lists_->withRpn;
     with.emptyDataSet();
     for (const EmployeeWithRpn& e : lookup_.employeesWithRpn())
-        with.appendRow({RpnNumber(e.rpnNum), Day(e.issued), Whole(e.empNo), Text(e.firstName),
-                        Text(e.lastName), Text(e.ppsn), Text(e.employmentId),
-                        Text(BasisText(e.taxBasis))});
+        with.appendRow({RpnNumber(e.rpnNum), OptionalValue(e.issued), Whole(e.empNo),
+                        OptionalValue(e.firstName), OptionalValue(e.lastName),
+                        OptionalValue(e.ppsn), OptionalValue(e.employmentId),
+                        OptionalValue(BasisText(e.taxBasis))});
     ClientDataSet& errors = lists_->errors;
     errors.emptyDataSet();
     for (const RpnValidationError& e : lookup_.errors())
-        errors.appendRow({Text(e.code), Text(e.path), Text(e.description)});
+        errors.appendRow(
+            {OptionalValue(e.code), OptionalValue(e.path), OptionalValue(e.description)});
     ClientDataSet& raw = lists_->raw;
     raw.emptyDataSet();
     for (const StagedRpn& r : lookup_.stagedRpns())
         // A number the tables cannot hold is left blank; the note says why.
         raw.appendRow({r.numberProblem.empty() ? Whole(r.rpnNumber) : ClientValue(),
-                       Text(r.familyName), Text(r.firstName), Text(r.ppsn), Text(r.employmentId),
-                       Text(std::string(r.applied ? "Y" : "")), Text(r.note), Day(r.issueDate),
-                       Text(BasisText(r.taxBasis)), Amount(r.taxCredits), Amount(r.cutOff1),
-                       Amount(r.stdRate), Amount(r.hiRate), Amount(r.lpt), Amount(r.payForTax),
-                       Amount(r.taxDeducted)});
+                       OptionalValue(r.familyName), OptionalValue(r.firstName),
+                       OptionalValue(r.ppsn), OptionalValue(r.employmentId),
+                       OptionalValue(std::string(r.applied ? "Y" : "")), OptionalValue(r.note),
+                       OptionalValue(r.issueDate), OptionalValue(BasisText(r.taxBasis)),
+                       OptionalValue(r.taxCredits), OptionalValue(r.cutOff1),
+                       OptionalValue(r.stdRate), OptionalValue(r.hiRate), OptionalValue(r.lpt),
+                       OptionalValue(r.payForTax), OptionalValue(r.taxDeducted)});
     for (QTableView* grid : {dgNewEmployees, dgRPNs, dgValidationErrs, dgRawRPNs, dbgCeased})
         grid->resizeColumnsToContents();
 }

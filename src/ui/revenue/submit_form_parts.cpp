@@ -41,7 +41,7 @@ void DefineList(ClientDataSet& list, const std::vector<ListColumn>& columns,
     list.clearFields();
     for (const ListColumn& c : columns) AddListField(list, c.field, c.caption, c.type);
     list.createDataSet();
-    SortClientDataSetByField(list, orderBy);
+    if (!orderBy.empty()) SortClientDataSetByField(list, orderBy);
 }
 
 ClientValue OptionalValue(const std::string& text) {

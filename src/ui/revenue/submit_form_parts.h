@@ -58,9 +58,9 @@ void AddListField(ClientDataSet& list, std::string_view name, std::string_view c
                   ClientFieldType type);
 
 // Defines `list` with `columns` (amounts with two places) and orders it by
-// the field `orderBy`.
+// the field `orderBy` (when one is named).
 void DefineList(ClientDataSet& list, const std::vector<ListColumn>& columns,
-                std::string_view orderBy);
+                std::string_view orderBy = {});
 
 // A blank text or date, a missing amount or a zero count shows as an
 // empty cell.

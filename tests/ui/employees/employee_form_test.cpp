@@ -64,6 +64,7 @@
 #include "ui/employees/new_employee_form.h"
 #include "ui/employees/rpn_tab.h"
 #include "ui/employees/search_form.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
 
@@ -174,6 +175,19 @@ protected:
     }
     std::map<std::string, std::string> files() {
         return tvtest::FilesBelow(tv::YearFolder() / "001");
+    }
+    // What went wrong leaving `box` of `dialog` every way with its refused
+    // text (tvtest::RefusalFaults, the click on `button`), a file of the
+    // company written or the dialog closed among it.
+    std::vector<std::string> refusedWithoutWriting(QDialog& dialog, const tvtest::RefusedBox& box,
+                                                   tv::ScriptedPrompter& prompter,
+                                                   const char* button) {
+        const auto before = files();
+        return tvtest::RefusalFaults(
+            &dialog, box, prompter, dialog.findChild<QPushButton*>(button), [&] {
+                return files() == before && dialog.isVisible() ? std::string()
+                                                               : std::string("written or closed");
+            });
     }
     // Creates an employee through the dialog as a user would.
     int addEmployee(const QString& first, const QString& last, const std::string& ppsn) {
@@ -1544,9 +1558,7 @@ TEST_F(EmployeeFormTest, ARefusedSaveNamesEachRefusedBoxAndFocusesTheFirst) {
         for (const char* name : c.refused) {
             QLineEdit* box = edit(*form, name);
             form->PageControl1->setCurrentWidget(form->PageControl1->widget(0));
-            for (int i = 0; i < form->PageControl1->count(); ++i)
-                if (form->PageControl1->widget(i)->isAncestorOf(box))
-                    form->PageControl1->setCurrentIndex(i);
+            tv::ShowPagesHolding(box);
             Retype(box, QString::fromUtf8("王"));
         }
         // The clerk types on in a box of the Main page, then saves.
@@ -1795,9 +1807,7 @@ TEST_F(EmployeeFormTest, ARefusedBoxIsSaidOnceWhicheverWayItIsLeft) {
             // The page the box is on.
             QWidget* box = form->findChild<QLineEdit*>(c.box.name);
             ASSERT_NE(box, nullptr);
-            for (int i = 0; i < form->PageControl1->count(); ++i)
-                if (form->PageControl1->widget(i)->isAncestorOf(box))
-                    form->PageControl1->setCurrentIndex(i);
+            tv::ShowPagesHolding(box);
             dialog = std::move(form);
         } else if (c.dialog == std::string("new")) {
             dialog = std::make_unique<tv::TfrmNewEmployee>(db(), nextEmp(), "TV");
@@ -1808,14 +1818,7 @@ TEST_F(EmployeeFormTest, ARefusedBoxIsSaidOnceWhicheverWayItIsLeft) {
                 std::make_unique<tv::Tfrm8PerCentRule>(db(), 1, tv::Money::fromEuros(1000), "Seán");
         }
         ActivateForKeys(*dialog);
-        const auto before = files();
-        EXPECT_THAT(tvtest::RefusalFaults(dialog.get(), c.box, windowed,
-                                          dialog->findChild<QPushButton*>(c.button),
-                                          [&] {
-                                              return files() == before && dialog->isVisible()
-                                                         ? std::string()
-                                                         : std::string("written or closed");
-                                          }),
+        EXPECT_THAT(refusedWithoutWriting(*dialog, c.box, windowed, c.button),
                     ::testing::IsEmpty());
         if (employee) employee->btnUndoClick();
     }
@@ -1896,9 +1899,7 @@ TEST_F(EmployeeFormTest, ANumberItsFieldCannotHoldIsRefusedOnceNamingTheBox) {
             employee = form.get();
             QWidget* box = form->findChild<QLineEdit*>(c.box.name);
             ASSERT_NE(box, nullptr);
-            for (int i = 0; i < form->PageControl1->count(); ++i)
-                if (form->PageControl1->widget(i)->isAncestorOf(box))
-                    form->PageControl1->setCurrentIndex(i);
+            tv::ShowPagesHolding(box);
             dialog = std::move(form);
         } else if (c.dialog == std::string("holiday")) {
             dialog = std::make_unique<tv::TfrmHolDetails>(db(), holiday, "Seán");
@@ -1919,14 +1920,7 @@ TEST_F(EmployeeFormTest, ANumberItsFieldCannotHoldIsRefusedOnceNamingTheBox) {
             QTest::keyClick(box, Qt::Key_Tab);
         }
         const std::size_t seen = windowed.shown().size();
-        const auto before = files();
-        EXPECT_THAT(tvtest::RefusalFaults(dialog.get(), c.box, windowed,
-                                          dialog->findChild<QPushButton*>(c.button),
-                                          [&] {
-                                              return files() == before && dialog->isVisible()
-                                                         ? std::string()
-                                                         : std::string("written or closed");
-                                          }),
+        EXPECT_THAT(refusedWithoutWriting(*dialog, c.box, windowed, c.button),
                     ::testing::IsEmpty());
         ASSERT_GT(windowed.shown().size(), seen);
         EXPECT_TRUE(tvtest::NamesBox(Q(windowed.shown().back().text),
@@ -2014,9 +2008,7 @@ TEST_F(EmployeeFormTest, TextANumberOrDateBoxCannotHoldIsNeverSavedPastUnseen) {
         auto form = openForm(number);
         auto* box = form->findChild<QLineEdit*>(c.box);
         ASSERT_NE(box, nullptr);
-        for (int i = 0; i < form->PageControl1->count(); ++i)
-            if (form->PageControl1->widget(i)->isAncestorOf(box))
-                form->PageControl1->setCurrentIndex(i);
+        tv::ShowPagesHolding(box);
         ActivateForKeys(*form);
         const auto before = files();
         const auto said = [&](const std::function<void()>& act) { return windowed.saidBy(act); };
@@ -2083,9 +2075,7 @@ TEST_F(EmployeeFormTest, ANumberOrDateIsSavedAsItsBoxShowsIt) {
         auto form = openForm(number);
         auto* box = form->findChild<QLineEdit*>(c.box);
         ASSERT_NE(box, nullptr);
-        for (int i = 0; i < form->PageControl1->count(); ++i)
-            if (form->PageControl1->widget(i)->isAncestorOf(box))
-                form->PageControl1->setCurrentIndex(i);
+        tv::ShowPagesHolding(box);
         ActivateForKeys(*form);
         box->setFocus();
         box->selectAll();

@@ -16,17 +16,26 @@
 namespace tv {
 namespace {
 
+// A shown, active dialog with the box under test and a box after it for
+// the focus to leave to.
+struct BoxAndNext : QDialog {
+    BoxAndNext() {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        show();
+        QApplication::setActiveWindow(this);
+    }
+    QLineEdit* box = new QLineEdit;
+    QLineEdit* next = new QLineEdit;
+};
+
 TEST(AmountBox, ReadsAmountsAndRefusesWhatIsNotOne) {
     ScriptedPrompter prompter;
     ScopedPrompter scope(prompter);
-    QDialog form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* box = new QLineEdit;
-    auto* next = new QLineEdit;
-    layout->addWidget(box);
-    layout->addWidget(next);
-    form.show();
-    QApplication::setActiveWindow(&form);
+    BoxAndNext form;
+    QLineEdit* box = form.box;
+    QLineEdit* next = form.next;
 
     const std::pair<const char*, std::int64_t> good[] = {
         {"", 0}, {"  ", 0}, {"12.5", 125000}, {" 1,234.50 ", 12345000}, {"-3", -30000}};
@@ -92,14 +101,9 @@ TEST(AmountBox, RatesAndCountsAreReadExactlyOrRefused) {
 TEST(AmountBox, RateAndCountBoxesSayWhatTheyRefuseAndKeepTheFocus) {
     ScriptedPrompter prompter;
     ScopedPrompter scope(prompter);
-    QDialog form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* box = new QLineEdit;
-    auto* next = new QLineEdit;
-    layout->addWidget(box);
-    layout->addWidget(next);
-    form.show();
-    QApplication::setActiveWindow(&form);
+    BoxAndNext form;
+    QLineEdit* box = form.box;
+    QLineEdit* next = form.next;
     const std::function<bool()> readers[] = {
         [&] { return ReadRateBox(box, 12, 5).has_value(); },
         [&] { return ReadCountBox(box).has_value(); },
@@ -126,14 +130,9 @@ TEST(AmountBox, RateAndCountBoxesSayWhatTheyRefuseAndKeepTheFocus) {
 TEST(AmountBox, ABoxFeedingAFieldRefusesWhatTheFieldCannotHold) {
     ScriptedPrompter prompter;
     ScopedPrompter scope(prompter);
-    QDialog form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* box = new QLineEdit;
-    auto* next = new QLineEdit;
-    layout->addWidget(box);
-    layout->addWidget(next);
-    form.show();
-    QApplication::setActiveWindow(&form);
+    BoxAndNext form;
+    QLineEdit* box = form.box;
+    QLineEdit* next = form.next;
     const struct {
         const char* label;
         NumberFieldSize size;

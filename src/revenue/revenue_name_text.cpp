@@ -12,7 +12,8 @@ std::string RevenueNameText(std::string_view text) {
 std::string RevenueCountyText(std::string_view county) {
     // What the name text leaves is plain ASCII, so capitals of ASCII are
     // capitals of every letter sent.
-    return UpperAscii(TrimBlanks(RevenueNameText(TrimBlanks(county))));
+    const std::string sent = UpperAscii(TrimBlanks(RevenueNameText(TrimBlanks(county))));
+    return TrimBlanks(LeftChars(sent, kRevenueCountyLength));
 }
 
 }  // namespace tv

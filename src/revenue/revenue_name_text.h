@@ -3,11 +3,14 @@
 // sent it.  The service's contract takes plain letters, digits, a few
 // Irish accented letters and some punctuation, and it holds the name it
 // is sent: a letter dropped here is a letter missing from the employee's
-// record there.  So every Latin letter is first written as its base
-// letters in its own case, as the bank files write a payee's name
-// ("Søren Færch" -> "Soren Faerch", "Weiß" -> "Weiss", "Muñoz" -> "Munoz",
-// "Mª" -> "Ma"), and only then is the text reduced to the SEPA character
-// set with its replacements ("&" -> "+"; SepaCleanText in mode "R"): what
+// record there.  So a typographic apostrophe or dash is first written as
+// the plain "'" or "-" the contract takes ("O’Brien" -> "O'Brien",
+// "Laoghaire–Rathdown" -> "Laoghaire-Rathdown"), and every Latin letter
+// as its base letters in its own case, as the bank files write a payee's
+// name ("Søren Færch" -> "Soren Faerch", "Weiß" -> "Weiss", "Muñoz" ->
+// "Munoz", "Mª" -> "Ma"); only then is the text reduced to the SEPA
+// character set with its replacements ("&" -> "+"; SepaCleanText in mode
+// "R"), where "'" and "-" are kept: what
 // remains is plain A-Z, a-z, 0-9, the blank and the SEPA punctuation.  A
 // character that is no Latin letter (a Greek letter, a currency sign) is
 // still dropped.  Blanks at the ends are left to the caller.
@@ -28,6 +31,12 @@ std::string RevenueNameText(std::string_view text);
 // an expense or benefit item alike: written as an address line is, every
 // letter as its base letters, then wholly in capitals, without blanks at
 // the ends ("Dún Laoghaire" -> "DUN LAOGHAIRE", "Ciarraí" -> "CIARRAI").
+// A county whose letters fold to more than the contract's 35 characters
+// ("Æ" -> "AE", "ß" -> "SS") is held to its first 35, as the service
+// refuses a longer one.
 std::string RevenueCountyText(std::string_view county);
+
+// The most characters of a county the service takes.
+inline constexpr int kRevenueCountyLength = 35;
 
 }  // namespace tv

@@ -217,7 +217,8 @@ std::string SepaStrictText(std::string_view text) {
 std::string SepaFileText(std::string_view text, std::string_view mode) {
     const bool keepListed = mode == "L";
     std::u32string folded;
-    for (const char32_t c : Utf8ToChars(text)) {
+    for (char32_t c : Utf8ToChars(text)) {
+        if (const char plain = PlainTypographicMarkOf(c)) c = static_cast<char32_t>(plain);
         if (keepListed && ruleFor(c)) {
             folded += c;
             continue;

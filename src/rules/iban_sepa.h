@@ -72,9 +72,11 @@ std::string SepaCleanText(std::string_view text, std::string_view mode);
 std::string SepaStrictText(std::string_view text);
 
 // The text for a SEPA bank file, where a payee's name must stay the name
-// the receiving bank checks: every Latin letter is first written as its
-// base letters in its own case ("Muñoz" -> "Munoz", "Weiß" -> "Weiss",
-// "Łukasz" -> "Lukasz"; LatinBaseLetters), and only then does the mode
+// the receiving bank checks: typographic apostrophes and dashes are first
+// written as "'" and "-" ("O’Brien" stays "O'Brien"; PlainTypographicMarks),
+// every Latin letter as its base letters in its own case ("Muñoz" ->
+// "Munoz", "Weiß" -> "Weiss", "Łukasz" -> "Lukasz"; LatinBaseLetters),
+// in every mode, and only then does the mode
 // reduce the text as SepaCleanText does.  Mode "L" keeps the letters
 // SepaCharMap lists as they are ("Seán" stays "Seán", "Søren" becomes
 // "Soren").

@@ -325,6 +325,21 @@ TEST(PaypathText, EveryLatinLetterBecomesItsBaseLetters) {
     for (const auto& [in, out] : cases) EXPECT_EQ(PaypathText(in), out) << in;
 }
 
+// A name or narrative typed in a word processor: its typographic dashes
+// are the format's "-", where they had become blanks; an apostrophe,
+// typographic or not, is no character of the set and stays one blank.
+TEST(PaypathText, TypographicDashesAreWrittenAsTheFormatsDash) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Dún Laoghaire–Rathdown", "DUN LAOGHAIRE-RATHDOWN"},  // en dash
+        {"Ann—Marie", "ANN-MARIE"},                            // em dash
+        {"Ní Bhriain‐Ó Sé", "NI BHRIAIN-O SE"},                // hyphen
+        {"Co‑op", "CO-OP"},                                    // non-breaking hyphen
+        {"Wk −1", "WK -1"},                                    // minus sign
+        {"O’Brien ‘Seán’ O‚Neill O′Dea", "O BRIEN  SEAN  O NEILL O DEA"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(PaypathText(in), out) << in;
+}
+
 TEST_F(BankPayments, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     fs::create_directories(out_.path() / "bank");
     const fs::path target = out_.path() / "bank" / "Bankfl.emt";

@@ -169,7 +169,9 @@ TEST_F(ExpenseSending, AcceptedItemsAreRecordedAndConfirmedByTheirStatus) {
 // The county of an address reaches the service as its address lines do,
 // every letter as its base letters, and then in capitals, for an employee
 // without a PPSN and one whose details go with his PPSN; the lines
-// recorded keep what was sent.
+// recorded keep what was sent.  A typographic apostrophe or dash, in the
+// county and in the name, reaches the service as "'" or "-", never
+// dropped.
 TEST_F(ExpenseSending, CountiesReachTheServiceInCapitalsWithEveryLetter) {
     startStandin("standin");
     const struct {
@@ -178,11 +180,12 @@ TEST_F(ExpenseSending, CountiesReachTheServiceInCapitalsWithEveryLetter) {
         const char* county;
         const char* sent;
     } employees[] = {{3, "", "Dún Laoghaire", "DUN LAOGHAIRE"},
-                     {4, "1234567T", "Ciarraí", "CIARRAI"}};
+                     {4, "1234567T", "Ciarraí", "CIARRAI"},
+                     {5, "", "Dún Laoghaire–Rathdown", "DUN LAOGHAIRE-RATHDOWN"}};
     for (const auto& e : employees) {
         AddRow("EMPLOYEE", {{"EMPNO", e.empNo},
                             {"FNAME", "Siobhán"},
-                            {"LNAME", "de Búrca"},
+                            {"LNAME", "Ó Briain–O’Brien"},
                             {"RSINO", e.ppsn},
                             {"EMPL_ID", "1"},
                             {"WORKS_NO", ("W" + std::to_string(e.empNo)).c_str()},
@@ -193,12 +196,14 @@ TEST_F(ExpenseSending, CountiesReachTheServiceInCapitalsWithEveryLetter) {
         addItem(e.empNo, "0101", 1000 + e.empNo, "TV1");
     }
     ASSERT_EQ(press(), true);
-    expectEveryItemOnceEverywhere(2);
+    expectEveryItemOnceEverywhere(3);
     std::map<std::string, std::string> counties;
     const nlohmann::json held = store();
-    for (const auto& [id, kept] : held["items"].items())
+    for (const auto& [id, kept] : held["items"].items()) {
         counties[kept["item"]["employerReference"].get<std::string>()] =
             kept["item"]["address"]["county"].get<std::string>();
+        EXPECT_EQ(kept["item"]["name"]["familyName"], "O Briain-O'Brien");
+    }
     auto lines = company_.db().cursor("EBSLines");
     std::map<int, std::string> recorded;
     for (bool ok = lines.first(); ok; ok = lines.next())

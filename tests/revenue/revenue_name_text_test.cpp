@@ -90,6 +90,12 @@ TEST(RevenueNameText, NamesKeepTheirLettersAndMeetThePattern) {
         {"O'Brien-Smith", "O'Brien-Smith"},
         {"Flat 2/3, Straße 5", "Flat 2/3, Strasse 5"},  // an address line
         {"Ωmega €5", "mega 5"},                         // no Latin letter: still dropped
+        // The apostrophes and dashes of word processors, which the
+        // contract does not take, as the "'" and "-" it does.
+        {"O’Brien", "O'Brien"},
+        {"D‘Arcy O‚Neill O′Dea", "D'Arcy O'Neill O'Dea"},
+        {"Dún Laoghaire–Rathdown", "Dun Laoghaire-Rathdown"},
+        {"Ann—Marie Ní‐Bhriain Co‑op −1", "Ann-Marie Ni-Bhriain Co-op -1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tv::RevenueNameText(c.name), c.sent) << c.name;
@@ -126,7 +132,13 @@ const struct {
     {"Dublin 6W", "DUBLIN 6W"},
     {"Cill Mhantáin & Loch Garman", "CILL MHANTAIN + LOCH GARMAN"},
     {"Ærø", "AERO"},
+    {"Dún Laoghaire–Rathdown", "DUN LAOGHAIRE-RATHDOWN"},
     {"", ""},
+    // Letters that fold to two past the contract's 35 characters: held
+    // to them, never sent longer.
+    {"Æææææææææææææææææææææææ", "AEAEAEAEAEAEAEAEAEAEAEAEAEAEAEAEAEA"},
+    {"Þórshöfn Æðaldalur Œœ ßß", "THORSHOFN AEDALDALUR OEOE SSSS"},
+    {"Æææææææææææææææææ æ", "AEAEAEAEAEAEAEAEAEAEAEAEAEAEAEAEAE"},  // no blank at the end
 };
 
 TEST(RevenueNameText, CountiesAreSentInCapitalsWithEveryLetter) {

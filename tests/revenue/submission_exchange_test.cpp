@@ -231,7 +231,8 @@ TEST_F(SubmissionExchangeTest, NamesReachTheServiceWithEveryLetter) {
 // The county of an address reaches the service as its address lines do,
 // every letter as its base letters, and then in capitals: an employee
 // without a PPSN, and one whose details go with his PPSN.  The record
-// keeps what was sent.
+// keeps what was sent.  A typographic apostrophe or dash, in the county
+// and in the name, reaches the service as "'" or "-", never dropped.
 TEST_F(SubmissionExchangeTest, CountiesReachTheServiceInCapitalsWithEveryLetter) {
     const struct {
         int empNo;
@@ -239,11 +240,12 @@ TEST_F(SubmissionExchangeTest, CountiesReachTheServiceInCapitalsWithEveryLetter)
         const char* county;
         const char* sent;
     } employees[] = {{3, "", "Dún Laoghaire", "DUN LAOGHAIRE"},
-                     {4, "1234567T", "Ciarraí", "CIARRAI"}};
+                     {4, "1234567T", "Ciarraí", "CIARRAI"},
+                     {5, "", "Dún Laoghaire–Rathdown", "DUN LAOGHAIRE-RATHDOWN"}};
     for (const auto& e : employees) {
         AddRow("EMPLOYEE", {{"EMPNO", e.empNo},
                             {"FNAME", "Siobhán"},
-                            {"LNAME", "de Búrca"},
+                            {"LNAME", "Ó Briain–O’Brien"},
                             {"RSINO", e.ppsn},
                             {"EMPL_ID", "1"},
                             {"WORKS_NO", ("W" + std::to_string(e.empNo)).c_str()},
@@ -257,7 +259,7 @@ TEST_F(SubmissionExchangeTest, CountiesReachTheServiceInCapitalsWithEveryLetter)
     }
     ASSERT_EQ(submitAll("Week10_01").outcome, SubmissionOutcome::Accepted);
     expectAllRequestsValid();
-    std::map<std::string, std::string> counties;
+    std::map<std::string, std::string> counties, names;
     const nlohmann::json store =
         nlohmann::json::parse(tvtest::ReadBytes(dir_ / "standin" / "payroll_store.json"));
     for (const auto& [id, entry] : store["payslips"].items()) {
@@ -265,6 +267,8 @@ TEST_F(SubmissionExchangeTest, CountiesReachTheServiceInCapitalsWithEveryLetter)
         if (slip.contains("address"))
             counties[slip["employerReference"].get<std::string>()] =
                 slip["address"]["county"].get<std::string>();
+        names[slip["employerReference"].get<std::string>()] =
+            slip["name"]["familyName"].get<std::string>();
     }
     auto lines = company_.db().cursor("PRSLines");
     std::map<int, std::string> recorded;
@@ -272,6 +276,7 @@ TEST_F(SubmissionExchangeTest, CountiesReachTheServiceInCapitalsWithEveryLetter)
         recorded[static_cast<int>(lines.getInt("EMPNO"))] = lines.getString("COUNTY");
     for (const auto& e : employees) {
         EXPECT_EQ(counties["W" + std::to_string(e.empNo)], e.sent) << e.county;
+        EXPECT_EQ(names["W" + std::to_string(e.empNo)], "O Briain-O'Brien");
         EXPECT_EQ(recorded[e.empNo], e.sent) << e.county;
     }
 }

@@ -164,6 +164,33 @@ TEST(Sepa, FileTextKeepsEveryLetterOfANameInEachMode) {
     }
 }
 
+// The apostrophes and dashes of word processors and e-mail are the SEPA
+// set's "'" and "-" in every mode, where they used to be dropped and ran
+// a name together: "O’Brien" reached the bank as "OBrien".
+TEST(Sepa, FileTextWritesTypographicApostrophesAndDashesPlainInEachMode) {
+    struct {
+        const char* text;
+        const char* l;
+        const char* r;
+        const char* s;
+    } cases[] = {
+        {"O’Brien", "O'Brien", "O'Brien", "O'Brien"},
+        {"Dún Laoghaire–Rathdown", "Dún Laoghaire-Rathdown", "Dun Laoghaire-Rathdown",
+         "Dun Laoghaire-Rathdown"},
+        {"Ann—Marie D‘Arcy", "Ann-Marie D'Arcy", "Ann-Marie D'Arcy", "Ann-Marie D'Arcy"},
+        {"Ní Bhriain‐Ó Sé", "Ní Bhriain-Ó Sé", "Ni Bhriain-O Se", "Ni Bhriain-O Se"},
+        {"Co‑op O‚Neill O′Dea", "Co-op O'Neill O'Dea", "Co-op O'Neill O'Dea",
+         "Co-op O'Neill O'Dea"},
+        {"‘Wk −1’", "Wk -1", "Wk -1", "Wk -1"},  // punctuation at the ends still goes
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tv::SepaFileText(c.text, "L"), c.l) << c.text;
+        EXPECT_EQ(tv::SepaFileText(c.text, "R"), c.r) << c.text;
+        EXPECT_EQ(tv::SepaFileText(c.text, ""), c.r) << c.text;
+        EXPECT_EQ(tv::SepaFileText(c.text, "S"), c.s) << c.text;
+    }
+}
+
 TEST(Sepa, CharacterRules) {
     for (char32_t c : std::u32string_view(U"/-?:().,'+")) EXPECT_TRUE(tv::IsSepaPunctuation(c));
     EXPECT_FALSE(tv::IsSepaPunctuation(U' '));

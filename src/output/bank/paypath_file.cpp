@@ -26,7 +26,7 @@ bool IsPaypathChar(char32_t c) {
 
 std::string PaypathText(std::string_view utf8) {
     std::string out;
-    for (const char32_t c : Utf8ToChars(LatinBaseLetters(utf8))) {
+    for (const char32_t c : Utf8ToChars(LatinBaseLetters(PlainTypographicMarks(utf8)))) {
         const char32_t capital = c >= U'a' && c <= U'z' ? c - 32 : c;
         out += IsPaypathChar(capital) ? static_cast<char>(capital) : ' ';
     }

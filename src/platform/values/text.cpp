@@ -251,6 +251,31 @@ std::string LatinBaseLetters(std::string_view utf8) {
     return out;
 }
 
+char PlainTypographicMarkOf(char32_t c) {
+    switch (c) {
+        case U'\u2019':  // right single quotation mark, the apostrophe of word processors
+        case U'\u2018':  // left single quotation mark
+        case U'\u201A':  // single low-9 quotation mark
+        case U'\u2032':  // prime
+            return '\'';
+        case U'\u2010':  // hyphen
+        case U'\u2011':  // non-breaking hyphen
+        case U'\u2013':  // en dash
+        case U'\u2014':  // em dash
+        case U'\u2212':  // minus sign
+            return '-';
+        default:
+            return 0;
+    }
+}
+
+std::string PlainTypographicMarks(std::string_view utf8) {
+    std::u32string chars = Utf8ToChars(utf8);
+    for (char32_t& c : chars)
+        if (const char plain = PlainTypographicMarkOf(c)) c = static_cast<char32_t>(plain);
+    return CharsToUtf8(chars);
+}
+
 std::string TextSortKey(std::string_view text) {
     return UpperAscii(LatinBaseLetters(text));
 }

@@ -43,6 +43,17 @@ bool IsCombiningMarkChar(char32_t c);
 // mark dropped; every other character stays as it was.
 std::string LatinBaseLetters(std::string_view utf8);
 
+// A name or address typed in a word processor or an e-mail carries its
+// typographic apostrophes and dashes: "O’Brien", "Dún Laoghaire–Rathdown".  A file
+// for a bank or a service, whose character set has only the plain "'" and
+// "-", writes them as those ("’", "‘", "‚" and "′" as "'"; "‐", "‑", "–",
+// "—" and "−" as "-"), before its own reduction, so that no name loses its
+// apostrophe or runs two words together.
+// The plain mark for such a character; 0 for any other character.
+char PlainTypographicMarkOf(char32_t c);
+// The text with every such character as its plain mark.
+std::string PlainTypographicMarks(std::string_view utf8);
+
 // The form in which the lists a reader scans compare a text: its Latin
 // letters as their base letters and in capitals, everything else as it
 // was, so that "Ó Briain" files among the O's and "byrne" beside "Byrne".

@@ -7,6 +7,7 @@
 #include "data/scrambler_keys.h"
 #include "data/table_names.h"
 #include "employees/deduction_lines.h"
+#include "platform/values/codepage.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
 #include "rules/pay_periods.h"
@@ -25,6 +26,17 @@ std::size_t TextFieldWidth(std::string_view table, std::string_view field) {
             if (SameNameIgnoringCase(f.name, field))
                 return f.type == 'M' ? 0 : static_cast<std::size_t>(f.length);
     throw std::invalid_argument("no field " + std::string(field) + " in " + std::string(table));
+}
+
+std::optional<EmployeeProblem> CheckCodeFitsField(std::string_view field, std::string_view typed,
+                                                  int width) {
+    const std::string kept = RemoveSpaces(typed);
+    if (width <= 0 || Utf8Length(kept) <= static_cast<std::size_t>(width)) return std::nullopt;
+    return EmployeeProblem{std::string(field),
+                           EmployeeFieldLabel(field) + " \"" + TrimBlanks(typed) +
+                               "\" is longer than the " + std::to_string(width) +
+                               " characters it is stored in, blanks not counted",
+                           "", PromptIcon::Warning};
 }
 
 std::string EmployeeFieldLabel(std::string_view field) {

@@ -50,6 +50,14 @@ std::size_t TextFieldWidth(std::string_view table, std::string_view field);
 // field the form does not show keeps its name.
 std::string EmployeeFieldLabel(std::string_view field);
 
+// A code stored without its blanks (an Eircode, typed with one to read it
+// by) that is even so longer than the `width` characters of its field is
+// refused, naming its box, rather than cut when stored: "A65F4E2X" would
+// be kept as "A65F4E2" while the box showed all eight.  Letters count
+// once each, whatever their UTF-8 takes.
+std::optional<EmployeeProblem> CheckCodeFitsField(std::string_view field, std::string_view typed,
+                                                  int width);
+
 // Whether a PPS number and employment ID are free for the employee.
 using PpsnEmplIdIsUnique =
     std::function<bool(std::string_view ppsn, std::string_view emplId, int empNo)>;

@@ -77,6 +77,13 @@ bool NewEmployeeController::leaveWorksNo() {
                                prompter_);
 }
 
+bool NewEmployeeController::leaveEircode() {
+    const auto problem =
+        CheckCodeFitsField(fld::EIRCode, entry.eircode, EmployeeTextWidth(fld::EIRCode));
+    if (problem) ShowEmployeeProblem(prompter_, *problem);
+    return !problem;
+}
+
 void NewEmployeeController::leaveStartDate() {
     if (entry.startDate.isBlank()) return;
     if (!StartDateMayBeNotified(entry.startDate)) entry.notifyStart = false;
@@ -103,6 +110,7 @@ std::optional<std::string> NewEmployeeController::settleTypedTexts() {
 
 std::optional<std::string> NewEmployeeController::checkNewEmployee() {
     if (auto field = settleTypedTexts()) return field;
+    if (!leaveEircode()) return std::string(fld::EIRCode);
     const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, PpsnEmplIdFree(db_));
     if (check.refused()) {
         ShowEmployeeProblem(prompter_, *check.problem);

@@ -61,6 +61,9 @@ public:
     // Leaving "External ID": false (with the data module's warning) when
     // another person has it.  What was typed stays.
     bool leaveWorksNo();
+    // Leaving "Eircode": false (after telling why) when the field cannot
+    // hold it even without its blanks.
+    bool leaveEircode();
     // Leaving "Start Date": whether notifying stays possible.
     void leaveStartDate();
 

@@ -240,6 +240,34 @@ struct MailWeek {
     }
 };
 
+// A password of two accented letters is two letters, however many bytes
+// of UTF-8 it takes: too short to send a payslip or a password mail with,
+// as "ab" is.
+TEST(PayslipEmailList, APasswordIsCountedInLettersNotBytes) {
+    tvtest::TempDir dir;
+    const tvtest::TestCertificate cert = tvtest::MakeCertificate(dir.path());
+    tvtest::SmtpServer server(dir / "srv", "starttls", &cert);
+    MailWeek w;
+    tvtest::InAction([&] {
+        auto e = w.week.demo.employee(4);
+        e.edit();
+        e.setString("EPIN_PS", tv::StoredPayslipPassword("\u00e9\u00e9"));  // éé
+        e.post();
+    });
+    ASSERT_EQ(tv::ReadPayslipPassword(w.week.demo.employee(4).getString("EPIN_PS")),
+              "\u00e9\u00e9");
+    w.setUp(server.port());
+    EXPECT_EQ(std::get<std::string>(w.controller.list().value(w.rowOf(4), "PW_invalid")), "Y");
+    w.controller.setTrustAnchors(cert.cert);
+    tv::SmtpTransport transport(tv::TransportSettings(w.controller.mailSettings()));
+    const tv::PasswordMailOutcome out =
+        tv::SendPayslipPasswords(w.week.demo.db(), w.controller.mailSettings(),
+                                 {{4, "Aoife", "Byrne", "aoife@example.ie"}}, &transport);
+    EXPECT_EQ(out.sent, 0);
+    EXPECT_EQ(out.noPassword, std::vector<std::string>{"4 A Byrne"});
+    EXPECT_EQ(server.deliveredCount(), 0);
+}
+
 TEST(PayslipEmailList, MarksRowsThatCannotBeSentAndRefusesTheirTicks) {
     MailWeek w;
     w.setUp(25);

@@ -10,6 +10,7 @@
 #include "employees/employee_checks.h"
 #include "output/report/atomic_file.h"
 #include "platform/values/clock.h"
+#include "platform/values/codepage.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
 
@@ -386,7 +387,7 @@ PasswordMailOutcome SendPayslipPasswords(
         std::string password;
         if (SeekBy(emp, key::EmployeeByNumber(r.empNo)))
             password = TrimBlanksA(ReadPayslipPassword(emp.getString(fld::EPIN_PS)));
-        if (password.size() < 3) {
+        if (Utf8Length(password) < 3) {  // letters, not bytes of UTF-8
             out.noPassword.push_back(who);
             out.log.push_back("Skipped " + who + ": no payslip password");
             continue;

@@ -7,6 +7,7 @@
 #include "employees/employee_checks.h"
 #include "platform/typed_texts.h"
 #include "platform/values/clock.h"
+#include "platform/values/codepage.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
 
@@ -101,7 +102,8 @@ void EmailPayslipsController::load() {
         const std::string password = TrimBlanksA(ReadPayslipPassword(emp.getString(fld::EPIN_PS)));
         const bool emailBad =
             address.empty() || !IsPlausibleEmail(address, false) || !IsPlainMailAddress(address);
-        const bool passwordBad = password.size() < 3;
+        // Letters, as the password box counts them, not bytes of UTF-8.
+        const bool passwordBad = Utf8Length(password) < 3;
         const std::string prefix = key::PaymentByWeekEmployee(period_.taxWeek(), empNo).key;
         pay.setScope(prefix, prefix);
         for (bool p = pay.first(); p; p = pay.next()) {

@@ -9,6 +9,7 @@
 
 #include "data/table_names.h"
 #include "platform/prompts.h"
+#include "platform/values/codepage.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/date_box.h"
@@ -70,7 +71,9 @@ void TfrmDiscipDetails::btnOkClick() {
         return;
     }
     const std::string details = memDetails->toPlainText().toStdString();
-    if (details.size() > 250) {
+    // The field holds 250 letters of its code page, one byte each: an
+    // accented letter counts once, whatever its UTF-8 takes here.
+    if (Utf8Length(details) > 250) {
         CurrentPrompter().warning("The details cannot be longer than 250 characters");
         memDetails->setFocus();
         return;

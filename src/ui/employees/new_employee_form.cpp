@@ -124,6 +124,10 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     GuardedConnect(edtEircode, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) edtEircode->setText(t.toUpper());
     });
+    ConnectBoxLeft(edtEircode, this, [this] {
+        pull();
+        return controller_.leaveEircode();
+    });
     form->addRow("Eircode", edtEircode);
     cboCountry = new QComboBox;
     cboCountry->setObjectName(Q(fld::CTRYCode));

@@ -74,7 +74,14 @@ QWidget* RecordBinding::box(std::string_view field) const {
 }
 
 bool RecordBinding::leave(std::string_view field) {
-    if (pushing_ || !buffer_.loaded() || !leave_) return true;
+    if (pushing_ || !buffer_.loaded()) return true;
+    // A code box's text its field cannot hold (the number and date boxes
+    // refuse theirs before they get here).
+    if (const auto* typed = buffer_.unreadable(field)) {
+        CurrentPrompter().warning(typed->why);
+        return false;
+    }
+    if (!leave_) return true;
     if (!leave_(field)) return false;
     push();
     return true;
@@ -103,9 +110,15 @@ QLineEdit* RecordBinding::code(std::string_view field, int typed) {
     edit->setMaxLength(typed);
     bound_.back().withoutBlanks = true;
     const std::string name(field);
-    // After text()'s own handler, which stored the text as typed.
-    GuardedConnect(edit, &QLineEdit::textEdited, this,
-                   [this, edit, name] { store(name, RemoveSpaces(ToStd(edit->text()))); });
+    // After text()'s own handler, which stored the text as typed.  What
+    // the field cannot hold even without its blanks is held as typed and
+    // refused as the box is left and by a save, never cut.
+    GuardedConnect(edit, &QLineEdit::textEdited, this, [this, edit, name] {
+        const std::string shown = ToStd(edit->text());
+        if (auto problem = CheckCodeFitsField(name, shown, buffer_.textWidth(name)))
+            return holdUnreadable(name, edit->text(), std::move(problem->text));
+        store(name, RemoveSpaces(shown));
+    });
     return edit;
 }
 
@@ -252,7 +265,11 @@ void RecordBinding::push(bool displaysOnly) {
                 auto* e = static_cast<QLineEdit*>(b.widget);
                 if (b.kind == Bound::Text && !b.withoutBlanks)
                     LimitToField(e, buffer_.textWidth(b.field));
-                if (e->text() != value) e->setText(value);
+                const auto* typed = b.kind == Bound::Text && buffer_.loaded()
+                                        ? buffer_.unreadable(b.field)
+                                        : nullptr;
+                const QString shown = typed ? QString::fromStdString(typed->text) : value;
+                if (e->text() != shown) e->setText(shown);
                 break;
             }
             case Bound::ShownNumber:

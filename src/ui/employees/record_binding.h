@@ -43,7 +43,9 @@ public:
     QLineEdit* text(std::string_view field, bool upperCase = false);
     // A code typed in upper case with blanks to read it by (an Eircode):
     // up to `typed` characters, stored (and shown once left) without its
-    // blanks, which the field need not hold room for.
+    // blanks, which the field need not hold room for.  What the field
+    // cannot hold even so is held as typed (never cut), refused as the box
+    // is left and by a save.
     QLineEdit* code(std::string_view field, int typed);
     // Decimal numbers; text that is not a number is refused on leaving.
     QLineEdit* number(std::string_view field);

@@ -1735,6 +1735,81 @@ TEST_F(EmployeeFormTest, ReadOnlyNotesSayHowTheyAreChangedAndTabLeavesTheMemoBox
     EXPECT_EQ(discip.memDetails->toPlainText(), "Late");
 }
 
+// An Eircode its field cannot hold even without its blank, typed and
+// saved without the box being left: the save says so once, naming the
+// box, keeps it as typed and stores nothing; put right, it is stored
+// without its blank.
+TEST_F(EmployeeFormTest, AnEircodeTooLongIsRefusedBySaveAndNeverCut) {
+    const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
+    const std::string before = field("EMPLOYEE", number, "EIRCode");
+    auto form = openForm(number);
+    ActivateForKeys(*form);
+    QLineEdit* eircode = edit(*form, "EIRCode");
+    tv::ShowPagesHolding(eircode);
+    Retype(eircode, "a65f4e2x");
+    EXPECT_EQ(eircode->text(), "A65F4E2X");
+    const std::size_t seen = prompter_.shown().size();
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(form->btnSaveClick());
+    ASSERT_EQ(prompter_.shown().size(), seen + 1);
+    EXPECT_EQ(prompter_.shown().back().text,
+              "Eircode \"A65F4E2X\" is longer than the 7 characters it is stored in, blanks "
+              "not counted");
+    EXPECT_EQ(eircode->text(), "A65F4E2X");
+    EXPECT_EQ(field("EMPLOYEE", number, "EIRCode"), before);
+    Save(*form, "employee_refused_eircode");
+    Retype(eircode, "a65 f4e2");
+    EXPECT_TRUE(form->btnSaveClick());
+    EXPECT_EQ(prompter_.shown().size(), seen + 1);
+    EXPECT_EQ(field("EMPLOYEE", number, "EIRCode"), "A65F4E2");
+}
+
+// The details of a disciplinary record hold 250 letters of the tables'
+// code page, one byte each there: 130 accented letters (260 bytes of
+// UTF-8) are taken and kept whole, 251 letters refused with the text kept.
+TEST_F(EmployeeFormTest, DisciplinaryDetailsCountLettersNotBytes) {
+    const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
+    const struct {
+        QString typed;
+        bool taken;
+    } cases[] = {{QString(130, QChar(0xE1)), true},  // á
+                 {QString(250, QChar(0xD3)), true},  // Ó
+                 {QString(251, QChar('a')), false},
+                 {QString(251, QChar(0xE9)), false}};  // é
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.size());
+        const int stored = count("DISCIP", number);
+        tv::DisciplinaryRecord d;
+        d.empNo = number;
+        tv::TfrmDiscipDetails discip(db(), d, "Aoife Byrne");
+        ActivateForKeys(discip);
+        Retype(discip.edtDate, "02/04/2025");
+        discip.memDetails->setFocus();
+        tvtest::typeText(discip.memDetails, c.typed);
+        const std::size_t seen = prompter_.shown().size();
+        if (!c.taken) prompter_.answer(PromptButton::Ok);
+        QTest::mouseClick(discip.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+        QApplication::processEvents();
+        if (c.taken) {
+            EXPECT_EQ(prompter_.shown().size(), seen);
+            EXPECT_EQ(discip.result(), QDialog::Accepted);
+            ASSERT_EQ(count("DISCIP", number), stored + 1);
+            std::string details;  // of the record just added, the last
+            Cursor rows = db().cursor("DISCIP");
+            for (bool ok = rows.first(); ok && !rows.eof(); ok = rows.next())
+                if (rows.getInt("EMPNO") == number) details = rows.getString("DETAILS");
+            EXPECT_EQ(Q(tv::TrimBlanks(details)), c.typed);
+        } else {
+            ASSERT_EQ(prompter_.shown().size(), seen + 1);
+            EXPECT_EQ(prompter_.shown().back().text,
+                      "The details cannot be longer than 250 characters");
+            EXPECT_NE(discip.result(), QDialog::Accepted);
+            EXPECT_EQ(count("DISCIP", number), stored);
+            EXPECT_EQ(discip.memDetails->toPlainText(), c.typed);
+        }
+    }
+}
+
 // A payslip password too short is refused once per leaving of its box,
 // whether the box is left by Tab or by Enter (which this form takes to the
 // next control): one message, and the focus back in the box.
@@ -1784,8 +1859,14 @@ TEST_F(EmployeeFormTest, ARefusedBoxIsSaidOnceWhicheverWayItIsLeft) {
         tvtest::RefusedBox box;
         const char* button;
     };
+    // An Eircode of eight characters without a blank: its field holds
+    // seven, and it used to be stored cut without a word.
+    const std::string eircode =
+        "Eircode \"A65F4E2X\" is longer than the 7 characters it is stored in, blanks not counted";
     const Case cases[] = {
         {"employee", {"EPIN_PS", "ab", "Email password must be at least 4 characters"}, "btnSave"},
+        {"employee", {"EIRCode", "A65F4E2X", eircode}, "btnSave"},
+        {"new", {"EIRCode", "A65F4E2X", eircode}, "btnCreate"},
         {"employee", {"STARTSAL", "1e12", "'1e12' is not a valid number"}, "btnSave"},
         {"employee",
          {"NEXTREVIEW", "31/02/2026", "'31/02/2026' is not a valid date (DD/MM/YYYY)"},

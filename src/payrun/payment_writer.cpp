@@ -223,6 +223,14 @@ void MarkTaxCalendar(ProcessingTables& tables, const PayRun& run) {
     cal.dropScope();
 }
 
+bool WrittenByProcessing(xbase::Cursor& payment, xbase::Cursor& weekly) {
+    if (payment.getMoney(fld::STD_RATE).isZero()) return false;
+    return SeekBy(weekly,
+                  key::WeeklyByWeekEmployee(payment.getInt(fld::WEEKNO), payment.getInt(fld::EMPNO),
+                                            payment.getRaw(fld::PayNdx))) &&
+           weekly.getBool(fld::PROCESSED);
+}
+
 bool PeriodPaidButUnmarked(xbase::Database& db, const PayRun& run) {
     xbase::Cursor cal = db.cursor(tbl::TaxCal);
     const std::string_view flag = PeriodFlag(run);
@@ -234,8 +242,10 @@ bool PeriodPaidButUnmarked(xbase::Database& db, const PayRun& run) {
     ScopeBy(pay, run.payInterval == 2 ? key::PaymentByMonth(run.taxMonth)
                                       : key::PaymentByWeek(run.taxWeek));
     const std::string_view letter = PayIntervalLetter(run.payInterval);
+    xbase::Cursor weekly = db.cursor(tbl::Weekly);
     for (bool ok = pay.first(); ok; ok = pay.next())
-        if (pay.getString(fld::PAYTYPE).starts_with(letter)) return true;
+        if (pay.getString(fld::PAYTYPE).starts_with(letter) && WrittenByProcessing(pay, weekly))
+            return true;
     return false;
 }
 

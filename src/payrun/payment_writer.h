@@ -78,9 +78,18 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
 // month (monthly).  Rows already marked are not written again.
 void MarkTaxCalendar(ProcessingTables& tables, const PayRun& run);
 
+// True when the payment under `payment` is one that processing wrote: its
+// time sheet is in WEEKLY, processed, and the payment records the standard
+// rate of tax the calculation applied (processing writes both, in one write
+// group, for every sheet it pays).  A cessation's payment is empty, without
+// a rate; an adjustment's has no time sheet.  Only such a payment makes a
+// period processed.  `weekly` is any cursor on WEEKLY; its tag is set.
+bool WrittenByProcessing(xbase::Cursor& payment, xbase::Cursor& weekly);
+
 // True when the run's period holds a payment of the run's interval (by tax
 // week; by tax month on a monthly run, as rollback finds a period's
-// payments) while a TAXCAL row of the period lacks its mark.
+// payments) that processing wrote, while a TAXCAL row of the period lacks
+// its mark.
 bool PeriodPaidButUnmarked(xbase::Database& db, const PayRun& run);
 
 }  // namespace tv

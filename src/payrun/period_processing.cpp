@@ -525,9 +525,10 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
         for (SheetOutcome& o : batch) outcome.sheets.push_back(std::move(o));
     }
 
-    // Paid sheets in an unmarked period are what a run stopped between its
-    // sheets and their mark leaves (a program that wrote the two apart):
-    // the period is marked as the run that paid them would have marked it.
+    // Sheets processing paid in an unmarked period are what a run stopped
+    // between its sheets and their mark leaves (a program that wrote the two
+    // apart): the period is marked as the run that paid them would have
+    // marked it.  Another kind of payment there (a cessation's) marks nothing.
     if (PeriodPaidButUnmarked(db, run)) {
         CompanyAction action(db);
         MarkTaxCalendar(tables, run);

@@ -70,9 +70,10 @@ public:
     std::optional<PaymentPanel> currentPayment() const;
 
     // "Calculate Pay" is offered while a ticked sheet waits unprocessed,
-    // also after a run in which it failed, and while the period has paid
-    // sheets but no mark (a run was stopped before it marked the period):
-    // the run then marks it.
+    // also after a run in which it failed, and while the period has sheets
+    // that processing paid but no mark (a run was stopped before it marked
+    // the period): the run then marks it.  A cessation's payment alone
+    // offers nothing.
     bool canCalculate() const;
 
     enum class CalcResult { StoppedByCheck, Declined, Ran };
@@ -94,7 +95,7 @@ private:
     std::vector<ProcessSheet> sheets_;
     std::vector<std::string> failures_;
     int current_ = -1;
-    bool periodUnmarked_ = false;  // paid sheets in an unmarked period
+    bool periodUnmarked_ = false;  // sheets processing paid in an unmarked period
     std::optional<PeriodOutcome> outcome_;
 };
 

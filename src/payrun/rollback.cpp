@@ -9,6 +9,7 @@
 #include "data/payment_rows_copy.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "payrun/payment_writer.h"
 #include "platform/index_key_numbers.h"
 
 namespace tv {
@@ -245,7 +246,8 @@ void ForgetHistory(CompanyAction& action, int empNo) {
     }
 }
 
-// A period whose payments are all gone is no longer processed.
+// A period whose payments that processing wrote are all gone is no longer
+// processed, whatever other payment (a cessation's) stays in it.
 void ClearTaxCalendar(CompanyAction& action, const RollbackPlan& plan) {
     std::set<std::pair<char, int>> periods;
     for (const RollbackPayment& p : plan.rolledBack) {
@@ -253,12 +255,14 @@ void ClearTaxCalendar(CompanyAction& action, const RollbackPlan& plan) {
         periods.emplace(type, type == 'M' ? p.month : p.week);
     }
     xbase::Cursor payments = action.cursor(tbl::Payment);
+    xbase::Cursor weekly = action.cursor(tbl::Weekly);
     xbase::Cursor cal = action.cursor(tbl::TaxCal);
     for (const auto& [type, period] : periods) {
         ScopeBy(payments, type == 'M' ? key::PaymentByMonth(period) : key::PaymentByWeek(period));
         bool remains = false;
         for (bool ok = payments.first(); ok && !remains; ok = payments.next())
-            remains = payments.getString(fld::PAYTYPE).starts_with(type);
+            remains = payments.getString(fld::PAYTYPE).starts_with(type) &&
+                      WrittenByProcessing(payments, weekly);
         payments.clearScope();
         if (remains) continue;
         const std::string_view flag = type == 'M'   ? fld::MTH_UPDATE

@@ -9,7 +9,11 @@
 
 #include "common/company_fixture.h"
 #include "company/submission_state.h"
+#include "payrun/period_processing_fixture.h"
+#include "payrun/processing_controller.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
+#include "revenue/submission/adjustment_entry.h"
 #include "revenue/submission/submission_gather.h"
 #include "rules/tax_calendar.h"
 
@@ -208,6 +212,46 @@ TEST_F(AdjustmentTest, UnsentAdjustmentIsOfferedAgain) {
     EXPECT_EQ(adjustment().getString("COMPLETE"), "N");
     EXPECT_EQ(employee().getInt("INSWEEKS"), 22);
     EXPECT_EQ(GatherAdjustments(db(), kJune, 0).rows.size(), 1u);
+}
+
+// An adjustment's payment is no pay run: the processing form of its week
+// offers nothing to calculate, and a run of the week marks nothing.
+TEST(AdjustmentPayment, IsNothingToCalculateAndMarksNoPeriod) {
+    ScopedClock clock(DateTime{kJune, 10 * 3600});
+    tvtest::DemoPayRun demo;
+    ScriptedPrompter prompter{[](const std::string&) {}};
+    ScopedPrompter scope(prompter);
+    AdjustmentEntry entry(demo.db(), prompter);
+    entry.load();
+    for (int r = 0; r < entry.rowCount(); ++r)
+        if (std::get<std::int64_t>(entry.rows().value(r, "EMPNO")) == 1)
+            entry.moveTo(entry.rows().recordNumber(r));
+    ASSERT_TRUE(entry.edit());
+    entry.setAmount("GROSS_PAY", Money::fromEuros(150));
+    prompter.answer(PromptButton::Ok);
+    entry.save();
+    const AdjustmentItems items = GatherAdjustments(demo.db(), kJune, 0);
+    ASSERT_EQ(items.rows.size(), 1u);
+    std::vector<SubmissionLine> lines{items.rows[0].line};
+    PrepareAdjustmentPayments(demo.db(), lines, items.runRef, items.subId);
+    ASSERT_EQ(demo.count("PAYMENT"), 1);
+
+    const auto marks = [&] {
+        std::string text;
+        auto cal = demo.db().cursor("TAXCAL");
+        for (bool ok = cal.first(); ok; ok = cal.next())
+            text += std::string(cal.getBool("WEEK_UPD") ? "W" : "-") +
+                    (cal.getBool("FN_UPDATE") ? "F" : "-") +
+                    (cal.getBool("MTH_UPDATE") ? "M" : "-");
+        return text;
+    };
+    const std::string before = marks();
+    const PayRun week{0, static_cast<int>(lines[0].integer("WEEKNO")), kJune.month(), kJune};
+    ProcessingController form(demo.db(), week, prompter);
+    form.loadTimeSheets();
+    EXPECT_FALSE(form.canCalculate());
+    EXPECT_EQ(ProcessPayPeriod(demo.db(), week).sheets.size(), 0u);
+    EXPECT_EQ(marks(), before);
 }
 
 }  // namespace

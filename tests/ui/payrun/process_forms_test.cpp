@@ -26,12 +26,19 @@
 #include "company/first_start.h"
 #include "company/pay_periods_tables.h"
 #include "data/company_session.h"
+#include "data/current_period.h"
 #include "data/data_root.h"
+#include "employees/employee_cessation.h"
+#include "employees/employee_controller.h"
 #include "payrun/integrity_check.h"
+#include "payrun/period_processing_fixture.h"
 #include "payrun/processing_controller.h"
+#include "payrun/rollback.h"
+#include "payrun/run_period.h"
 #include "payrun/sheet_entry.h"
 #include "platform/prompts.h"
 #include "platform/system_names.h"
+#include "platform/values/clock.h"
 #include "platform/xbase/xbase.h"
 #include "rules/identifiers.h"
 #include "ui/kit/modal_runner.h"
@@ -89,6 +96,90 @@ protected:
     // Week 10's sheets entered with "Auto Add Time Sheets".
     void enterWeek10() {
         ASSERT_EQ(tvtest::AutoAddSheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}), 2);
+    }
+
+    // Every unprocessed sheet of the week (of the employee, when given) pays
+    // less than nothing, as a sheet left from before the entry's check can.
+    void payBelowZero(int week, int empNo = 0) {
+        const auto ours = [&](xbase::Cursor& c) {
+            return c.getInt("WEEKNO") == week && (empNo == 0 || c.getInt("EMPNO") == empNo);
+        };
+        tvtest::InAction([&] {
+            auto g = db().cursor("GROSS");
+            for (bool ok = g.first(); ok; ok = g.next())
+                if (ours(g)) {
+                    g.edit();
+                    g.setMoney("UNITS", -g.getMoney("UNITS"));
+                    g.setMoney("TOTAL", -g.getMoney("TOTAL"));
+                    g.post();
+                }
+            auto w = db().cursor("WEEKLY");
+            for (bool ok = w.first(); ok; ok = w.next())
+                if (ours(w) && !w.getBool("PROCESSED")) {
+                    w.edit();
+                    w.setMoney("GROSSPAY", -w.getMoney("GROSSPAY"));
+                    w.setMoney("TAXABLE", -w.getMoney("TAXABLE"));
+                    w.post();
+                }
+        });
+    }
+
+    // The processing form of the run and "Calculate Pay" with Yes to its
+    // question.  The form's outcome.
+    std::string processAsTheClerk(const tvtest::EnteredRun& r) {
+        Tfrmprocess form(session(), PayRun{r.interval, r.taxWeek, r.taxMonth, r.payDate});
+        form.FormShow();
+        EXPECT_TRUE(form.btnCalcPay->isEnabled());
+        prompts_.answer(PromptButton::Yes);
+        form.btnCalcPay->click();
+        return form.lblOutcome->text().toStdString();
+    }
+
+    // "Cease Employment" and "Notify Cessation to ROS" on the employee
+    // form's controllers, with the date the form takes as today.  The
+    // period of the cessation payment, as the run settings give it for the
+    // payment's date.
+    PayRun ceaseAndNotify(int empNo) {
+        EmployeeController employees(db(), false, prompts_);
+        employees.load(empNo);
+        EmployeeCessation cessation(employees, ProcessedTaxYearDate(db()));
+        cessation.refresh();
+        prompts_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+        EXPECT_TRUE(cessation.toggleCease());
+        prompts_.answer(PromptButton::Ok);
+        EXPECT_TRUE(cessation.notifyCessation());
+        EXPECT_EQ(prompts_.shown().back().text,
+                  "Cease Date will be reported in your next submission to Revenue");
+        auto pay = db().cursor("PAYMENT");
+        std::string payType;
+        Date payDate;
+        int week = 0;
+        for (bool ok = pay.first(); ok; ok = pay.next())
+            if (pay.getInt("EMPNO") == empNo) {
+                payType = pay.getString("PAYTYPE");
+                payDate = pay.getDate("PAYDATE");
+                week = static_cast<int>(pay.getInt("WEEKNO"));
+            }
+        const int interval = payType == "M" ? 2 : payType == "F" ? 1 : 0;
+        const tvtest::EnteredRun r = tvtest::RunSettingsAsUser(session(), interval, payDate);
+        EXPECT_EQ(r.taxWeek, week) << "the run settings choose the cessation's period";
+        return PayRun{r.interval, r.taxWeek, r.taxMonth, r.payDate};
+    }
+
+    // Every week's three processed flags, for comparing the calendar.
+    std::string calendarMarks() {
+        std::string marks;
+        auto cal = db().cursor("TAXCAL");
+        for (bool ok = cal.first(); ok; ok = cal.next())
+            marks += std::to_string(cal.getInt("WEEKNO")) + (cal.getBool("WEEK_UPD") ? "W" : "") +
+                     (cal.getBool("FN_UPDATE") ? "F" : "") +
+                     (cal.getBool("MTH_UPDATE") ? "M" : "") + " ";
+        return marks;
+    }
+    // The last processed period the run settings show for the interval.
+    std::string lastRunOf(int interval) {
+        RunSettingsController settings(db(), session(), interval + 1, prompts_);
+        return settings.lastRunText();
     }
 
     std::map<QString, std::function<int(QDialog&)>> handlers_;
@@ -217,24 +308,7 @@ TEST_F(ProcessForms, ASheetThatWentMissingIsToldAtOnceAndTheRunGoesOn) {
 // corrected, and the other sheet is paid.
 TEST_F(ProcessForms, ASheetBelowZeroIsNamedInTheOutcome) {
     enterWeek10();
-    tvtest::InAction([&] {
-        auto g = db().cursor("GROSS");
-        for (bool ok = g.first(); ok; ok = g.next())
-            if (g.getInt("EMPNO") == 1) {
-                g.edit();
-                g.setMoney("UNITS", Money::fromEuros(-1));
-                g.setMoney("TOTAL", -g.getMoney("TOTAL"));
-                g.post();
-            }
-        auto w = db().cursor("WEEKLY");
-        for (bool ok = w.first(); ok; ok = w.next())
-            if (w.getInt("EMPNO") == 1) {
-                w.edit();
-                w.setMoney("GROSSPAY", -w.getMoney("GROSSPAY"));
-                w.setMoney("TAXABLE", -w.getMoney("TAXABLE"));
-                w.post();
-            }
-    });
+    payBelowZero(10, 1);
     Tfrmprocess form(session(), PayRun{0, 10, 3, Date::fromYmd(2025, 3, 7)});
     form.FormShow();
     prompts_.answer(PromptButton::Yes);  // "Timesheets cannot be changed ..."
@@ -247,6 +321,125 @@ TEST_F(ProcessForms, ASheetBelowZeroIsNamedInTheOutcome) {
     EXPECT_TRUE(outcome.contains("Rollback")) << outcome.toStdString();
     SavePng(form, "process_negative_sheet.png");
     EXPECT_EQ(db().cursor("PAYMENT").count(), 1u);
+}
+
+// A cessation's empty payment is no pay run: the form of its period offers
+// nothing to calculate, and a run of the period would mark nothing, so the
+// period stays unprocessed in the run settings and the company's current
+// period stays where the last pay run left it, on a 2025 and a 2026 clock.
+// The company last paid a period of another interval; the cessation takes
+// the date the employee form takes.
+TEST_F(ProcessForms, ACessationAloneIsNothingToCalculateAndMarksNoPeriod) {
+    struct Case {
+        const char* name;
+        int empNo, interval;
+        int lastRunInterval;
+        Date lastRunPayDate;
+    };
+    const Case cases[] = {
+        {"weekly", 1, 0, 2, Date::fromYmd(2025, 2, 28)},
+        {"fortnightly", 3, 1, 2, Date::fromYmd(2025, 2, 28)},
+        {"monthly", 2, 2, 0, Date::fromYmd(2025, 3, 7)},
+    };
+    bool looked = false;
+    for (const Date today : {Date::fromYmd(2025, 6, 10), Date::fromYmd(2026, 2, 10)}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + " on " + today.format("dd/mm/yyyy"));
+            ScopedClock clock(DateTime{today, 10 * 3600});
+            tvtest::DemoPayRun demo;
+            const tvtest::EnteredRun last =
+                tvtest::RunSettingsAsUser(session(), k.lastRunInterval, k.lastRunPayDate);
+            ASSERT_EQ(tvtest::AutoAddSheets(db(), last), 2);
+            ASSERT_EQ(processAsTheClerk(last), "2 time sheets processed.");
+            session().SetRunInterval(-1);  // as when the company is opened again
+            const Date current = CurrentPeriodDate(session());
+            ASSERT_FALSE(current.isBlank());
+
+            const PayRun run = ceaseAndNotify(k.empNo);
+            session().SetRunInterval(-1);
+            const std::string marks = calendarMarks();
+            Tfrmprocess form(session(), run);
+            form.FormShow();
+            ASSERT_EQ(form.controller().sheets().size(), 1u);
+            EXPECT_EQ(form.controller().sheets()[0].empNo, k.empNo);
+            EXPECT_TRUE(form.controller().sheets()[0].processed);
+            EXPECT_FALSE(form.btnCalcPay->isEnabled()) << "nothing to pay and nothing to mark";
+            if (!looked) SavePng(form, "process_cessation_only.png");
+            looked = true;
+
+            // The run the button would start marks nothing either.
+            EXPECT_EQ(ProcessPayPeriod(db(), run).sheets.size(), 0u);
+            EXPECT_EQ(calendarMarks(), marks);
+            EXPECT_EQ(CurrentPeriodDate(session()), current);
+            EXPECT_EQ(lastRunOf(k.interval), "None");
+        }
+    }
+}
+
+// Beside a cessation in the period, a run whose every sheet failed marks
+// nothing; one that paid a sheet marks the period as any pay run does.
+TEST_F(ProcessForms, OnlyAPaidSheetMarksAPeriodThatHoldsACessation) {
+    struct Case {
+        const char* name;
+        int empNo, interval;
+        bool belowZero;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"weekly, every sheet fails", 1, 0, true, "0 time sheets processed.\r\n2 time sheets"},
+        {"weekly, paid", 1, 0, false, "2 time sheets processed."},
+        {"fortnightly, every sheet fails", 3, 1, true, "0 time sheets processed.\r\n2 time sheets"},
+        {"fortnightly, paid", 3, 1, false, "2 time sheets processed."},
+        {"monthly, every sheet fails", 2, 2, true, "0 time sheets processed.\r\n2 time sheets"},
+        {"monthly, paid", 2, 2, false, "2 time sheets processed."},
+    };
+    ScopedClock clock(DateTime{Date::fromYmd(2025, 6, 10), 10 * 3600});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        tvtest::DemoPayRun demo;
+        const tvtest::EnteredRun r =
+            tvtest::RunSettingsAsUser(session(), k.interval, Date::fromYmd(2025, 6, 10));
+        ASSERT_GT(tvtest::AutoAddSheets(db(), r), 0);
+        if (k.belowZero) payBelowZero(r.taxWeek);
+        ASSERT_EQ(ceaseAndNotify(k.empNo).taxWeek, r.taxWeek) << "the cessation is in the period";
+        const std::string marks = calendarMarks();
+
+        const std::string outcome = processAsTheClerk(r);
+        EXPECT_TRUE(outcome.starts_with(k.outcome)) << outcome;
+        if (k.belowZero) {
+            EXPECT_EQ(calendarMarks(), marks);
+            EXPECT_EQ(lastRunOf(k.interval), "None");
+        } else {
+            EXPECT_NE(calendarMarks(), marks);
+            EXPECT_NE(lastRunOf(k.interval), "None");
+        }
+    }
+}
+
+// Rolling back the one sheet processing paid in a period leaves it
+// unprocessed, though another employee's cessation payment stays in it.
+TEST_F(ProcessForms, RollingBackThePaidSheetsUnmarksAPeriodLeftWithACessation) {
+    struct Case {
+        const char* name;
+        int ceasedEmp, paidEmp, interval;
+    };
+    const Case cases[] = {{"weekly", 4, 1, 0}, {"fortnightly", 6, 3, 1}, {"monthly", 5, 2, 2}};
+    ScopedClock clock(DateTime{Date::fromYmd(2025, 6, 10), 10 * 3600});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        tvtest::DemoPayRun demo;
+        const PayRun ceased = ceaseAndNotify(k.ceasedEmp);
+        const tvtest::EnteredRun r =
+            tvtest::RunSettingsAsUser(session(), k.interval, ceased.payDate);
+        ASSERT_EQ(tvtest::AutoAddSheets(db(), r), 1) << "a ceased employee gets no sheet";
+        const std::string marks = calendarMarks();
+        ASSERT_EQ(processAsTheClerk(r), "1 time sheet processed.");
+        ASSERT_NE(calendarMarks(), marks);
+
+        ASSERT_TRUE(RollbackEmployeePay(db(), k.paidEmp, r.taxWeek, "R"));
+        EXPECT_EQ(calendarMarks(), marks);
+        EXPECT_EQ(lastRunOf(k.interval), "None");
+    }
 }
 
 TEST_F(ProcessForms, EveryEmployeeOnEmergencyTaxIsWarnedAndCancelEndsTheCommand) {

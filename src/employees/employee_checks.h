@@ -50,6 +50,10 @@ std::size_t TextFieldWidth(std::string_view table, std::string_view field);
 // field the form does not show keeps its name.
 std::string EmployeeFieldLabel(std::string_view field);
 
+// Whether a number field of the employee form means nothing below zero
+// (the annual leave entitlement), so that its box refuses such a number.
+bool EmployeeFieldNoneBelowZero(std::string_view field);
+
 // Whether a PPS number and employment ID are free for the employee.
 using PpsnEmplIdIsUnique =
     std::function<bool(std::string_view ppsn, std::string_view emplId, int empNo)>;

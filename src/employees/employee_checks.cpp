@@ -146,6 +146,10 @@ std::string EmployeeFieldLabel(std::string_view field) {
     return std::string(field);
 }
 
+bool EmployeeFieldNoneBelowZero(std::string_view field) {
+    return SameNameIgnoringCase(fld::AL_Days, field) || SameNameIgnoringCase(fld::AL_Hours, field);
+}
+
 PpsnEmplIdIsUnique PpsnEmplIdFree(xbase::Database& db) {
     return [&db](std::string_view ppsn, std::string_view id, int empNo) {
         return IsUniquePPSNEmpID(db, ppsn, id, empNo);

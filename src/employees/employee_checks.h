@@ -58,6 +58,10 @@ std::string EmployeeFieldLabel(std::string_view field);
 std::optional<EmployeeProblem> CheckCodeFitsField(std::string_view field, std::string_view typed,
                                                   int width);
 
+// Whether a number field of the employee form means nothing below zero
+// (the annual leave entitlement), so that its box refuses such a number.
+bool EmployeeFieldNoneBelowZero(std::string_view field);
+
 // Whether a PPS number and employment ID are free for the employee.
 using PpsnEmplIdIsUnique =
     std::function<bool(std::string_view ppsn, std::string_view emplId, int empNo)>;

@@ -62,6 +62,11 @@ std::int64_t pow10(int n) {
 }  // namespace
 
 std::optional<Money> Money::parse(std::string_view text) {
+    return parse(text, 4, Rounding::HalfEven);
+}
+
+std::optional<Money> Money::parse(std::string_view text, int decimals, Rounding rule) {
+    if (decimals < 0 || decimals > 4) throw std::invalid_argument("decimals must be 0..4");
     std::size_t i = 0, n = text.size();
     while (i < n && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     while (n > i && std::isspace(static_cast<unsigned char>(text[n - 1]))) --n;
@@ -106,17 +111,19 @@ std::optional<Money> Money::parse(std::string_view text) {
         }
     }
     if (!anyDigit || (!inFraction && !groupsOk())) return std::nullopt;
-    Wide units = whole * kScale;
-    if (fracDigits <= 4) {
-        units += frac * pow10(4 - fracDigits);
+    // The whole number and the places kept are exact; the places beyond
+    // them are rounded once, with the sign, by the rule.
+    Wide kept = whole * pow10(decimals);
+    if (negative) kept = -kept;
+    if (fracDigits <= decimals) {
+        kept += (negative ? -frac : frac) * pow10(decimals - fracDigits);
     } else {
         Wide div = 1;
-        for (int k = 4; k < fracDigits; ++k) div *= 10;
-        units += divRound(frac, div, Rounding::HalfEven);
+        for (int k = decimals; k < fracDigits; ++k) div *= 10;
+        kept += divRound(negative ? -frac : frac, div, rule);
     }
-    if (negative) units = -units;
     try {
-        return Money(narrow(units));
+        return Money(narrow(kept * pow10(4 - decimals)));
     } catch (const std::overflow_error&) {
         return std::nullopt;
     }

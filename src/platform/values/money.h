@@ -16,6 +16,8 @@
 
 namespace tv {
 
+enum class Rounding;
+
 class Money {
 public:
     static constexpr std::int64_t kScale = 10000;  // units per euro
@@ -31,6 +33,11 @@ public:
     // where they group three digits), independent of the locale.  More than four decimals are
     // rounded half to even.  Blank text gives nullopt, as does anything not a number.
     static std::optional<Money> parse(std::string_view text);
+    // As parse, with the places beyond `decimals` (0..4) rounded once, from
+    // the text as written, by `rule`: "12.344999" to two places is 12.34
+    // half away from zero, where rounding to four places first would make
+    // it 12.345 and then 12.35.
+    static std::optional<Money> parse(std::string_view text, int decimals, Rounding rule);
     // As parse, but text that is not a number throws std::invalid_argument.
     static Money parseOrThrow(std::string_view text);
 

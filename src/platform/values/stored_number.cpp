@@ -58,6 +58,10 @@ Money StoredNumber(Money value, int decimals) {
     return RoundMoney(value, MoneyPlaces(decimals), Rounding::HalfAwayFromZero);
 }
 
+std::optional<Money> StoredNumberFromText(std::string_view text, int decimals) {
+    return Money::parse(text, MoneyPlaces(decimals), Rounding::HalfAwayFromZero);
+}
+
 std::string StoredNumberText(Money value, int decimals) {
     return StoredNumber(value, decimals).toString(MoneyPlaces(decimals));
 }

@@ -15,6 +15,7 @@
 // field cannot hold as it is left, naming itself and the largest value the
 // field takes, so that the engine's own refusal never reaches the clerk.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,11 @@ namespace tv {
 // The value rounded to `decimals` places (0..4) as a number field stores
 // it: an exact half away from zero.
 Money StoredNumber(Money value, int decimals);
+
+// A number typed as text, as a field of `decimals` places stores it:
+// rounded once from the text, an exact half away from zero ("12.344999"
+// is 12.34, "0.005" 0.01); nothing for text that is no number.
+std::optional<Money> StoredNumberFromText(std::string_view text, int decimals);
 
 // StoredNumber's text with `decimals` places, "." as separator: "168.01".
 std::string StoredNumberText(Money value, int decimals);

@@ -47,11 +47,12 @@ QLineEdit* NumberEdit(std::string_view name, Money value = Money()) {
 }
 
 // A box that feeds `field` of `table`: it refuses, naming itself, what the
-// field cannot hold.
+// field cannot hold.  Every such box holds days or hours, which mean
+// nothing below zero.
 QLineEdit* FieldEdit(std::string_view name, const char* label, std::string_view table,
                      std::string_view field, Money value = Money()) {
     QLineEdit* e = NumberEdit(name, value);
-    LimitToNumberField(e, label, NumberFieldOf(table, field));
+    LimitToNumberField(e, label, NumberFieldOf(table, field), BelowZero::Refused);
     return e;
 }
 
@@ -109,17 +110,18 @@ bool AmountsTyped(std::initializer_list<QLineEdit*> boxes) {
     return true;
 }
 
-// The amount in a box already checked by AmountsTyped.
+// The amount in a box already checked by AmountsTyped, as its field keeps
+// it.
 Money AmountOf(const QLineEdit* box) {
-    return MoneyFromText(box->text()).value_or(Money());
+    return BoxNumberFromText(box, box->text()).value_or(Money());
 }
 
 // "Days" x "Hours per day" when both are above zero and their boxes hold
 // numbers their fields take; nothing otherwise (a box holding anything
 // else says so when it is left).
 std::optional<Money> HoursOfEdits(const QLineEdit* days, const QLineEdit* perDay) {
-    const auto d = days->text().trimmed().isEmpty() ? Money() : MoneyFromText(days->text());
-    const auto p = perDay->text().trimmed().isEmpty() ? Money() : MoneyFromText(perDay->text());
+    const auto d = BoxNumberFromText(days, days->text());
+    const auto p = BoxNumberFromText(perDay, perDay->text());
     if (!d || !p || !NumberBoxRefusal(days, *d).empty() || !NumberBoxRefusal(perDay, *p).empty())
         return std::nullopt;
     Money h;

@@ -132,9 +132,10 @@ QLineEdit* RecordBinding::number(std::string_view field) {
     // box no longer shows.
     GuardedConnect(edit, &QLineEdit::textEdited, this, [this, edit, name](const QString& t) {
         if (t.trimmed().isEmpty()) return storeNumber(name, Money());
-        const auto m = MoneyFromText(t);
-        if (!m) return holdUnreadable(name, t, NotAnAmountMessage(t));
+        // Read as the field keeps it, rounded once from what was typed.
         limitToField(edit, name);
+        const auto m = BoxNumberFromText(edit, t);
+        if (!m) return holdUnreadable(name, t, NotANumberBoxMessage(edit, t));
         if (std::string why = NumberBoxRefusal(edit, *m); !why.empty())
             return holdUnreadable(name, t, std::move(why));
         storeNumber(name, *m);
@@ -234,7 +235,9 @@ QLineEdit* RecordBinding::shownNumber(std::string_view field) {
 
 void RecordBinding::limitToField(QLineEdit* edit, const std::string& field) const {
     if (buffer_.loaded())
-        LimitToNumberField(edit, EmployeeFieldLabel(field), buffer_.numberSize(field));
+        LimitToNumberField(
+            edit, EmployeeFieldLabel(field), buffer_.numberSize(field),
+            EmployeeFieldNoneBelowZero(field) ? BelowZero::Refused : BelowZero::Allowed);
 }
 
 QString RecordBinding::numberText(const std::string& field) const {

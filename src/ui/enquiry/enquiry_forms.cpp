@@ -196,9 +196,9 @@ std::optional<std::string> TEnquiryRangeForm::readBound(QLineEdit* edit, DateBox
     const QString text = edit->text().trimmed();
     if (text.isEmpty()) return std::string();
     if (type_ == 'N') {
-        const std::optional<Money> amount = ReadAmountBox(edit);
-        if (!amount) return std::nullopt;
-        return StoredNumberText(*amount, 2);
+        if (!ReadAmountBox(edit)) return std::nullopt;
+        // Kept to cents, rounded once from what was typed.
+        return StoredNumberText(StoredNumberFromText(text.toStdString(), 2).value_or(Money()), 2);
     }
     if (type_ == 'I') {
         const std::optional<int> count = ReadCountBox(edit);

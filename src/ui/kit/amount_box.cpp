@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/prompts.h"
 #include "ui/kit/qt_bridge.h"
@@ -27,6 +28,11 @@ constexpr const char* kRefusedWhy = "tvRefusedWhy";
 constexpr const char* kFieldLabel = "tvNumberFieldLabel";
 constexpr const char* kFieldWidth = "tvNumberFieldWidth";
 constexpr const char* kFieldPlaces = "tvNumberFieldPlaces";
+// Set on a box whose value has no meaning below zero.
+constexpr const char* kFieldNoneBelowZero = "tvNumberFieldNoneBelowZero";
+// The text a reader took and what the box's field keeps of it.
+constexpr const char* kReadText = "tvReadText";
+constexpr const char* kKeptText = "tvKeptText";
 
 // Set while a refusal is being told and the focus brought back: a box left
 // on that account (its editingFinished) refuses quietly instead of telling
@@ -62,12 +68,28 @@ void Refuse(QLineEdit* box, const std::string& why) {
     });
 }
 
+// The places of the field the box feeds; nothing for a box that feeds none.
+std::optional<int> FieldPlaces(const QLineEdit* box) {
+    const QVariant places = box->property(kFieldPlaces);
+    if (!places.isValid()) return std::nullopt;
+    return places.toInt();
+}
+
+// Text written as a plain number, however many digits it has: a sign,
+// digits (thousands grouped by commas or not), a point and places.
+bool IsPlainNumber(const QString& text) {
+    static const QRegularExpression kPlain(R"(^[+-]?(\d*|\d{1,3}(,\d{3})+)(\.\d*)?$)");
+    const QString t = text.trimmed();
+    return t.contains(QRegularExpression("\\d")) && kPlain.match(t).hasMatch();
+}
+
 // What the box read, once it is checked against the box's field: the
-// text refused (and said) when it is no number or one the field cannot
-// hold.
-std::optional<Money> ReadBox(QLineEdit* box, std::optional<Money> read) {
+// text refused (and said, `notANumber`) when it is no number, or one the
+// field cannot hold.
+std::optional<Money> ReadBox(QLineEdit* box, std::optional<Money> read,
+                             const std::string& notANumber) {
     if (!read) {
-        Refuse(box, NotAnAmountMessage(box->text()));
+        Refuse(box, notANumber);
         return std::nullopt;
     }
     if (const std::string why = NumberBoxRefusal(box, *read); !why.empty()) {
@@ -78,23 +100,63 @@ std::optional<Money> ReadBox(QLineEdit* box, std::optional<Money> read) {
     return read;
 }
 
+// A box that feeds a field notes, as its text is read, what the field will
+// keep of it, for ShowKeptNumber once the box's check is over.
+void NoteKept(QLineEdit* box, const QString& kept) {
+    if (!FieldPlaces(box)) return;
+    box->setProperty(kReadText, box->text());
+    box->setProperty(kKeptText, kept);
+}
+
 }  // namespace
 
-void LimitToNumberField(QLineEdit* box, const std::string& label, NumberFieldSize size) {
+void LimitToNumberField(QLineEdit* box, const std::string& label, NumberFieldSize size,
+                        BelowZero below) {
     box->setProperty(kFieldLabel, Q(label));
     box->setProperty(kFieldWidth, size.width);
     box->setProperty(kFieldPlaces, size.decimals);
+    box->setProperty(kFieldNoneBelowZero, below == BelowZero::Refused);
 }
 
 std::string NumberBoxRefusal(const QLineEdit* box, Money value) {
     const QVariant width = box->property(kFieldWidth);
     if (!width.isValid()) return {};
-    return NumberFieldRefusal(ToUtf8(box->property(kFieldLabel).toString()), value,
-                              {width.toInt(), box->property(kFieldPlaces).toInt()});
+    const std::string label = ToUtf8(box->property(kFieldLabel).toString());
+    const NumberFieldSize size{width.toInt(), box->property(kFieldPlaces).toInt()};
+    if (box->property(kFieldNoneBelowZero).toBool() && StoredNumber(value, size.decimals) < Money())
+        return label + " cannot be less than 0";
+    return NumberFieldRefusal(label, value, size);
+}
+
+std::optional<Money> BoxNumberFromText(const QLineEdit* box, const QString& text) {
+    if (text.trimmed().isEmpty()) return Money();
+    const std::optional<int> places = FieldPlaces(box);
+    return places ? StoredNumberFromText(ToUtf8(text.trimmed()), *places) : MoneyFromText(text);
+}
+
+std::string NotANumberBoxMessage(const QLineEdit* box, const QString& text) {
+    if (FieldPlaces(box) && IsPlainNumber(text)) {
+        // More digits than any amount has: too large (or too small) for
+        // every field.
+        const Money huge = Money::fromEuros(100'000'000'000'000);
+        Money value = text.trimmed().startsWith('-') ? -huge : huge;
+        if (const std::optional<Money> read = MoneyFromText(text)) value = *read;
+        if (std::string why = NumberBoxRefusal(box, value); !why.empty()) return why;
+    }
+    return NotAnAmountMessage(text);
 }
 
 QString NumberBoxText(Money value, int decimals) {
     return Q(StoredNumberText(value, decimals));
+}
+
+void ShowKeptNumber(QLineEdit* box) {
+    const QVariant kept = box->property(kKeptText);
+    const QVariant read = box->property(kReadText);
+    box->setProperty(kKeptText, QVariant());
+    box->setProperty(kReadText, QVariant());
+    if (kept.isValid() && box->text() == read.toString() && box->text() != kept.toString())
+        box->setText(kept.toString());
 }
 
 bool ShowsRefusedText(const QLineEdit* box) {
@@ -113,18 +175,20 @@ bool RefuseIfRefusedTextShown(QWidget* form) {
 
 std::optional<Money> ReadAmountBox(QLineEdit* box) {
     const QString text = box->text();
-    return ReadBox(box,
-                   text.trimmed().isEmpty() ? std::optional<Money>(Money()) : MoneyFromText(text));
+    const std::optional<Money> read =
+        ReadBox(box, BoxNumberFromText(box, text), NotANumberBoxMessage(box, text));
+    if (read) NoteKept(box, NumberBoxText(*read, std::max(2, FieldPlaces(box).value_or(2))));
+    return read;
 }
 
 std::optional<Money> ReadAmountBox(QLineEdit* box,
                                    std::optional<Money> (*parse)(const QString& text)) {
-    return ReadBox(box, parse(box->text()));
+    return ReadBox(box, parse(box->text()), NotAnAmountMessage(box->text()));
 }
 
 std::optional<std::string> RateFromText(const QString& text, int width, int decimals) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return std::string("0");
+    if (t.isEmpty()) return RateFromText("0", width, decimals);
     static const QRegularExpression kRate(R"(^([+-]?)(\d*)(?:\.(\d*))?$)");
     const QRegularExpressionMatch m = kRate.match(t);
     if (!m.hasMatch()) return std::nullopt;
@@ -139,8 +203,9 @@ std::optional<std::string> RateFromText(const QString& text, int width, int deci
     // Sign, whole digits, point and places within the field's width.
     if ((negative ? 1 : 0) + whole.size() + (decimals > 0 ? decimals + 1 : 0) > width)
         return std::nullopt;
+    // Written with all the field's places, as a stored rate reads.
     QString plain = (negative ? "-" : "") + whole;
-    if (!places.isEmpty()) plain += "." + places;
+    if (decimals > 0) plain += "." + places.leftJustified(decimals, '0');
     return ToUtf8(plain);
 }
 
@@ -151,9 +216,7 @@ std::optional<std::string> ReadRateBox(QLineEdit* box, int width, int decimals) 
         return rate;
     }
     // A plain number too large for the field is said as such.
-    const std::optional<Money> number = MoneyFromText(box->text());
-    const std::string tooLarge = number ? NumberBoxRefusal(box, *number) : std::string();
-    Refuse(box, tooLarge.empty() ? NotAnAmountMessage(box->text()) : tooLarge);
+    Refuse(box, NotANumberBoxMessage(box, box->text()));
     return std::nullopt;
 }
 
@@ -168,8 +231,11 @@ std::optional<int> CountFromText(const QString& text) {
 std::optional<int> ReadCountBox(QLineEdit* box) {
     const std::optional<int> count = CountFromText(box->text());
     const auto read =
-        ReadBox(box, count ? std::optional<Money>(Money::fromEuros(*count)) : std::nullopt);
-    return read ? count : std::nullopt;
+        ReadBox(box, count ? std::optional<Money>(Money::fromEuros(*count)) : std::nullopt,
+                NotANumberBoxMessage(box, box->text()));
+    if (!read) return std::nullopt;
+    NoteKept(box, QString::number(*count));
+    return count;
 }
 
 }  // namespace tv

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <utility>
 
+#include "ui/kit/amount_box.h"
 #include "ui/kit/guarded_connect.h"
 
 namespace tv {
@@ -146,6 +147,8 @@ void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<bool()> che
                        const bool taken = check();
                        if (focused) away->checkedWhileFocused();
                        if (!taken) AnswerRefusal(box, focused, byReturn, leftBy, focusBefore);
+                       // Taken, a number box shows what its field keeps.
+                       if (taken) ShowKeptNumber(box);
                    });
 }
 

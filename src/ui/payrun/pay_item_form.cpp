@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "data/catalogue.h"
@@ -171,7 +173,9 @@ void TfrmTS_PayItem::showLine() {
     const PayLine& l = controller_.line();
     const int at = cboDescription->findText(Q(l.desc).trimmed());
     cboDescription->setCurrentIndex(at < 0 ? 0 : at);
-    edtUnits->setText(MoneyText(l.units, MoneyStyle::Plain));
+    // Days of the remote working allowance are whole numbers.
+    edtUnits->setText(controller_.payType() == "D" ? Q(StoredNumberText(l.units, 0))
+                                                   : MoneyText(l.units, MoneyStyle::Plain));
     edtHours->setText(MoneyText(l.hours, MoneyStyle::Plain));
     edtTotal->setText(MoneyText(l.total));
     edtBasicRate->setText(MoneyText(controller_.employee().basicPay));
@@ -196,6 +200,12 @@ void TfrmTS_PayItem::ShowPayItemLayout() {
     lblUnits->setText(d ? "No. of Days" : e ? "Amount" : m ? "Units" : "Units/Amount");
     // The line's UNITS holds so much; the box is named as its caption reads.
     LimitToNumberField(edtUnits, ToUtf8(lblUnits->text()), NumberFieldOf(tbl::Gross, fld::UNITS));
+    // Days are typed as whole numbers, as many as the line's units hold.
+    if (!d)
+        edtUnits->setValidator(nullptr);
+    else if (!edtUnits->validator())
+        edtUnits->setValidator(
+            new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), edtUnits));
     lblBasicRate->setVisible(m || d);
     edtBasicRate->setVisible(m || d);
     lblBasicRate->setText(d ? "Daily Allowance" : "Basic Rate");
@@ -217,6 +227,9 @@ void TfrmTS_PayItem::cboDescriptionChosen(int index) {
         return;
     }
     controller_.chooseRate(cboDescription->itemText(index).toStdString());
+    // A line becoming one of days keeps the whole days its box shows.
+    if (controller_.payType() == "D")
+        controller_.setUnits(StoredNumber(controller_.line().units, 0));
     showLine();
 }
 
@@ -225,7 +238,12 @@ bool TfrmTS_PayItem::takeTyped() {
     // as 0.
     const auto hours = ReadAmountBox(edtHours);
     if (!hours) return false;
-    const auto units = ReadAmountBox(edtUnits);
+    std::optional<Money> units;
+    if (controller_.payType() == "D") {
+        if (const std::optional<int> days = ReadCountBox(edtUnits)) units = Money::fromEuros(*days);
+    } else {
+        units = ReadAmountBox(edtUnits);
+    }
     if (!units) return false;
     controller_.setHours(*hours);
     controller_.setUnits(*units);

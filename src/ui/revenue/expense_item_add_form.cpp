@@ -151,8 +151,10 @@ void TfrmAddExpenseItem::layOutKind() {
     // NUMDAYS holds two digits; an amount, what AMOUNT holds.
     units_->setValidator(
         days ? new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), units_) : nullptr);
+    // An item of less than nothing means nothing (an amount may be 0).
     LimitToNumberField(units_, days ? "No. of Days" : "Amount",
-                       NumberFieldOf(tbl::ExpBenefit, days ? fld::NUMDAYS : fld::AMOUNT));
+                       NumberFieldOf(tbl::ExpBenefit, days ? fld::NUMDAYS : fld::AMOUNT),
+                       BelowZero::Refused);
 }
 
 bool TfrmAddExpenseItem::edtUnitsExit() {

@@ -5,7 +5,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSpinBox>
 
 #include "data/catalogue.h"
 #include "data/table_names.h"
@@ -135,7 +134,8 @@ QVariant PayRateModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     switch (index.column()) {
         case Ref:
-            return r.rateRef;
+            // Edited as text in a box of the kit, which says what it refuses.
+            return role == Qt::EditRole ? QVariant(QString::number(r.rateRef)) : r.rateRef;
         case Desc:
             return Q(r.desc);
         case Rate:
@@ -200,7 +200,7 @@ bool PayRateModel::setData(const QModelIndex& index, const QVariant& value, int 
     switch (index.column()) {
         case Ref: {
             const auto ref = CountFromText(value.toString());
-            if (!ref || !RateRefFits(*ref)) return false;
+            if (!ref || *ref < 0 || !RateRefFits(*ref)) return false;
             r.rateRef = *ref;
             break;
         }
@@ -250,14 +250,13 @@ QWidget* ListColumnDelegate::createEditor(QWidget* parent, const QStyleOptionVie
                 if (index.column() == PayRateModel::Rate)
                     LimitToNumberField(line, "Rate", NumberFieldOf(tbl::Rates1, fld::RATE));
             }
-        }
-        // The reference, a whole number, is edited in a spin box: it takes
-        // no more than RATEREF holds.
-        if (auto* spin = qobject_cast<QSpinBox*>(editor);
-            spin && index.column() == PayRateModel::Ref) {
-            const NumberFieldSize ref = NumberFieldOf(tbl::Rates1, fld::RATEREF);
-            spin->setRange(static_cast<int>(SmallestStoredNumber(ref).units() / Money::kScale),
-                           static_cast<int>(LargestStoredNumber(ref).units() / Money::kScale));
+            // The reference, a whole number, takes no more characters than
+            // RATEREF holds, and none below zero.
+            if (index.column() == PayRateModel::Ref) {
+                const NumberFieldSize ref = NumberFieldOf(tbl::Rates1, fld::RATEREF);
+                line->setMaxLength(ref.width);
+                LimitToNumberField(line, "Ref", ref, BelowZero::Refused);
+            }
         }
         return editor;
     }

@@ -2,6 +2,9 @@
 // what the table engine stores is pinned in the engine's tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/values/stored_number.h"
 
 using tv::Money;
@@ -19,6 +22,41 @@ TEST(StoredNumberText, AnExactHalfGoesAwayFromZeroWhereMoneyTextGoesToEven) {
     EXPECT_EQ(tv::StoredNumberText(M("2.5"), 0), "3");
     EXPECT_EQ(tv::StoredNumberText(M("1.23456"), 5), "1.2346");
     EXPECT_EQ(tv::StoredNumberGroupedText(M("1234.565"), 2), "1,234.57");
+}
+
+// Typed text is rounded once, from the text, to the field's places, as
+// the engine stores a number: reading it to four places first (half to
+// even) and then to the field's would put "12.344999" a cent high.
+TEST(StoredNumberFromText, RoundsOnceFromTheTextToTheFieldsPlaces) {
+    const struct {
+        const char* text;
+        int decimals;
+        const char* kept;
+    } cases[] = {
+        {"12.344999", 2, "12.34"},
+        {"0.004999", 2, "0.00"},
+        {"0.005", 2, "0.01"},
+        {"-0.005", 2, "-0.01"},
+        {"1.234", 2, "1.23"},
+        {"1,234.565", 2, "1234.57"},
+        {"2.49999", 0, "2"},
+        {"-2.5", 0, "-3"},
+        {"7", 2, "7.00"},
+        {"1.23456", 4, "1.2346"},
+        {"1.234549999", 4, "1.2345"},
+        {"0.00005", 5, "0.0001"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Money> m = tv::StoredNumberFromText(c.text, c.decimals);
+        ASSERT_TRUE(m.has_value()) << c.text;
+        EXPECT_EQ(m->toString(std::min(c.decimals, 4)), c.kept) << c.text;
+    }
+    for (const char* text : {"", "1e3", "1,2,3", "--5", "12a"})
+        EXPECT_FALSE(tv::StoredNumberFromText(text, 2).has_value()) << text;
+    // Money's own reading, which the import formats rely on, still keeps
+    // four places, rounded half to even.
+    EXPECT_EQ(Money::parse("12.344999")->toString(4), "12.3450");
+    EXPECT_EQ(Money::parse("0.00005")->units(), 0);
 }
 
 TEST(StoredNumberRefusal, NamesTheBoxAndTheLimitItPassed) {

@@ -1911,6 +1911,101 @@ TEST_F(EmployeeFormTest, ARefusedBoxIsSaidOnceWhicheverWayItIsLeft) {
 // click on the button that saves), in the clerk's words: the message names
 // the box as the form captions it and the largest value it takes.  The
 // text stays, the focus comes back and nothing is written.
+// A number typed key by key shows, once its box is left, what its field
+// keeps: rounded once, from what was typed, to the field's places (never a
+// cent high by a rounding to four places first).  Saved by the form's or
+// the dialog's own button, the record holds what the box showed.
+TEST_F(EmployeeFormTest, WhatANumberBoxShowsOnceLeftIsWhatIsSaved) {
+    const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
+    tv::OpenHolidaySummary(db(), number, "Aoife Byrne");
+    const auto on = [](int month, int day) { return tv::Date::fromYmd(2025, month, day); };
+    struct Case {
+        const char* dialog;
+        const char* box;
+        const char* typed;
+        const char* shown;  // once left, and as stored
+        const char* table;
+        tv::Date on;  // the record's date; blank for one record per employee
+    };
+    const Case cases[] = {
+        {"employee", "AL_Days", "12.344999", "12.34", "EMPLOYEE", {}},
+        {"employee", "AL_Hours", "0.004999", "0.00", "EMPLOYEE", {}},
+        {"employee", "BF_Hours", "-2.005", "-2.01", "EMPLOYEE", {}},
+        {"holiday", "DAYS", "1.234", "1.23", "HOLS", on(8, 4)},
+        {"holiday", "HOURS", "7.005", "7.01", "HOLS", on(8, 5)},
+        {"leave", "DAYS", "0.125", "0.13", "LEAVE", on(9, 1)},
+        {"multiple", "DAYS", "2.344999", "2.34", "HOLS", on(10, 6)},
+        {"eight", "HRS_WNYP", "10.005", "10.01", "HOLSUMM", {}},
+    };
+    const auto stored = [&](const Case& c) {
+        Cursor row = db().cursor(c.table);
+        for (bool ok = row.first(); ok && !row.eof(); ok = row.next())
+            if (row.getInt("EMPNO") == number && (c.on.isBlank() || row.getDate("DATE") == c.on))
+                return row.getString(c.box);
+        return std::string("<none>");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.box + " " + c.typed);
+        std::unique_ptr<QDialog> dialog;
+        std::function<void()> save;
+        if (c.dialog == std::string("employee")) {
+            auto form = openForm(number);
+            TfrmEmployee* f = form.get();
+            save = [f] { QTest::mouseClick(f->btnSave, Qt::LeftButton); };
+            dialog = std::move(form);
+        } else if (c.dialog == std::string("holiday")) {
+            auto hol = std::make_unique<tv::TfrmHolDetails>(db(), tv::NewHoliday(number, c.on),
+                                                            "Aoife Byrne");
+            Choose(hol->grpType, "A");
+            Choose(hol->grpPaid, "N");
+            dialog = std::move(hol);
+            save = [&] {
+                QTest::mouseClick(dialog->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+            };
+        } else if (c.dialog == std::string("leave")) {
+            auto sick = std::make_unique<tv::TfrmLeavDetails>(db(), tv::NewLeave(number, c.on),
+                                                              "Aoife Byrne");
+            Choose(sick->grpType, "S");
+            Choose(sick->grpPaid, "N");
+            dialog = std::move(sick);
+            save = [&] {
+                QTest::mouseClick(dialog->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+            };
+        } else if (c.dialog == std::string("multiple")) {
+            auto many = std::make_unique<tv::TfrmMultipleHols>(db());
+            Retype(many->edtDate, Q(c.on.toDmy()));
+            Choose(many->grpType, "A");
+            Choose(many->grpPaid, "N");
+            many->findChild<QPushButton*>("btnSelectAll")->click();
+            dialog = std::move(many);
+            save = [&] {
+                prompter_.answer(PromptButton::Ok);  // "Employee Records updated : n"
+                QTest::mouseClick(dialog->findChild<QPushButton*>("btnUpdate"), Qt::LeftButton);
+            };
+        } else {
+            dialog = std::make_unique<tv::Tfrm8PerCentRule>(
+                db(), number, tv::Money::fromEuros(1000), "Aoife Byrne");
+            save = [&] {
+                QTest::mouseClick(dialog->findChild<QPushButton*>("btnUpdateHolidays"),
+                                  Qt::LeftButton);
+            };
+        }
+        ActivateForKeys(*dialog);
+        QLineEdit* box = edit(*dialog, c.box);
+        ASSERT_NE(box, nullptr);
+        tv::ShowPagesHolding(box);
+        Retype(box, c.typed);
+        const std::size_t said = prompter_.shown().size();
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->text(), c.shown);
+        save();
+        for (std::size_t i = said; i < prompter_.shown().size(); ++i)
+            EXPECT_EQ(prompter_.shown()[i].text.rfind("Employee Records updated", 0), 0u)
+                << prompter_.shown()[i].text;
+        EXPECT_EQ(stored(c), c.shown);
+    }
+}
+
 TEST_F(EmployeeFormTest, ANumberItsFieldCannotHoldIsRefusedOnceNamingTheBox) {
     const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
     tv::OpenHolidaySummary(db(), 1, "Seán");
@@ -1942,6 +2037,19 @@ TEST_F(EmployeeFormTest, ANumberItsFieldCannotHoldIsRefusedOnceNamingTheBox) {
         {"employee",
          {"AL_Days", "99.995", "Annual Leave Days cannot be more than 99.99"},
          "btnSave"},
+        // An entitlement, days or hours of a holiday mean nothing below zero.
+        {"employee", {"AL_Days", "-5", "Annual Leave Days cannot be less than 0"}, "btnSave"},
+        {"employee", {"AL_Hours", "-0.01", "Annual Leave Hours cannot be less than 0"}, "btnSave"},
+        // More digits than any amount has is too large, said as any other.
+        {"employee",
+         {"BASICPAY", "123456789012345", "Basic rate cannot be more than 999,999,999.99"},
+         "btnSave"},
+        {"holiday", {"DAYS", "-5", "Days cannot be less than 0"}, "btnOk"},
+        {"leave", {"HOURS", "-1", "Hours cannot be less than 0"}, "btnOk"},
+        {"multiple", {"DAYS", "-5", "Days cannot be less than 0"}, "btnUpdate"},
+        {"eight",
+         {"HRS_WNYP", "-10", "Hours worked not yet paid cannot be less than 0"},
+         "btnUpdateHolidays"},
         {"employee",
          {"UNITS", "3",
           "Hours line 1 would be 1,008.03 (Units x Hours Factor), but cannot be more than 999.99"},

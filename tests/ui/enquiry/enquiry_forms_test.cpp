@@ -156,6 +156,9 @@ TEST_F(EnquiryForms, RangeDialogTakesDatesAndNumbersInTypedBoxes) {
         {"PAYDATE", "31/02/2025", nullptr, "4/1/25", "", "04/01/2025", "", 2},
         {"NETPAYPER", "12abc", "'12abc' is not a valid number", "-5", "1000", "-5.00", "1000.00",
          4},
+        // Rounded once to cents: not up to 1000.01 by way of 1000.005.
+        {"NETPAYPER", "12abc", "'12abc' is not a valid number", "-5", "1000.004999", "-5.00",
+         "1000.00", 4},
         {"WEEKNO", "1.5", "'1.5' is not a valid number", "2", "2", "2", "2", 2},
     };
     for (const Case& c : cases) {

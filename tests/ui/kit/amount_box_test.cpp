@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 #include <functional>
 
+#include "common/widget_typing.h"
 #include "platform/prompts.h"
+#include "ui/kit/box_leaving.h"
 
 namespace tv {
 namespace {
@@ -62,20 +65,21 @@ TEST(AmountBox, ReadsAmountsAndRefusesWhatIsNotOne) {
     }
 }
 
-// Rates keep the places their field holds and come back in plain form;
-// counts are whole numbers.  Anything else is refused, never read as 0.
+// Rates keep the places their field holds and come back as the field
+// holds them, with all its places; counts are whole numbers.  Anything
+// else is refused, never read as 0.
 TEST(AmountBox, RatesAndCountsAreReadExactlyOrRefused) {
     const std::pair<const char*, const char*> rates[] = {
-        {"", "0"},
-        {" 1.5 ", "1.5"},
-        {"+1.50", "1.5"},
-        {"-0.25", "-0.25"},
-        {".5", "0.5"},
-        {"007", "7"},
-        {"-0", "0"},
+        {"", "0.00000"},
+        {" 1.5 ", "1.50000"},
+        {"+1.50", "1.50000"},
+        {"-0.25", "-0.25000"},
+        {".5", "0.50000"},
+        {"007", "7.00000"},
+        {"-0", "0.00000"},
         {"1.12345", "1.12345"},
-        {"999999", "999999"},
-        {"-99999", "-99999"},
+        {"999999", "999999.00000"},
+        {"-99999", "-99999.00000"},
     };
     for (const auto& [text, plain] : rates) {
         const auto r = RateFromText(text, 12, 5);
@@ -185,6 +189,83 @@ TEST(AmountBox, ABoxFeedingAFieldRefusesWhatTheFieldCannotHold) {
         EXPECT_TRUE(c.read());
         EXPECT_EQ(prompter.shown().size(), shown);
     }
+}
+
+// A box that feeds a field, left with the keys a clerk types: what it
+// shows once left is what its field keeps, rounded once from the typed
+// text; a box whose value means nothing below zero refuses such a number,
+// and a plain number of more digits than any amount is too large, each
+// said once naming the box, with the typed text kept.
+TEST(AmountBox, ABoxFeedingAFieldShowsWhatItKeepsAndSaysWhatItRefuses) {
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    BoxAndNext form;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QLineEdit* box = form.box;
+    std::optional<Money> kept;
+    ConnectBoxLeft(box, &form, [&] {
+        kept = ReadAmountBox(box);
+        return kept.has_value();
+    });
+    const struct {
+        const char* typed;
+        BelowZero below;
+        const char* shown;  // once left; the typed text when refused
+        std::string said;   // empty when taken
+    } cases[] = {
+        {"1.234", BelowZero::Allowed, "1.23", ""},
+        {"12.344999", BelowZero::Allowed, "12.34", ""},
+        {"0.004999", BelowZero::Allowed, "0.00", ""},
+        {"0.005", BelowZero::Allowed, "0.01", ""},
+        {"1,234.5", BelowZero::Allowed, "1234.50", ""},
+        {"-5", BelowZero::Allowed, "-5.00", ""},
+        {"-5", BelowZero::Refused, "-5", "Amount cannot be less than 0"},
+        {"-0.001", BelowZero::Refused, "0.00", ""},
+        {"0", BelowZero::Refused, "0.00", ""},
+        {"123456789012345", BelowZero::Allowed, "123456789012345",
+         "Amount cannot be more than 999,999,999.99"},
+        {"-1234567890123456789", BelowZero::Allowed, "-1234567890123456789",
+         "Amount cannot be less than -99,999,999.99"},
+        {"1e3", BelowZero::Allowed, "1e3", "'1e3' is not a valid number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        LimitToNumberField(box, "Amount", {12, 2}, c.below);
+        box->clear();
+        box->setFocus();
+        tvtest::typeText(box, c.typed);
+        kept.reset();
+        const std::size_t before = prompter.shown().size();
+        if (!c.said.empty()) prompter.answer(PromptButton::Ok);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), c.shown);
+        if (c.said.empty()) {
+            EXPECT_EQ(prompter.shown().size(), before);
+            ASSERT_TRUE(kept.has_value());
+            EXPECT_EQ(NumberBoxText(*kept), c.shown);
+            EXPECT_TRUE(form.next->hasFocus());
+        } else {
+            ASSERT_EQ(prompter.shown().size(), before + 1);
+            EXPECT_EQ(prompter.shownTexts().back(), c.said);
+            EXPECT_TRUE(box->hasFocus());
+        }
+    }
+    // A count box feeding a field shows the count as it is kept.
+    LimitToNumberField(box, "Ref", {3, 0}, BelowZero::Refused);
+    box->setText("+4");
+    ASSERT_EQ(ReadCountBox(box), 4);
+    EXPECT_EQ(box->text(), "+4") << "shown as kept only once the box is left";
+    ShowKeptNumber(box);
+    EXPECT_EQ(box->text(), "4");
+    prompter.answer(PromptButton::Ok);
+    box->setText("-4");
+    EXPECT_FALSE(ReadCountBox(box).has_value());
+    EXPECT_EQ(prompter.shownTexts().back(), "Ref cannot be less than 0");
+    prompter.answer(PromptButton::Ok);
+    box->setText("1234567890123");
+    EXPECT_FALSE(ReadCountBox(box).has_value());
+    EXPECT_EQ(prompter.shownTexts().back(), "Ref cannot be more than 999");
 }
 
 // A box remembers the text a reader refused until a reader takes its text

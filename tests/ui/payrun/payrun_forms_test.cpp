@@ -32,6 +32,7 @@
 #include "common/tab_round.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
+#include "common/widget_typing.h"
 #include "common/windowed_prompter.h"
 #include "company/first_start.h"
 #include "data/company_session.h"
@@ -688,6 +689,64 @@ TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
     sheets.discardUnsavedSheet();
 }
 
+// The remote working allowance is paid for whole days: its "No. of Days"
+// takes digits only, shows once left the days the line keeps and pays,
+// and a line becoming one of days keeps the whole days its box shows.
+TEST_F(PayRunForms, ThePayItemDaysAreWholeNumbers) {
+    tvtest::InAction([&] {
+        auto r = db().cursor("RATES1");
+        r.append();
+        r.setInt("RATEREF", 91);
+        r.setString("DESC", "Remote Working");
+        r.setMoney("RATE", Money::fromEuros(1));
+        r.setString("RATETYPE", "A");
+        r.setString("ExpCode", "0200");
+        r.setString("RateCode", "RWD");
+        r.setBool("ExFmGP", true);
+        r.post();
+    });
+    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, prompts_);
+    sheets.loadEmployeeList();
+    ASSERT_TRUE(sheets.addPrimarySheet());
+    TfrmTS_PayItem form(sheets.payItem(PayItemMode::Add),
+                        [&](const PayLine& l) { return sheets.savePayLine(l); });
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // Units of an amount rate, then the rate changed to the allowance.
+    form.cboDescription->setCurrentIndex(form.cboDescription->findText("Overtime"));
+    form.cboDescriptionChosen(form.cboDescription->currentIndex());
+    form.edtUnits->setText("1.5");
+    form.edtUnitsExit();
+    form.cboDescription->setCurrentIndex(form.cboDescription->findText("Remote Working"));
+    form.cboDescriptionChosen(form.cboDescription->currentIndex());
+    ASSERT_EQ(form.lblUnits->text(), "No. of Days");
+    EXPECT_EQ(form.edtUnits->text(), "2");
+    EXPECT_EQ(form.controller().line().units, Money::fromEuros(2));
+    EXPECT_EQ(form.edtTotal->text(), "6.40");
+
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"3", "3", "9.60"}, {"1.5", "15", "48.00"}, {"+4", "4", "12.80"}, {"-5", "5", "16.00"}};
+    for (const auto& [typed, shown, total] : cases) {
+        SCOPED_TRACE(typed);
+        form.edtUnits->setFocus();
+        form.edtUnits->selectAll();
+        tvtest::typeText(form.edtUnits, typed);
+        QTest::keyClick(form.edtUnits, Qt::Key_Tab);
+        EXPECT_EQ(form.edtUnits->text(), shown);
+        EXPECT_EQ(form.edtTotal->text(), total);
+    }
+    EXPECT_TRUE(prompts_.shown().empty());
+    SavePng(form, "pay_item_days.png");
+    prompts_.answer(PromptButton::No);  // "Add another pay item?"
+    QTest::mouseClick(form.btnSave, Qt::LeftButton);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    auto gross = db().cursor("GROSS");
+    ASSERT_TRUE(gross.first());
+    EXPECT_EQ(gross.getString("UNITS"), "5.00");
+    EXPECT_EQ(gross.getString("TOTAL"), "16.00");
+}
+
 // Units typed into a pay line's cell that its UNITS cannot hold are said
 // so, naming the column and the largest units it takes; the line keeps its
 // units and nothing is written.
@@ -806,6 +865,50 @@ TEST_F(PayRunForms, ASocialWelfareAmountItsFieldCannotHoldIsSaidOnce) {
             }),
         ::testing::IsEmpty());
     EXPECT_EQ(windowed.mostAtOnce(), 1);
+}
+
+// The social welfare amount, typed key by key, shows once left what the
+// time sheet keeps: rounded once, from what was typed, to the sheet's two
+// places; OK then stores that amount on the sheet.
+TEST_F(PayRunForms, TheSocialWelfareAmountShowsAndStoresWhatTheSheetKeeps) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.234", "1.23"}, {"12.344999", "12.34"}, {"0.004999", "0.00"}, {"7.005", "7.01"}};
+    tvtest::InAction([&] {
+        auto w = db().cursor("WEEKLY");
+        w.append();
+        w.setInt("WEEKNO", 10);
+        w.setInt("EMPNO", 1);
+        w.setString("PayNdx", "01");
+        w.post();
+    });
+    for (const auto& [typed, kept] : cases) {
+        SCOPED_TRACE(typed);
+        TfrmPayRun form(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+        ASSERT_TRUE(form.FormShow());
+        form.moveTo(0);
+        ASSERT_EQ(form.controller().currentEmployee()->empNo, 1);
+        form.btnEditTimeSheetClick();
+        QString shown;
+        handlers_["DisBenFrm"] = [&](QDialog& d) {
+            auto& welfare = static_cast<TDisBenFrm&>(d);
+            welfare.show();
+            QApplication::setActiveWindow(&welfare);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&welfare));
+            welfare.edtTaxEmpt->setFocus();
+            welfare.edtTaxEmpt->selectAll();
+            tvtest::typeText(welfare.edtTaxEmpt, typed);
+            QTest::keyClick(welfare.edtTaxEmpt, Qt::Key_Tab);
+            shown = welfare.edtTaxEmpt->text();
+            QTest::mouseClick(welfare.btnOK, Qt::LeftButton);
+            return welfare.result();
+        };
+        form.btnIllBenefitClick();
+        EXPECT_EQ(shown, kept);
+        EXPECT_TRUE(prompts_.shown().empty());
+        const auto sheets = ReadPeriodSheets(db(), 1, 10);
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(sheets[0].dbNonTax, Money::parseOrThrow(kept));
+    }
 }
 
 TEST_F(PayRunForms, SmallDialogsRender) {

@@ -21,6 +21,7 @@
 #include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/widget_typing.h"
 #include "common/windowed_prompter.h"
 #include "data/audit_trail.h"
 #include "data/current_period.h"
@@ -29,6 +30,7 @@
 #include "rules/tax_year_date.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/revenue/expense_item_add_form.h"
 #include "ui/revenue/expense_items_commands.h"
 #include "ui/shell/main_form.h"
@@ -366,8 +368,12 @@ TEST_F(ExpenseItemFormTest, RefusedUnitsAreSaidOnceAndNothingIsAdded) {
     for (const tvtest::RefusedBox& box :
          {tvtest::RefusedBox{"edtUnits", "12.5.5", "'12.5.5' is not a valid number"},
           // More than the item's AMOUNT holds.
-          tvtest::RefusedBox{"edtUnits", "1000000000",
-                             "Amount cannot be more than 999,999,999.99"}})
+          tvtest::RefusedBox{"edtUnits", "1000000000", "Amount cannot be more than 999,999,999.99"},
+          // More digits than any amount has: too large all the same.
+          tvtest::RefusedBox{"edtUnits", "123456789012345",
+                             "Amount cannot be more than 999,999,999.99"},
+          // An item may be of nothing, never of less.
+          tvtest::RefusedBox{"edtUnits", "-5", "Amount cannot be less than 0"}})
         EXPECT_THAT(tvtest::RefusalFaults(&dialog, box, windowed,
                                           child<QPushButton>(dialog, "btnSave"), added),
                     ::testing::IsEmpty());
@@ -381,6 +387,56 @@ TEST_F(ExpenseItemFormTest, RefusedUnitsAreSaidOnceAndNothingIsAdded) {
     EXPECT_EQ(windowed.shown().back().text, "'7..5' is not a valid number");
     EXPECT_EQ(added(), "");
     EXPECT_EQ(units->text(), "7..5");
+}
+
+// An amount typed key by key shows, once its box is left, the amount the
+// item keeps, rounded once from what was typed to the item's two places;
+// "Save" and "Save & Exit" then store that amount.
+TEST_F(ExpenseItemFormTest, TheAmountShowsAndStoresWhatTheItemKeeps) {
+    AddRow("RATES1",
+           {{"RATEREF", 4}, {"DESC", "Voucher"}, {"RateCode", "VOU"}, {"ExpCode", "0300"}});
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.234", "1.23"}, {"12.344999", "12.34"}, {"0.004999", "0.00"}, {"7.005", "7.01"}};
+    TfrmExpBenefitStandAlone& form = *openForm();
+    int day = 1;
+    std::vector<std::string> expected = storedItems();
+    for (const auto& [typed, kept] : cases) {
+        SCOPED_TRACE(typed);
+        QString shown, total;
+        const Date paid = D(5, day++);
+        ScopedModalRunner runner([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TfrmAddExpenseItem&>(d);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            auto* date = child<DateBox>(dialog, "dtpPayDate");
+            date->setText(Q(paid.toDmy()));
+            EXPECT_TRUE(date->commit());
+            auto* combo = child<QComboBox>(dialog, "cboDescription");
+            combo->setCurrentIndex(combo->findText("Voucher"));
+            dialog.cboDescriptionChange();
+            auto* units = child<QLineEdit>(dialog, "edtUnits");
+            units->setFocus();
+            units->selectAll();
+            tvtest::typeText(units, typed);
+            QTest::keyClick(units, Qt::Key_Tab);
+            shown = units->text();
+            total = child<QLineEdit>(dialog, "edtTotal")->text();
+            prompter_.answer(PromptButton::Ok);  // "Expense/Benefit successfully added"
+            QTest::mouseClick(child<QPushButton>(dialog, "btnSave"), Qt::LeftButton);
+            return dialog.result();
+        });
+        prompter_.answer(PromptButton::Yes);  // "Add Expense/benefit item for ...?"
+        child<QPushButton>(form, "btnAdd")->click();
+        EXPECT_EQ(shown, kept);
+        EXPECT_EQ(total, kept);
+        expected.push_back("1 VOU " + paid.toDmy() + " " + kept + " 0 0");
+    }
+    prompter_.answer(PromptButton::Ok);  // the summary
+    child<QPushButton>(form, "btnSave")->click();
+    EXPECT_THAT(prompter_.shownTexts(),
+                ::testing::Not(::testing::Contains(::testing::HasSubstr("not a valid number"))));
+    EXPECT_THAT(storedItems(), ::testing::UnorderedElementsAreArray(expected));
 }
 
 TEST_F(ExpenseItemFormTest, ThePayrollMenuOpensTheForm) {

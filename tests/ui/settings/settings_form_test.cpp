@@ -370,21 +370,40 @@ TEST_F(SettingsFormTest, TheRateGridRefusesWhatIsNotARate) {
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();  // the cell is committed after the key
     EXPECT_EQ(prompter_.shown().size(), shown);
-    EXPECT_EQ(cell.data(Qt::EditRole).toString(), "1.5");
+    // Shown as the column shows every stored rate, with all its places.
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), "1.50000");
+    EXPECT_EQ(model->index(1, tv::PayRateModel::Rate).data().toString().section('.', 1).size(), 5)
+        << "a stored rate's spelling";
     // A reference is a whole number of three digits at most: its box takes
-    // no fourth digit.
+    // no fourth digit, and none below zero.
     const QModelIndex ref = model->index(0, tv::PayRateModel::Ref);
+    const QVariant oldRef = ref.data(Qt::EditRole);
     form->grdRates->setCurrentIndex(ref);
     form->grdRates->edit(ref);
-    auto* refEditor = qobject_cast<QSpinBox*>(QApplication::focusWidget());
+    auto* refEditor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(refEditor, nullptr);
+    for (const auto& [typed, message] :
+         {std::pair<const char*, std::string>{"-5", "Ref cannot be less than 0"},
+          {"2.5", "'2.5' is not a valid number"}}) {
+        refEditor->selectAll();
+        QTest::keyClicks(refEditor, typed);
+        prompter_.answer(PromptButton::Ok);
+        QTest::keyClick(refEditor, Qt::Key_Return);
+        EXPECT_EQ(prompter_.shown().back().text, message) << typed;
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), refEditor) << typed;
+        EXPECT_EQ(refEditor->text(), typed);
+        EXPECT_EQ(ref.data(Qt::EditRole), oldRef) << typed;
+    }
     refEditor->selectAll();
     QTest::keyClicks(refEditor, "1000");
     EXPECT_EQ(refEditor->text(), "100");
+    const std::size_t refSaid = prompter_.shown().size();
     QTest::keyClick(refEditor, Qt::Key_Return);
     QApplication::processEvents();
+    EXPECT_EQ(prompter_.shown().size(), refSaid);
     EXPECT_EQ(ref.data(Qt::EditRole).toInt(), 100);
-    for (const char* text : {"abc", "2.5", "1e3", "1000"})
+    for (const char* text : {"abc", "2.5", "1e3", "1000", "-5"})
         EXPECT_FALSE(model->setData(ref, text)) << text;
     EXPECT_TRUE(model->setData(ref, "12"));
     EXPECT_EQ(ref.data(Qt::EditRole).toInt(), 12);

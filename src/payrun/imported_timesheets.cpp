@@ -7,6 +7,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "payrun/run_period.h"
+#include "payrun/sheet_figures.h"
 #include "payrun/sheet_list_rules.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -209,6 +210,11 @@ ImportedSheetsResult AddImportedTimeSheets(xbase::Database& db, const PayRunSpec
             PreviewCalculatedPay(previewReader.read(previewRun, empNo, m.sheet));
         m.sheet.cNetPay = RoundToNearestCent(p.netPay);
         m.sheet.cActPay = RoundToNearestCent(p.actualPay);
+        // Lines that each fit may sum to more than the sheet's fields hold.
+        if (const std::string why = SheetFiguresRefusal(m.sheet, ""); !why.empty()) {
+            refuse(empNo, why);
+            continue;
+        }
         made.push_back(std::move(m));
     }
 

@@ -24,6 +24,13 @@ PayItemController::PayItemController(const PayRateTable& rates, PayItemMode mode
     }
 }
 
+std::string PayItemUnitsLabel(std::string_view itemType) {
+    if (itemType == "D") return "No. of Days";
+    if (itemType == "E") return "Amount";
+    if (itemType == "M") return "Units";
+    return "Units/Amount";
+}
+
 std::string PayItemController::typeLabel() const {
     if (payType_ == "A") return "Units/Amount";
     if (payType_ == "D") return "Remote Daily Allowance";
@@ -62,11 +69,20 @@ bool PayItemController::chooseRate(std::string_view desc) {
     return true;
 }
 
-void PayItemController::setUnits(Money units) {
-    if (units == line_.units) return;
+bool PayItemController::setUnits(Money units) {
+    if (units == line_.units) return true;
+    if (const PayRate* rate = rates_.find(line_.desc)) {
+        const DerivedLine d =
+            DerivePayLine(*rate, units, line_.hours, employee_, LineSource::Dialog, false, line_);
+        if (!d.hoursRefusal.empty()) {
+            prompter_.warning(d.hoursRefusal);
+            return false;
+        }
+    }
     line_.units = units;
     changed_ = true;
     recompute();
+    return true;
 }
 
 void PayItemController::setHours(Money hours) {
@@ -85,11 +101,14 @@ void PayItemController::recompute() {
     if (IsExpenseItem(*rate, LineSource::Dialog, employee_.extPrsi) && rateMultiplier_.isZero())
         rateMultiplier_ = Money::fromEuros(1);
     // The amount is checked against its field when saved.
+    // So are the hours the units make: a line holding hours its field
+    // cannot keeps the hours it had until it is saved.
     PayLine l = d.line;
     if (d.tooLarge) {
         l.units = line_.units;
         l.hours = line_.hours;
     }
+    if (!d.hoursRefusal.empty()) l.hours = line_.hours;
     line_ = l;
 }
 
@@ -105,6 +124,10 @@ bool PayItemController::save() {
     }
     const DerivedLine d =
         DerivePayLine(*rate, line_.units, line_.hours, employee_, LineSource::Dialog, false, line_);
+    if (!d.hoursRefusal.empty()) {
+        prompter_.warning(d.hoursRefusal);
+        return false;
+    }
     if (d.tooLarge) {
         prompter_.error(TooLargeMessage(d.refusedText), kTooLargeCaption);
         line_.units = Money();

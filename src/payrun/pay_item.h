@@ -19,6 +19,10 @@ class Prompter;
 
 enum class PayItemMode { Add, Edit, View };
 
+// The caption of a pay item's units for its item type: "No. of Days" (D),
+// "Amount" (E), "Units" (M), "Units/Amount" otherwise.
+std::string PayItemUnitsLabel(std::string_view itemType);
+
 class PayItemController {
 public:
     // `usedRateCodes`: the rate codes of the sheet's expense and benefit
@@ -37,16 +41,21 @@ public:
     Money rateMultiplier() const { return rateMultiplier_; }
     // "Units/Amount", "Remote Daily Allowance", "Expense/Benefit", "Multiplier".
     std::string typeLabel() const;
+    // The caption of the units box for the chosen rate's type.
+    std::string unitsLabel() const { return PayItemUnitsLabel(payType_); }
     std::string caption() const;
     bool changed() const { return changed_; }
 
     // Choosing a rate; false (with the warning) when it is an expense or
     // benefit already used on this payslip: the line keeps its fields.
     bool chooseRate(std::string_view desc);
-    void setUnits(Money units);
+    // False (with the warning, the line unchanged) when the hours the
+    // units make on a multiplier line do not fit the line's HOURS.
+    bool setUnits(Money units);
     void setHours(Money hours);
 
-    // "Save": false with a warning when no rate is chosen, or with the
+    // "Save": false with a warning when no rate is chosen or the hours
+    // worked out from the units do not fit (the units kept), or with the
     // error when the amount does not fit (units and hours become 0).
     // True when the line is ready to be posted; an added expense rate is
     // then remembered as used.

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "data/catalogue.h"
+#include "data/table_names.h"
+#include "platform/values/stored_number.h"
 #include "platform/values/text.h"
 
 namespace tv {
@@ -126,7 +129,11 @@ DerivedLine DerivePayLine(const PayRate& rate, Money units, Money hours, const L
     Money amount;
     bool beyondMoney = false;
     try {
-        if (source == LineSource::Dialog && l.itemType == "M") l.hours = units * emp.hoursFactor;
+        if (source == LineSource::Dialog && l.itemType == "M") {
+            l.hours = units * emp.hoursFactor;
+            out.hoursRefusal = WorkedOutNumberRefusal("Units x Hours Factor", "Hours", l.hours,
+                                                      NumberFieldOf(tbl::Gross, fld::HOURS));
+        }
         amount = RoundToNearestCent(
             PayLineAmount(l.itemType, units, rate.rate, emp.basicPay, zeroIsOne));
     } catch (const std::overflow_error&) {

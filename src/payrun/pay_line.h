@@ -99,12 +99,17 @@ struct DerivedLine {
     // The refused amount grouped with two decimals, also when it is beyond
     // any Money (units of 99999999999999): what TooLargeMessage shows.
     std::string refusedText;
+    // Hours worked out from the units (a multiplier line of the dialog)
+    // that the line's HOURS cannot hold: why, naming the boxes they come
+    // from; the line is not to be kept.  Empty when they fit.
+    std::string hoursRefusal;
 };
 
 // Makes the line for `rate` with the given units and hours on one of the
 // paths; `zeroRateIsOne` is the automatic rule for AUTORATE2-6 lines of
 // type "E".  The line keeps `base`'s record number.  For an "M" line made
-// in the dialog the hours are the units times the hours factor.
+// in the dialog the hours are the units times the hours factor, checked
+// against the line's HOURS.
 DerivedLine DerivePayLine(const PayRate& rate, Money units, Money hours, const LineEmployee& emp,
                           LineSource source, bool zeroRateIsOne = false, const PayLine& base = {});
 

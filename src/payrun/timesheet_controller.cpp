@@ -7,6 +7,7 @@
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "payrun/run_period.h"
+#include "payrun/sheet_figures.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
@@ -434,13 +435,28 @@ bool TimeSheetController::automaticSheetRefused(const RunEmployee& employee,
     return false;
 }
 
-bool TimeSheetController::writeCurrent(std::string_view action, std::string_view what,
-                                       std::vector<std::uint32_t> removed) {
+std::string TimeSheetController::figuresRefusal(StoredSheet sheet,
+                                                const std::vector<PayLine>& lines,
+                                                std::string_view typed) const {
+    const Entry* e = currentEntry();
+    if (!e) return {};
+    recomputeSheet(sheet, lines, e->employee);
+    return SheetFiguresRefusal(sheet, typed);
+}
+
+bool TimeSheetController::writeCurrent(StoredSheet sheet, std::vector<PayLine> lines,
+                                       std::string_view typed, std::string_view action,
+                                       std::string_view what, std::vector<std::uint32_t> removed) {
     Entry* e = currentEntry();
     if (!e || currentSheet_ < 0) return false;
-    StoredSheet& sheet = sheets_[std::size_t(currentSheet_)];
-    recomputeSheet(sheet, lines_, e->employee);
-    std::vector<SheetWrite> writes{{&sheet, &lines_, std::move(removed), false}};
+    recomputeSheet(sheet, lines, e->employee);
+    // What the sheet works out is checked before anything is written: the
+    // sheet and its lines stay as they were.
+    if (const std::string why = SheetFiguresRefusal(sheet, typed); !why.empty()) {
+        prompter_.warning(why);
+        return false;
+    }
+    std::vector<SheetWrite> writes{{&sheet, &lines, std::move(removed), false}};
     try {
         WriteSheets(db_, writes, action, what, sheetText(sheet));
     } catch (const std::exception& ex) {
@@ -448,14 +464,17 @@ bool TimeSheetController::writeCurrent(std::string_view action, std::string_view
         reloadCurrentEmployee();
         return false;
     }
+    sheets_[std::size_t(currentSheet_)] = std::move(sheet);
+    lines_ = std::move(lines);
+    const StoredSheet& written = sheets_[std::size_t(currentSheet_)];
     setTimeSheetOpen();
-    if (sheet.payNdx != "01") e->flags.multiPayments = true;
-    if (sheet.payNdx == "01") {
-        e->flags.inclHols = sheet.inclHols;
-        e->flags.holPers = sheet.holPers;
+    if (written.payNdx != "01") e->flags.multiPayments = true;
+    if (written.payNdx == "01") {
+        e->flags.inclHols = written.inclHols;
+        e->flags.holPers = written.holPers;
     }
-    e->flags.clcNetPay = e->netPayDisp + sheet.cNetPay;
-    e->flags.clcActPay = e->actualPayDisp + sheet.cActPay;
+    e->flags.clcNetPay = e->netPayDisp + written.cNetPay;
+    e->flags.clcActPay = e->actualPayDisp + written.cActPay;
     updateListRow();
     return true;
 }
@@ -493,11 +512,9 @@ bool TimeSheetController::savePayLine(const PayLine& line, std::optional<std::si
     else
         next.push_back(line);
     if (linesRefused(next)) return false;
-    lines_ = std::move(next);
-    if (!writeCurrent(index ? "Edit" : "Add", "Pay Item " + TrimBlanksA(line.desc))) {
-        return false;
-    }
-    return true;
+    return writeCurrent(*currentSheet(), std::move(next),
+                        "this item's " + PayItemUnitsLabel(line.itemType), index ? "Edit" : "Add",
+                        "Pay Item " + TrimBlanksA(line.desc));
 }
 
 bool TimeSheetController::deletePayLine(std::size_t index) {
@@ -508,16 +525,16 @@ bool TimeSheetController::deletePayLine(std::size_t index) {
     if (linesRefused(next, false)) return false;
     if (!prompter_.yesNo("Delete this pay item?", "Delete Pay Item")) return false;
     const PayLine gone = lines_[index];
-    lines_ = std::move(next);
     std::vector<std::uint32_t> removed;
     if (gone.recNo) removed.push_back(gone.recNo);
-    return writeCurrent("Del", "Pay Item " + TrimBlanksA(gone.desc), removed);
+    return writeCurrent(*currentSheet(), std::move(next), "", "Del",
+                        "Pay Item " + TrimBlanksA(gone.desc), removed);
 }
 
 bool TimeSheetController::changeUnits(std::size_t index, Money units) {
     const RunEmployee* e = currentEmployee();
     if (!editing_ || !e || index >= lines_.size()) return false;
-    PayLine& line = lines_[index];
+    const PayLine& line = lines_[index];
     const PayRate* rate = rates_.find(line.desc);
     if (!rate) return false;
     const DerivedLine d = DerivePayLine(*rate, units, line.hours, e->lineEmployee(),
@@ -526,25 +543,25 @@ bool TimeSheetController::changeUnits(std::size_t index, Money units) {
     std::vector<PayLine> next = lines_;
     next[index] = d.line;
     if (linesRefused(next)) return false;
-    line = d.line;
-    return writeCurrent("Edit", "Pay Item " + TrimBlanksA(line.desc)) && !d.tooLarge;
+    return writeCurrent(*currentSheet(), std::move(next), "this item's Units", "Edit",
+                        "Pay Item " + TrimBlanksA(d.line.desc)) &&
+           !d.tooLarge;
 }
 
 // ------------------------------------------------------------ sheet details
 
 bool TimeSheetController::setNetToGross(bool on) {
     if (!editing_ || currentSheet_ < 0) return false;
-    StoredSheet& s = sheets_[std::size_t(currentSheet_)];
+    StoredSheet s = sheets_[std::size_t(currentSheet_)];
     if (on && !IsNetToGrossSheetValid(lines_)) {
         prompter_.warning(kNetToGrossInvalidMessage);
-        on = false;
         if (!s.netToGross) return false;
         s.netToGross = false;
-        writeCurrent("Edit", "Net to Gross");
+        writeCurrent(s, lines_, "", "Edit", "Net to Gross");
         return false;
     }
     s.netToGross = on;
-    return writeCurrent("Edit", "Net to Gross");
+    return writeCurrent(s, lines_, "", "Edit", "Net to Gross");
 }
 
 bool TimeSheetController::holidayAdvanceAvailable() const {
@@ -554,7 +571,7 @@ bool TimeSheetController::holidayAdvanceAvailable() const {
 
 bool TimeSheetController::setHolidayAdvance(bool included, int periods) {
     if (!holidayAdvanceAvailable()) return false;
-    StoredSheet& s = sheets_[std::size_t(currentSheet_)];
+    StoredSheet s = sheets_[std::size_t(currentSheet_)];
     const int most = std::max(holidayPeriodsLeft(), 0);
     bool within = true;
     if (!included) periods = 0;
@@ -566,17 +583,25 @@ bool TimeSheetController::setHolidayAdvance(bool included, int periods) {
     }
     s.inclHols = included;
     s.holPers = std::max(periods, 0);
-    return writeCurrent("Edit", "Holiday Advance") && within;
+    return writeCurrent(s, lines_, "Holiday Advance", "Edit", "Holiday Advance") && within;
 }
 
 bool TimeSheetController::setSocialWelfare(Money amount, bool keepsCheque, bool maternity) {
     const Entry* e = currentEntry();
     if (!editing_ || !e || !e->flags.okToUpdate || currentSheet_ < 0) return false;
-    StoredSheet& s = sheets_[std::size_t(currentSheet_)];
+    StoredSheet s = sheets_[std::size_t(currentSheet_)];
     s.dbNonTax = amount;
     s.eekpschq = keepsCheque;
     s.dbMater = maternity;
-    return writeCurrent("Edit", "Social Welfare Payment");
+    return writeCurrent(s, lines_, kSocialWelfareAmount, "Edit", "Social Welfare Payment");
+}
+
+std::string TimeSheetController::socialWelfareRefusal(Money amount) const {
+    const StoredSheet* cur = currentSheet();
+    if (!cur) return {};
+    StoredSheet s = *cur;
+    s.dbNonTax = amount;
+    return figuresRefusal(s, lines_, kSocialWelfareAmount);
 }
 
 int TimeSheetController::standardInsurableWeeks() const {
@@ -591,7 +616,7 @@ int TimeSheetController::insurableWeeksForDialog() const {
 
 bool TimeSheetController::setInsurableWeeks(int weeks) {
     if (!editing_ || currentSheet_ < 0 || run_.interval == 0) return false;
-    StoredSheet& s = sheets_[std::size_t(currentSheet_)];
+    StoredSheet s = sheets_[std::size_t(currentSheet_)];
     if (weeks == standardInsurableWeeks()) {
         s.modInsWks = false;
         s.spInsWks = 0;
@@ -599,12 +624,12 @@ bool TimeSheetController::setInsurableWeeks(int weeks) {
         s.modInsWks = true;
         s.spInsWks = weeks;
     }
-    return writeCurrent("Edit", "Insurable Weeks");
+    return writeCurrent(s, lines_, "", "Edit", "Insurable Weeks");
 }
 
 bool TimeSheetController::refreshTotals() {
-    if (!editing_) return false;
-    return writeCurrent("Edit", "Refresh Totals");
+    if (!editing_ || !currentSheet()) return false;
+    return writeCurrent(*currentSheet(), lines_, "", "Edit", "Refresh Totals");
 }
 
 bool TimeSheetController::recalculate() {
@@ -627,7 +652,7 @@ bool TimeSheetController::recalculate() {
         else
             prompter_.information(kPreviewNotAvailable, "Preview of Net Pay");
     }
-    return writeCurrent("Edit", "Preview");
+    return writeCurrent(*s, lines_, "", "Edit", "Preview");
 }
 
 // ------------------------------------------------------------ automatic sheets
@@ -712,6 +737,13 @@ int TimeSheetController::autoAddTimeSheets() {
         if (emp.autoN2G && !m.sheet.netToGross)
             notNetToGross.push_back(TrimBlanksA(emp.fName + " " + emp.lName));
         recomputeSheet(m.sheet, m.lines, emp, &reader);
+        if (const std::string why = SheetFiguresRefusal(m.sheet, ""); !why.empty()) {
+            prompter_.warning(SheetName(emp.empNo, emp.fName + " " + emp.lName, m.sheet.payNdx,
+                                        runDescription()) +
+                              " was not added.\r\n" + why +
+                              "\r\nPlease correct the employee's automatic rates.");
+            continue;
+        }
         made.push_back(std::move(m));
     }
     if (!made.empty()) {

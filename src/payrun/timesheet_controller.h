@@ -40,6 +40,9 @@ struct PayRunSpec {
     Date payDate;
 };
 
+// The social welfare dialog's box, as its figures' refusals name it.
+inline constexpr std::string_view kSocialWelfareAmount = "Amount";
+
 // Why "Auto Add Time Sheets" cannot make a sheet in a processed period.
 inline constexpr std::string_view kProcessedPeriodNotAutoAdded =
     "Processed periods cannot be auto-added";
@@ -142,8 +145,13 @@ public:
     // is replaced by it with the warning (false).
     bool setHolidayAdvance(bool included, int periods);
     bool holidayAdvanceAvailable() const;
-    // Social welfare payment from its dialog.
+    // Social welfare payment from its dialog; refused (the user told, the
+    // sheet as it was) when a figure the amount feeds cannot be stored.
     bool setSocialWelfare(Money amount, bool keepsCheque, bool maternity);
+    // Why the dialog's amount cannot be taken for the current sheet: a
+    // figure it feeds (pay outside gross pay) its field cannot hold; empty
+    // when it can.  Nothing is said or written.
+    std::string socialWelfareRefusal(Money amount) const;
     // Insurable weeks: the standard (4 monthly, 2 fortnightly), the value
     // the dialog starts at, and the dialog's result.
     int standardInsurableWeeks() const;
@@ -200,8 +208,17 @@ private:
     // is told it was not added.
     bool automaticSheetRefused(const RunEmployee& employee, const StoredSheet& sheet,
                                const std::vector<PayLine>& lines) const;
-    bool writeCurrent(std::string_view action, std::string_view what,
+    // Writes `sheet` with `lines` as the current sheet, its totals and
+    // preview worked out first.  A worked-out figure its field cannot hold
+    // is refused before anything is written, naming `typed` (what was
+    // typed, "" for nothing): the user is told and the sheet stays as it
+    // was.
+    bool writeCurrent(StoredSheet sheet, std::vector<PayLine> lines, std::string_view typed,
+                      std::string_view action, std::string_view what,
                       std::vector<std::uint32_t> removed = {});
+    // Why `sheet` with `lines` could not be stored (SheetFiguresRefusal).
+    std::string figuresRefusal(StoredSheet sheet, const std::vector<PayLine>& lines,
+                               std::string_view typed) const;
     void reloadCurrentEmployee();
     std::string sheetText(const StoredSheet& sheet) const;
 

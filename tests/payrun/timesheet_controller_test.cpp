@@ -347,6 +347,152 @@ TEST_F(TimeSheets, ASheetWhoseGrossWouldFallBelowZeroIsRefused) {
     EXPECT_EQ(ReadPeriodSheets(company.db(), 1, 10)[0].totals.grossPay, Money());
 }
 
+// What a sheet works out from what was typed goes into WEEKLY fields that
+// hold less than the lines feeding them: pay outside gross pay 999,999.99,
+// the small-benefit exemption 9,999.99, gross pay 999,999,999.99 however
+// many lines of that size there are.  Every way of typing into a sheet
+// refuses a figure its field cannot hold before anything is written, once,
+// naming what was typed and what it feeds; the sheet, its lines and the
+// tables stay as they were.
+TEST_F(TimeSheets, FiguresTheSheetCannotStoreAreRefusedBeforeAnythingIsWritten) {
+    AddRow("RATES1", {{"DESC", "Voucher"},
+                      {"RATE", M("0")},
+                      {"RATETYPE", "A"},
+                      {"IncLevEx", true},
+                      {"PRSIEx", true},
+                      {"ExFmGP", true},
+                      {"ExpCode", "0300"},
+                      {"RateCode", "0300"}});
+    Employee(1, "W");
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    ASSERT_TRUE(t.addPrimarySheet());
+    ASSERT_TRUE(t.savePayLine(NewLine(t, "Hourly", "12000")));    // 600,000,000.00 taxable
+    ASSERT_TRUE(t.savePayLine(NewLine(t, "Allowance", "1")));     // 1.00 non-taxable
+    ASSERT_TRUE(t.savePayLine(NewLine(t, "Mileage", "900000")));  // outside gross pay
+    ASSERT_TRUE(prompts.shown().empty());
+    const auto stored = [&] {
+        std::vector<std::string> rows;
+        for (const StoredSheet& s : ReadPeriodSheets(company.db(), 1, 10))
+            rows.push_back(s.totals.grossPay.toString(2) + " " + s.totals.nonGrPay.toString(2) +
+                           " " + s.dbNonTax.toString(2));
+        for (const PayLine& l : ReadSheetLines(company.db(), 1, 10, "01"))
+            rows.push_back(l.desc + " " + l.units.toString(2) + " " + l.total.toString(2));
+        return rows;
+    };
+    const auto before = stored();
+    const std::string gross = "but cannot be more than 999,999,999.99";
+    const std::string outside = "but cannot be more than 999,999.99";
+    const struct {
+        const char* what;
+        std::function<bool()> act;
+        std::string said;
+    } cases[] = {
+        {"a line added", [&] { return t.savePayLine(NewLine(t, "Hourly", "8000")); },
+         "Gross pay would be 1,000,000,001.00 (this item's Units/Amount + the time sheet's other "
+         "gross pay), " +
+             gross},
+        {"a line changed in the dialog",
+         [&] { return t.savePayLine(NewLine(t, "Allowance", "400000000"), 1); },
+         "Gross pay would be 1,000,000,000.00 (this item's Units/Amount + the time sheet's other "
+         "gross pay), " +
+             gross},
+        {"units changed on the sheet", [&] { return t.changeUnits(1, M("400000000")); },
+         "Gross pay would be 1,000,000,000.00 (this item's Units + the time sheet's other gross "
+         "pay), " +
+             gross},
+        {"an expense outside gross pay",
+         [&] { return t.savePayLine(NewLine(t, "Voucher", "100000")); },
+         "Pay outside gross pay would be 1,000,000.00 (this item's Amount + the time sheet's other "
+         "pay outside gross pay), " +
+             outside},
+        {"a small benefit", [&] { return t.savePayLine(NewLine(t, "Voucher", "10000")); },
+         "Small benefit exemption would be 10,000.00 (this item's Amount + the time sheet's other "
+         "small benefit exemption), but cannot be more than 9,999.99"},
+        {"a social welfare payment", [&] { return t.setSocialWelfare(M("100000"), true, false); },
+         "Pay outside gross pay would be 1,000,000.00 (Amount + the time sheet's other pay outside "
+         "gross pay), " +
+             outside},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t told = prompts.shown().size();
+        prompts.answer(PromptButton::Ok);
+        EXPECT_FALSE(c.act());
+        ASSERT_EQ(prompts.shown().size(), told + 1);
+        EXPECT_EQ(prompts.shown().back().text, c.said);
+        EXPECT_EQ(stored(), before);
+        ASSERT_EQ(t.lines().size(), 3u);
+        EXPECT_EQ(t.lines()[1].units, M("1"));
+        EXPECT_EQ(t.currentSheet()->totals.grossPay, M("600000001"));
+        EXPECT_TRUE(t.currentSheet()->dbNonTax.isZero());
+        EXPECT_TRUE(t.editing());
+    }
+    // The social welfare dialog asks first, and is told the same.
+    EXPECT_EQ(t.socialWelfareRefusal(M("100000")), cases[5].said);
+    EXPECT_EQ(t.socialWelfareRefusal(M("99999.99")), "");
+    // Figures that fit to the last cent are written.
+    ASSERT_TRUE(t.setSocialWelfare(M("90000"), true, false));
+    ASSERT_TRUE(t.savePayLine(NewLine(t, "Voucher", "9999.99")));
+    const TimeSheetTotals written = ReadPeriodSheets(company.db(), 1, 10)[0].totals;
+    EXPECT_EQ(written.nonGrPay, M("999999.99"));
+    EXPECT_EQ(written.smBnExmpt, M("9999.99"));
+}
+
+// Automatic sheets are made in one write group: one whose figures its
+// fields cannot hold is not made, named, and the others are.
+TEST_F(TimeSheets, AnAutomaticSheetWhoseFiguresDoNotFitIsNotAdded) {
+    Employee(1, "W", {{"AUTORATE2", "Mileage"}, {"UNITS2", M("1000000")}});
+    Employee(2, "W");
+    prompts.answer(PromptButton::Ok);
+    EXPECT_EQ(controller()->autoAddTimeSheets(), 1);
+    EXPECT_EQ(prompts.shownTexts(),
+              std::vector<std::string>{
+                  "The time sheet 01 of Emp 1 (Employee No 1), Tax Week 10, was not added.\r\n"
+                  "Pay outside gross pay would be 1,000,000.00 (the time sheet's pay items), but "
+                  "cannot be more than 999,999.99\r\nPlease correct the employee's automatic "
+                  "rates."});
+    EXPECT_TRUE(ReadPeriodSheets(company.db(), 1, 10).empty());
+    EXPECT_EQ(ReadPeriodSheets(company.db(), 2, 10).size(), 1u);
+}
+
+// A multiplier item's hours are its units times the employee's hours
+// factor: units making hours the line's HOURS cannot hold are refused as
+// they are typed, naming the units and the hours they make, and again at
+// Save when the rate was chosen after them; the units stay as they were.
+TEST_F(TimeSheets, UnitsMakingHoursTheLineCannotHoldAreRefused) {
+    Employee(1, "W", {{"HRSFACT", M("169")}});
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    ASSERT_TRUE(t.addPrimarySheet());
+    PayItemController item = t.payItem(PayItemMode::Add);
+    ASSERT_TRUE(item.chooseRate("Basic"));
+    ASSERT_TRUE(item.setUnits(M("0.5")));
+    EXPECT_EQ(item.line().hours, M("84.50"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"-0.6", "Hours would be -101.40 (Units x Hours Factor), but cannot be less than -99.99"},
+        {"6", "Hours would be 1,014.00 (Units x Hours Factor), but cannot be more than 999.99"},
+    };
+    for (const auto& [units, said] : cases) {
+        SCOPED_TRACE(units);
+        prompts.answer(PromptButton::Ok);
+        EXPECT_FALSE(item.setUnits(M(units)));
+        EXPECT_EQ(prompts.shown().back().text, said);
+        EXPECT_EQ(item.line().units, M("0.5"));
+        EXPECT_EQ(item.line().hours, M("84.50"));
+    }
+    PayItemController late = t.payItem(PayItemMode::Add);
+    ASSERT_TRUE(late.setUnits(M("-0.6")));  // no rate yet: no hours
+    ASSERT_TRUE(late.chooseRate("Basic"));
+    const std::size_t told = prompts.shown().size();
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(late.save());
+    ASSERT_EQ(prompts.shown().size(), told + 1);
+    EXPECT_EQ(prompts.shown().back().text, cases[0].second);
+    EXPECT_EQ(late.line().units, M("-0.6"));
+    EXPECT_EQ(count("GROSS"), 0);
+}
+
 // A first pay line of negative units makes no sheet; automatic units below
 // zero make none either, and the employee is named.
 TEST_F(TimeSheets, ANegativeSheetIsNeverWritten) {

@@ -233,6 +233,32 @@ TEST(TimeSheetImportFlow, HoursBeyondTheWeekAreRefused) {
     EXPECT_EQ(SheetHours(ReadSheetLines(demo.db(), 4, 10, "01")), Money::fromEuros(168));
 }
 
+// Imported lines that each fit their line may sum to more than the sheet's
+// totals hold: the small-benefit exemption holds 9,999.99.  Such a sheet is
+// refused, named in the closing message in the clerk's words, and nothing
+// of it written; the other employee's sheet, at the most it holds, comes in.
+TEST(TimeSheetImportFlow, SheetFiguresTheirFieldsCannotHoldAreRefused) {
+    DemoPayRun demo;
+    demo.addExpenseRate("Voucher", "0300", "0300");
+    const std::vector<ImportedTimeSheetRow> rows = {
+        {1, "Voucher", Money::fromEuros(10000)},
+        {4, "Voucher", Money::parseOrThrow("9999.99")},
+    };
+    ScriptedPrompter told;
+    told.answer(PromptButton::Ok);
+    const ImportedSheetsResult r = AddImportedTimeSheets(demo.db(), kWeekTen, kWeekly, rows, told);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(r.refusals,
+              (std::vector<std::string>{
+                  "Emp. No. 1: Small benefit exemption would be 10,000.00 (the time sheet's pay "
+                  "items), but cannot be more than 9,999.99"}));
+    ASSERT_EQ(told.shownTexts().size(), 1u);
+    EXPECT_NE(told.shownTexts()[0].find(r.refusals[0]), std::string::npos);
+    EXPECT_TRUE(ReadPeriodSheets(demo.db(), 1, 10).empty());
+    EXPECT_EQ(ReadPeriodSheets(demo.db(), 4, 10).at(0).totals.smBnExmpt,
+              Money::parseOrThrow("9999.99"));
+}
+
 // A CSV file read and imported as the clerk does it: a sheet whose gross
 // pay would be below zero is refused, named, with the advice how an earlier
 // period is corrected; hours count as positive figures, so 200 hours of

@@ -197,7 +197,7 @@ void TfrmTS_PayItem::showLine() {
 void TfrmTS_PayItem::ShowPayItemLayout() {
     const std::string& type = controller_.payType();
     const bool m = type == "M", d = type == "D", e = type == "E";
-    lblUnits->setText(d ? "No. of Days" : e ? "Amount" : m ? "Units" : "Units/Amount");
+    lblUnits->setText(Q(controller_.unitsLabel()));
     // The line's UNITS holds so much; the box is named as its caption reads.
     LimitToNumberField(edtUnits, ToUtf8(lblUnits->text()), NumberFieldOf(tbl::Gross, fld::UNITS));
     // Days are typed as whole numbers, as many as the line's units hold.
@@ -233,7 +233,7 @@ void TfrmTS_PayItem::cboDescriptionChosen(int index) {
     showLine();
 }
 
-bool TfrmTS_PayItem::takeTyped() {
+bool TfrmTS_PayItem::takeTyped(bool leaving) {
     // Text that is not a number is refused where it was typed, never read
     // as 0.
     const auto hours = ReadAmountBox(edtHours);
@@ -246,12 +246,17 @@ bool TfrmTS_PayItem::takeTyped() {
     }
     if (!units) return false;
     controller_.setHours(*hours);
-    controller_.setUnits(*units);
+    // Units whose worked-out hours the line cannot hold are refused as
+    // typed: the units box keeps them and the focus.
+    if (!controller_.setUnits(*units)) {
+        if (!leaving) edtUnits->setFocus();
+        return false;
+    }
     return true;
 }
 
 bool TfrmTS_PayItem::edtUnitsExit() {
-    if (!takeTyped()) return false;
+    if (!takeTyped(true)) return false;
     showLine();
     return true;
 }
@@ -262,7 +267,13 @@ void TfrmTS_PayItem::btnSaveClick() {
         showLine();
         return;
     }
-    if (!saveLine_(controller_.line())) return;
+    if (!saveLine_(controller_.line())) {
+        // Refused for the sheet (the user was told): the line stays as
+        // typed, its units ready to be put right.
+        edtUnits->setFocus();
+        edtUnits->selectAll();
+        return;
+    }
     changesMade_ = true;
     if (controller_.mode() != PayItemMode::Add) {
         closing_ = true;

@@ -70,8 +70,10 @@ protected:
 
 private:
     // The typed hours and units handed to the controller; false (after
-    // the box's message) when either is not a number.
-    bool takeTyped();
+    // the box's message) when either is not a number or the units make
+    // hours the line cannot hold.  `leaving`: the units box is being left
+    // (it gets its focus back without being given it here).
+    bool takeTyped(bool leaving = false);
     void showLine();
     void ShowPayItemLayout();
     PayItemController controller_;

@@ -812,7 +812,11 @@ void TfrmPayRun::btnIllBenefitClick() {
     bool keep = s->eekpschq, mater = s->dbMater;
     const bool allowed = controller_.currentFlags().okToUpdate && controller_.editing();
     runGuarded([&] {
-        if (ShowSocialWelfarePayment(amount, keep, allowed, mater, this))
+        // What the sheet cannot take is refused in the dialog, which stays
+        // open with the amount typed.
+        if (ShowSocialWelfarePayment(amount, keep, allowed, mater, this, [this](Money a) {
+                return controller_.socialWelfareRefusal(a);
+            }))
             controller_.setSocialWelfare(amount, keep, mater);
     });
     refreshSheet();

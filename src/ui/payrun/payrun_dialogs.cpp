@@ -211,8 +211,8 @@ bool ShowModifyInsWeeks(int& weeks, std::string_view payFreq, QWidget* parent) {
 // ---------------------------------------------------------------- social welfare
 
 TDisBenFrm::TDisBenFrm(Money amount, bool keepsCheque, bool editAllowed, bool maternity,
-                       QWidget* parent)
-    : QDialog(parent), amount_(amount) {
+                       QWidget* parent, AmountRefusal refusal)
+    : QDialog(parent), amount_(amount), refusal_(std::move(refusal)) {
     setObjectName("DisBenFrm");
     setWindowTitle(" Social Welfare Payments ");
     edtTaxEmpt = new QLineEdit(MoneyText(amount, MoneyStyle::Plain));
@@ -256,17 +256,32 @@ TDisBenFrm::TDisBenFrm(Money amount, bool keepsCheque, bool editAllowed, bool ma
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
-    // The amount is kept on the time sheet: a figure its field cannot hold
-    // is refused as the box is left, in the clerk's words.
+    // The amount is kept on the time sheet, and added there to its pay
+    // outside gross pay: a figure either field cannot hold is refused as
+    // the box is left, in the clerk's words.
     LimitToNumberField(edtTaxEmpt, "Amount", NumberFieldOf(tbl::Weekly, fld::DB_NONTAX));
-    ConnectBoxLeft(edtTaxEmpt, this, [this] { return ReadAmountBox(edtTaxEmpt).has_value(); });
+    ConnectBoxLeft(edtTaxEmpt, this, [this] { return typedAmount(true).has_value(); });
     GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     GuardedConnect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+std::optional<Money> TDisBenFrm::typedAmount(bool leaving) {
+    const auto typed = ReadAmountBox(edtTaxEmpt);
+    if (!typed) return std::nullopt;
+    if (const std::string why = refusal_ ? refusal_(*typed) : std::string(); !why.empty()) {
+        CurrentPrompter().warning(why);
+        if (!leaving) {
+            edtTaxEmpt->setFocus();
+            edtTaxEmpt->selectAll();
+        }
+        return std::nullopt;
+    }
+    return typed;
+}
+
 void TDisBenFrm::btnOKClick() {
     if (edtTaxEmpt->isEnabled()) {
-        const auto typed = ReadAmountBox(edtTaxEmpt);
+        const auto typed = typedAmount(false);
         if (!typed) return;
         amount_ = *typed;
     }
@@ -282,8 +297,8 @@ bool TDisBenFrm::maternity() const {
 }
 
 bool ShowSocialWelfarePayment(Money& amount, bool& keepsCheque, bool editAllowed, bool& maternity,
-                              QWidget* parent) {
-    TDisBenFrm form(amount, keepsCheque, editAllowed, maternity, parent);
+                              QWidget* parent, TDisBenFrm::AmountRefusal refusal) {
+    TDisBenFrm form(amount, keepsCheque, editAllowed, maternity, parent, std::move(refusal));
     if (RunModal(form) != QDialog::Accepted) return false;
     amount = form.amount();
     keepsCheque = form.keepsCheque();

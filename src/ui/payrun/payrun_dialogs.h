@@ -8,7 +8,10 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -88,9 +91,13 @@ bool ShowModifyInsWeeks(int& weeks, std::string_view payFreq, QWidget* parent = 
 class TDisBenFrm : public QDialog {
     Q_OBJECT
 public:
+    // Why the time sheet cannot take an amount (a figure it feeds that its
+    // field cannot hold); empty when it can.
+    using AmountRefusal = std::function<std::string(Money amount)>;
     TDisBenFrm(Money amount, bool keepsCheque, bool editAllowed, bool maternity,
-               QWidget* parent = nullptr);
-    // OK: false (with the warning) when the amount is not a number.
+               QWidget* parent = nullptr, AmountRefusal refusal = {});
+    // OK: the dialog stays open (after the warning) when the amount is not
+    // a number or the time sheet cannot take it.
     void btnOKClick();
     Money amount() const { return amount_; }
     bool keepsCheque() const;
@@ -104,11 +111,15 @@ public:
     QPushButton* btnOK = nullptr;
 
 private:
+    // The typed amount, or nothing after the box's or the sheet's refusal;
+    // `leaving`: the box is being left (it gets its focus back by itself).
+    std::optional<Money> typedAmount(bool leaving);
     Money amount_;
+    AmountRefusal refusal_;
 };
 
 bool ShowSocialWelfarePayment(Money& amount, bool& keepsCheque, bool editAllowed, bool& maternity,
-                              QWidget* parent = nullptr);
+                              QWidget* parent = nullptr, TDisBenFrm::AmountRefusal refusal = {});
 
 // ---------------------------------------------------------------- week 53
 

@@ -642,10 +642,9 @@ TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
     struct Case {
         const char* units;
         const char* hours;
-        std::string text;  // the message, or its start for a too-large amount
+        std::string text;
         std::string caption;
     };
-    const std::string tooLarge = "Gross Pay of ";
     const Case cases[] = {
         {"1e12", "", "'1e12' is not a valid number", ""},
         {"NaN", "", "'NaN' is not a valid number", ""},
@@ -657,9 +656,15 @@ TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
         {"99999999999999", "", "Units cannot be more than 999,999,999.99", ""},
         {"-99999999999999", "", "Units cannot be less than -99,999,999.99", ""},
         {"2", "1000", "Hours cannot be more than 999.99", ""},
-        // Units the line holds, paid more than its total holds.
-        {"999999999", "", tooLarge, "Invalid Pay Amount"},
-        {"-99999999", "", tooLarge, "Invalid Pay Amount"},
+        // Units the line holds, making more hours (units x the hours
+        // factor of 39) than the line's HOURS holds: said before the
+        // amount, as the units box is named.
+        {"999999999", "",
+         "Hours would be 38,999,999,961.00 (Units x Hours Factor), but cannot be more than 999.99",
+         ""},
+        {"-99999999", "",
+         "Hours would be -3,899,999,961.00 (Units x Hours Factor), but cannot be less than -99.99",
+         ""},
     };
     for (const Case& c : cases) {
         form.edtUnits->setText(c.units);
@@ -670,15 +675,9 @@ TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
         ASSERT_EQ(prompts_.shown().size(), seen + 1) << c.units;
         const Prompt& p = prompts_.shown().back();
         EXPECT_EQ(p.caption, c.caption) << c.units;
-        if (c.text == tooLarge) {
-            EXPECT_EQ(p.text.rfind(tooLarge, 0), 0u) << p.text;
-            EXPECT_TRUE(p.text.ends_with(" is too large\r\nPlease re-enter")) << p.text;
-            EXPECT_EQ(p.text.find("out of range"), std::string::npos) << p.text;
-        } else {
-            EXPECT_EQ(p.text, c.text);
-            QApplication::processEvents();
-            EXPECT_TRUE(form.edtUnits->hasFocus() || form.edtHours->hasFocus()) << c.units;
-        }
+        EXPECT_EQ(p.text, c.text);
+        QApplication::processEvents();
+        EXPECT_TRUE(form.edtUnits->hasFocus() || form.edtHours->hasFocus()) << c.units;
         EXPECT_EQ(posted, 0) << c.units;
         EXPECT_TRUE(form.isVisible()) << c.units;
         EXPECT_EQ(tvtest::Snapshot(folder), before) << c.units;
@@ -768,6 +767,179 @@ TEST_F(PayRunForms, APayLinesUnitsCellRefusesWhatItsFieldCannotHold) {
     EXPECT_EQ(sheets.lines()[0].units, Money::fromEuros(1));
     EXPECT_EQ(tvtest::Snapshot(folder), before);
     sheets.discardUnsavedSheet();
+}
+
+// A multiplier item's hours are its units times the employee's hours
+// factor.  Units of -0.6 at 169 hours made -101.40 hours: the Hours box,
+// never typed in, was refused at Save and then the table's own message
+// came.  Units making hours the line cannot hold are refused as the units
+// box is left, naming it and the hours, once whichever way it is left or
+// Save pressed; the units stay as typed, the hours as they were, and
+// nothing is posted.
+TEST_F(PayRunForms, UnitsMakingHoursTheLineCannotHoldAreSaidOnceNamingTheUnits) {
+    tvtest::InAction([&] {
+        auto e = db().cursor("EMPLOYEE");
+        for (bool ok = e.first(); ok && !e.eof(); ok = e.next()) {
+            e.edit();
+            e.setMoney("HRSFACT", Money::fromEuros(169));
+            e.post();
+        }
+    });
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, windowed);
+    sheets.loadEmployeeList();
+    ASSERT_TRUE(sheets.addPrimarySheet());
+    int posted = 0;
+    TfrmTS_PayItem form(sheets.payItem(PayItemMode::Add), [&](const PayLine& l) {
+        ++posted;
+        return sheets.savePayLine(l);
+    });
+    form.show();
+    const int overtime = form.cboDescription->findText("Overtime");
+    ASSERT_GT(overtime, 0);
+    form.cboDescription->setCurrentIndex(overtime);
+    form.cboDescriptionChosen(overtime);
+    const QString hours = form.edtHours->text();
+    const fs::path folder = YearFolder() / "001";
+    const auto before = tvtest::Snapshot(folder);
+    const tvtest::RefusedBox cases[] = {
+        {"edtUnits", "-0.6",
+         "Hours would be -101.40 (Units x Hours Factor), but cannot be less than -99.99"},
+        {"edtUnits", "6",
+         "Hours would be 1,014.00 (Units x Hours Factor), but cannot be more than 999.99"},
+    };
+    for (const tvtest::RefusedBox& c : cases)
+        EXPECT_THAT(tvtest::RefusalFaults(&form, c, windowed, form.btnSave,
+                                          [&] {
+                                              return posted == 0 && form.isVisible() &&
+                                                             form.edtHours->text() == hours &&
+                                                             tvtest::Snapshot(folder) == before
+                                                         ? std::string()
+                                                         : std::string(
+                                                               "posted, closed or hours "
+                                                               "changed");
+                                          }),
+                    ::testing::IsEmpty())
+            << c.typed.toStdString();
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    SavePng(form, "pay_item_refused_hours.png");
+    // Units whose hours fit are taken, and the hours follow them.
+    form.edtUnits->selectAll();
+    tvtest::typeText(form.edtUnits, "0.5");
+    QTest::keyClick(form.edtUnits, Qt::Key_Tab);
+    EXPECT_EQ(form.edtHours->text(), "84.50");
+    sheets.discardUnsavedSheet();
+}
+
+// A pay item whose amount the time sheet's totals cannot hold: an expense
+// of 1,000,000.00 outside gross pay, whose sheet field holds 999,999.99.
+// Save says so once, naming the box typed and the figure it feeds; the
+// dialog stays open with the amount typed and the focus in its box, and
+// nothing is written.
+TEST_F(PayRunForms, APayItemTheSheetCannotHoldKeepsTheDialogOpen) {
+    tvtest::InAction([&] {
+        auto r = db().cursor("RATES1");
+        r.append();
+        r.setInt("RATEREF", 92);
+        r.setString("DESC", "Mileage");
+        r.setMoney("RATE", Money::fromEuros(1));
+        r.setString("RATETYPE", "A");
+        r.setString("ExpCode", "0100");
+        r.setString("RateCode", "0100");
+        r.setBool("ExFmGP", true);
+        r.setBool("IncLevEx", true);
+        r.setBool("PRSIEx", true);
+        r.post();
+    });
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, windowed);
+    sheets.loadEmployeeList();
+    ASSERT_TRUE(sheets.addPrimarySheet());
+    TfrmTS_PayItem form(sheets.payItem(PayItemMode::Add),
+                        [&](const PayLine& l) { return sheets.savePayLine(l); });
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const int mileage = form.cboDescription->findText("Mileage");
+    ASSERT_GT(mileage, 0);
+    form.cboDescription->setCurrentIndex(mileage);
+    form.cboDescriptionChosen(mileage);
+    ASSERT_EQ(form.lblUnits->text(), "Amount");
+    const fs::path folder = YearFolder() / "001";
+    const auto before = tvtest::Snapshot(folder);
+    form.edtUnits->setFocus();
+    form.edtUnits->selectAll();
+    tvtest::typeText(form.edtUnits, "1000000");
+    const auto said = windowed.saidBy([&] { QTest::mouseClick(form.btnSave, Qt::LeftButton); });
+    EXPECT_EQ(said, std::vector<std::string>{
+                        "Pay outside gross pay would be 1,000,000.00 (this item's Amount + the "
+                        "time sheet's other pay outside gross pay), but cannot be more than "
+                        "999,999.99"});
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    EXPECT_TRUE(form.isVisible());
+    // Leaving the box took the amount, shown as the line stores it.
+    EXPECT_EQ(form.edtUnits->text(), "1000000.00");
+    EXPECT_TRUE(form.edtUnits->hasFocus());
+    EXPECT_EQ(tvtest::Snapshot(folder), before);
+    EXPECT_TRUE(sheets.lines().empty());
+    SavePng(form, "pay_item_sheet_refused.png");
+    sheets.discardUnsavedSheet();
+}
+
+// The social welfare amount is added to the sheet's pay outside gross
+// pay, whose field holds less than the amount's own: 1,000,000.00 was
+// taken by the dialog, which closed, and the table's message came.  It is
+// refused in the dialog, once whichever way its box is left or OK
+// pressed, naming the box and the figure it feeds; the dialog stays open
+// with the amount typed, nothing is written, and an amount the sheet can
+// hold is then taken.
+TEST_F(PayRunForms, ASocialWelfareAmountTheSheetCannotHoldKeepsTheDialogOpen) {
+    TfrmPayRun form(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(form.FormShow());
+    form.moveTo(0);
+    handlers_["frmTS_PayItem"] = [this](QDialog& item) { return AddBasicPay(item, prompts_); };
+    form.btnPrimaryClick();
+    ASSERT_EQ(form.controller().lines().size(), 1u);
+    ASSERT_TRUE(form.controller().editing());
+    const int empNo = form.controller().currentEmployee()->empNo;
+    const fs::path folder = YearFolder() / "001";
+    const auto before = tvtest::Snapshot(folder);
+    std::vector<std::string> faults;
+    int mostAtOnce = 0;
+    handlers_["DisBenFrm"] = [&](QDialog& d) {
+        auto& welfare = static_cast<TDisBenFrm&>(d);
+        tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+        ScopedPrompter scope(windowed);
+        welfare.show();
+        QApplication::setActiveWindow(&welfare);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&welfare));
+        faults = tvtest::RefusalFaults(
+            &welfare,
+            {"edtTaxEmpt", "1000000",
+             "Pay outside gross pay would be 1,000,000.00 (Amount + the time sheet's other pay "
+             "outside gross pay), but cannot be more than 999,999.99"},
+            windowed, welfare.btnOK, [&] {
+                return welfare.isVisible() && tvtest::Snapshot(folder) == before
+                           ? std::string()
+                           : std::string("closed or written");
+            });
+        mostAtOnce = windowed.mostAtOnce();
+        SavePng(welfare, "social_welfare_sheet_refused.png");
+        welfare.edtTaxEmpt->selectAll();
+        tvtest::typeText(welfare.edtTaxEmpt, "250");
+        QTest::mouseClick(welfare.btnOK, Qt::LeftButton);
+        EXPECT_EQ(windowed.shown().size(), 4u) << "nothing more said";
+        return welfare.result();
+    };
+    form.btnIllBenefitClick();
+    EXPECT_THAT(faults, ::testing::IsEmpty());
+    EXPECT_EQ(mostAtOnce, 1);
+    const auto sheets = ReadPeriodSheets(db(), empNo, 10);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].dbNonTax, Money::fromEuros(250));
+    EXPECT_EQ(sheets[0].totals.nonGrPay, Money::fromEuros(250));
 }
 
 // The run date typed by keyboard alone, as a clerk types it over the box:

@@ -1113,7 +1113,8 @@ bool IsCompanyFolderTarget(const fs::path& folder) {
     return !ec && fs::is_directory(st);
 }
 
-FolderRemoval DeleteCompanyFolder(const fs::path& folder, Prompter& prompter) {
+FolderRemoval DeleteCompanyFolder(const fs::path& folder, Prompter& prompter,
+                                  std::string_view goneText) {
     std::error_code ec;
     if (!IsCompanyFolderTarget(folder)) {
         const bool missing = !fs::exists(fs::symlink_status(folder, ec));
@@ -1122,7 +1123,7 @@ FolderRemoval DeleteCompanyFolder(const fs::path& folder, Prompter& prompter) {
                                   : "It is not a company folder of this program."));
         return FolderRemoval::Kept;
     }
-    return DeleteFolderTree(folder.lexically_normal().string(), prompter);
+    return DeleteFolderTree(folder.lexically_normal().string(), prompter, goneText);
 }
 
 DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_view companyName,
@@ -1178,10 +1179,12 @@ DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_
     // between the typed YES and the move, and on until the folder is gone,
     // so that the leftover clearing of another copy of the program keeps
     // off it meanwhile.
-    const FolderRemoval removal = DeleteCompanyFolder(folder, prompt);
+    // One message for the one action: a company gone from its place with
+    // part of it left aside is said to be deleted in the warning itself.
+    const FolderRemoval removal = DeleteCompanyFolder(folder, prompt, "Company Deleted");
     lock.release();
     if (removal == FolderRemoval::Kept) return DeleteOutcome::Failed;
-    prompt.information("Company Deleted");
+    if (removal == FolderRemoval::Removed) prompt.information("Company Deleted");
     return DeleteOutcome::Deleted;
 }
 

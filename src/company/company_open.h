@@ -212,8 +212,10 @@ bool IsCompanyFolderTarget(const std::filesystem::path& folder);
 // is touched; anything else, a missing folder included, is refused with
 // "Cannot remove directory " + the path and the reason (Kept).  What a
 // removal leaves aside is never listed as a company and is cleared at the
-// next start (EnsureYearFolder).
-FolderRemoval DeleteCompanyFolder(const std::filesystem::path& folder, Prompter& prompter);
+// next start (EnsureYearFolder).  `goneText` begins the warning about
+// what is left (DeleteFolderTree).
+FolderRemoval DeleteCompanyFolder(const std::filesystem::path& folder, Prompter& prompter,
+                                  std::string_view goneText = {});
 
 enum class DeleteOutcome {
     Refused,  // nothing was deleted (demonstration company, in use, declined)
@@ -223,15 +225,16 @@ enum class DeleteOutcome {
 
 // The chooser's Delete on company `companyNo`, listed as `companyName`:
 // password, "Delete <name>?" and the typed YES, then the folder goes
-// (DeleteCompanyFolder): "Company Deleted" once it is out of its place,
-// even when part of it could not be removed yet (the user has been warned
-// of that); when it cannot be moved, nothing of it is deleted and the
-// outcome is Failed.  The company stays locked until its folder is gone,
-// so that nobody opens it in between.  The password of a
-// company whose ACCOUNT table cannot be read, or is missing beside its
-// other tables, cannot be checked: the user is told so first, and of a
-// missing one also what the other tables still hold (employees and
-// payments); the question, whose default is No, and the typed YES remain.
+// (DeleteCompanyFolder): "Company Deleted" once it is out of its place;
+// when part of it could not be removed yet, the one warning that says
+// what is left and where begins with "Company Deleted"; when it cannot
+// be moved, nothing of it is deleted and the outcome is Failed.  The
+// company stays locked until its folder is gone, so that nobody opens it
+// in between.  The password of a company whose ACCOUNT table cannot be
+// read, or is missing beside its other tables, cannot be checked: the
+// user is told so first, and of a missing one also what the other tables
+// still hold (employees and payments); the question, whose default is
+// No, and the typed YES remain.
 DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_view companyName,
                             const CompanyOpenHooks& hooks, Prompter& prompter);
 

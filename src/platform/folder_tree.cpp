@@ -142,7 +142,8 @@ bool IsSafeFolderTreeTarget(const std::string& folder) {
     return true;
 }
 
-FolderRemoval DeleteFolderTree(const std::string& folder, Prompter& prompter) {
+FolderRemoval DeleteFolderTree(const std::string& folder, Prompter& prompter,
+                               std::string_view goneText) {
     if (!IsSafeFolderTreeTarget(folder)) {
         prompter.warning("Cannot remove directory " + folder);
         return FolderRemoval::Kept;
@@ -160,8 +161,9 @@ FolderRemoval DeleteFolderTree(const std::string& folder, Prompter& prompter) {
     }
     const std::error_code problem = removeTree(*aside);
     if (!problem) return FolderRemoval::Removed;
-    prompter.warning("Cannot remove directory " + aside->string() + "\r\n\r\n" + problem.message() +
-                     ".\r\nIt holds what is left of " + p.string() +
+    const std::string gone = goneText.empty() ? std::string() : std::string(goneText) + "\r\n\r\n";
+    prompter.warning(gone + "Cannot remove directory " + aside->string() + "\r\n\r\n" +
+                     problem.message() + ".\r\nIt holds what is left of " + p.string() +
                      ", which is no longer in its place.");
     return FolderRemoval::LeftAside;
 }

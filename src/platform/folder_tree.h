@@ -37,8 +37,11 @@ enum class FolderRemoval {
 // process's current folder is not changed.
 // Kept: the warning "Cannot remove directory " + the path, followed by
 // why when the folder could not be moved aside.  LeftAside: the warning
-// "Cannot remove directory " + the aside folder, with why and what it is.
-FolderRemoval DeleteFolderTree(const std::string& folder, Prompter& prompter);
+// "Cannot remove directory " + the aside folder, with why and what it is,
+// begun by `goneText` and a blank line when one is given: the owner's one
+// message for a folder that is gone from its place all the same.
+FolderRemoval DeleteFolderTree(const std::string& folder, Prompter& prompter,
+                               std::string_view goneText = {});
 // The test DeleteFolderTree makes before it touches anything.
 bool IsSafeFolderTreeTarget(const std::string& folder);
 

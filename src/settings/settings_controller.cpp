@@ -200,6 +200,43 @@ std::string SchemeAuditText(std::string_view provId, std::string_view ref) {
     return "Scheme Ref : " + std::string(ref) + ", Provider ID : " + std::string(provId);
 }
 
+// Writes what a provider's dialog added and deleted of the schemes of
+// `provId` (`schemes` the working copy), with an audit row each; the rows
+// appended, for the working copy once the action is committed.
+std::vector<SchemeRow> WriteSchemeEdits(CompanyAction& action,
+                                        const std::vector<SchemeRow>& schemes,
+                                        std::string_view provId, const SchemeEdits& edits) {
+    xbase::Cursor c = action.cursor(tbl::PrsaSchem);
+    for (const std::string& ref : edits.deleted) {
+        const auto it = std::find_if(schemes.begin(), schemes.end(), [&](const SchemeRow& s) {
+            return s.provId == provId && s.schemeRef == ref;
+        });
+        if (it == schemes.end()) continue;
+        if (it->recNo != 0 && c.go(it->recNo)) c.deleteRecord();
+        action.audit("Del", "Delete PRSA Scheme", SchemeAuditText(provId, ref), "G");
+    }
+    std::vector<SchemeRow> appended;
+    for (const std::string& ref : edits.added) {
+        c.append();
+        c.setString(fld::PROVID, provId);
+        c.setString(fld::SCHEMEREF, ref);
+        c.post();
+        appended.push_back({c.recNo(), std::string(provId), ref});
+        action.audit("Add", "Add PRSA Scheme", SchemeAuditText(provId, ref), "G");
+    }
+    return appended;
+}
+
+// The working copy after WriteSchemeEdits was committed.
+void KeepSchemeEdits(std::vector<SchemeRow>& schemes, std::string_view provId,
+                     const SchemeEdits& edits, std::vector<SchemeRow> appended) {
+    std::erase_if(schemes, [&](const SchemeRow& s) {
+        return s.provId == provId && std::find(edits.deleted.begin(), edits.deleted.end(),
+                                               s.schemeRef) != edits.deleted.end();
+    });
+    for (SchemeRow& row : appended) schemes.push_back(std::move(row));
+}
+
 // Writes the rows of `table`: deleted record numbers go, rows with a
 // record number are rewritten, the others appended.
 template <typename Row, typename Writer>
@@ -743,9 +780,17 @@ int SettingsController::addDepartment() {
 // ---- PRSA -----------------------------------------------------------------------------
 
 std::vector<std::string> SettingsController::schemesOf(std::string_view provId) const {
+    return schemesOf(provId, {});
+}
+
+std::vector<std::string> SettingsController::schemesOf(std::string_view provId,
+                                                       const SchemeEdits& pending) const {
     std::vector<std::string> refs;
     for (const SchemeRow& s : schemes)
-        if (s.provId == provId) refs.push_back(s.schemeRef);
+        if (s.provId == provId && std::find(pending.deleted.begin(), pending.deleted.end(),
+                                            s.schemeRef) == pending.deleted.end())
+            refs.push_back(s.schemeRef);
+    refs.insert(refs.end(), pending.added.begin(), pending.added.end());
     return refs;
 }
 
@@ -769,22 +814,41 @@ bool SettingsController::providerIdFree(std::string_view id) const {
     return false;
 }
 
-bool SettingsController::schemeRefFree(std::string_view ref) const {
+bool SettingsController::schemeRefFree(std::string_view ref, const SchemeEdits& pending) const {
     const std::string wanted = Upper(TrimBlanks(ref));
     if (wanted.empty()) {
         prompter_.error("PRSA Scheme ID cannot be left blank !");
         return false;
     }
-    for (const SchemeRow& s : schemes) {
-        if (s.schemeRef != wanted) continue;
+    const auto inUse = [&](std::string_view provId) {
         prompter_.information("This Scheme Reference is already in use ...\r\n\r\n*" + wanted +
-                              "\r\n*Provider ID: " + s.provId + "\r\n\r\nPlease try another !");
+                              "\r\n*Provider ID: " + std::string(provId) +
+                              "\r\n\r\nPlease try another !");
         return false;
-    }
+    };
+    // A scheme the dialog deleted is free again; one it added is taken.
+    const bool deleted =
+        std::find(pending.deleted.begin(), pending.deleted.end(), wanted) != pending.deleted.end();
+    for (const SchemeRow& s : schemes)
+        if (s.schemeRef == wanted && !deleted) return inUse(s.provId);
+    if (std::find(pending.added.begin(), pending.added.end(), wanted) != pending.added.end())
+        return inUse(pending.provId);
     return true;
 }
 
-int SettingsController::storeProvider(int row, const ProviderRecord& rec) {
+std::optional<std::string> SettingsController::newSchemeRef(std::string_view typedRef,
+                                                            const SchemeEdits& pending) const {
+    std::string ref(typedRef);
+    TypedTexts typed;
+    typed.add(fld::SCHEMEREF, ref, TypedTextWidth(tbl::PrsaSchem, fld::SCHEMEREF),
+              "Scheme Reference");
+    if (SettleTypedTexts(typed, prompter_)) return std::nullopt;
+    if (!schemeRefFree(ref, pending)) return std::nullopt;
+    return Upper(TrimBlanks(ref));
+}
+
+int SettingsController::storeProvider(int row, const ProviderRecord& rec,
+                                      const SchemeEdits& schemeEdits) {
     lastProblem_.reset();
     ProviderRecord clean = rec;
     if (!settleProvider(clean)) return -1;
@@ -799,8 +863,10 @@ int SettingsController::storeProvider(int row, const ProviderRecord& rec) {
         clean.id = stored.rec.id;  // the key of a stored provider stays
         stored.rec = clean;
     }
-    // What the dialog saved is on file at once: closing the settings
-    // form without "Save" keeps it.
+    // The provider and the schemes of its dialog go together, or none of
+    // them: a dialog cancelled, or a write that fails, leaves no provider
+    // without its schemes nor schemes without their provider.  Closing the
+    // settings form without "Save" keeps them.
     CompanyAction action(db_);
     xbase::Cursor c = action.cursor(tbl::PrsaProv);
     if (stored.recNo != 0) {
@@ -815,7 +881,9 @@ int SettingsController::storeProvider(int row, const ProviderRecord& rec) {
     stored.recNo = c.recNo();
     action.audit(row < 0 ? "Add" : "Edt", row < 0 ? "Add PRSA Provider" : "Change PRSA Provider",
                  "Provider ID : " + clean.id, "G");
+    std::vector<SchemeRow> appended = WriteSchemeEdits(action, schemes, clean.id, schemeEdits);
     action.commit();
+    KeepSchemeEdits(schemes, clean.id, schemeEdits, std::move(appended));
     if (row >= 0) {
         providers[static_cast<std::size_t>(row)] = stored;
         return row;
@@ -825,43 +893,28 @@ int SettingsController::storeProvider(int row, const ProviderRecord& rec) {
 }
 
 bool SettingsController::addScheme(std::string_view provId, std::string_view typedRef) {
-    std::string ref(typedRef);
-    TypedTexts typed;
-    typed.add(fld::SCHEMEREF, ref, TypedTextWidth(tbl::PrsaSchem, fld::SCHEMEREF),
-              "Scheme Reference");
-    if (SettleTypedTexts(typed, prompter_)) return false;
     const int row = providerIndex(provId);
-    if (row < 0 || !schemeRefFree(ref)) return false;
-    const std::string wanted = Upper(TrimBlanks(ref));
+    if (row < 0) return false;
+    const std::optional<std::string> ref = newSchemeRef(typedRef);
+    if (!ref) return false;
     // A provider reaches the working copy only by being stored.
     if (providers[static_cast<std::size_t>(row)].recNo == 0)
         throw std::logic_error("PRSA provider " + std::string(provId) + " is not on file");
+    const SchemeEdits edits{std::string(provId), {*ref}, {}};
     CompanyAction action(db_);
-    xbase::Cursor c = action.cursor(tbl::PrsaSchem);
-    c.append();
-    c.setString(fld::PROVID, provId);
-    c.setString(fld::SCHEMEREF, wanted);
-    c.post();
-    const std::uint32_t recNo = c.recNo();
-    action.audit("Add", "Add PRSA Scheme", SchemeAuditText(provId, wanted), "G");
+    std::vector<SchemeRow> appended = WriteSchemeEdits(action, schemes, provId, edits);
     action.commit();
-    schemes.push_back({recNo, std::string(provId), wanted});
+    KeepSchemeEdits(schemes, provId, edits, std::move(appended));
     return true;
 }
 
 void SettingsController::deleteScheme(std::string_view provId, std::string_view ref) {
-    const auto it = std::find_if(schemes.begin(), schemes.end(), [&](const SchemeRow& s) {
-        return s.provId == provId && s.schemeRef == ref;
-    });
-    if (it == schemes.end()) return;
-    if (it->recNo != 0) {
-        CompanyAction action(db_);
-        xbase::Cursor c = action.cursor(tbl::PrsaSchem);
-        if (c.go(it->recNo)) c.deleteRecord();
-        action.audit("Del", "Delete PRSA Scheme", SchemeAuditText(provId, ref), "G");
-        action.commit();
-    }
-    schemes.erase(it);
+    const SchemeEdits edits{std::string(provId), {}, {std::string(ref)}};
+    if (schemesOf(provId, edits).size() == schemesOf(provId).size()) return;  // none such
+    CompanyAction action(db_);
+    WriteSchemeEdits(action, schemes, provId, edits);
+    action.commit();
+    KeepSchemeEdits(schemes, provId, edits, {});
 }
 
 bool SettingsController::deleteProvider(int row) {

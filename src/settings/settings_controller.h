@@ -17,9 +17,10 @@
 // What the user confirmed in a question or a dialog of its own takes
 // effect on the spot, so that closing the form without "Save" never drops
 // it: "Update Password", a pay element added or deleted (with the
-// company's last rate code), a PRSA provider saved in its dialog or
-// deleted (with its schemes), and a scheme added or deleted.  Each such
-// change writes its audit row in the same write action as its rows.
+// company's last rate code), a PRSA provider saved in its dialog together
+// with the schemes added and deleted there, or deleted (with its
+// schemes).  Each such change writes its audit rows in the same write
+// action as its rows.
 // Dropping what was typed keeps them: a pay element just added stays as
 // it was added ("New Pay Rate" at 0), only the cells typed since go.
 //
@@ -117,6 +118,15 @@ struct SchemeRow {
     std::uint32_t recNo = 0;
     std::string provId;
     std::string schemeRef;
+};
+
+// The schemes a provider's dialog has added and deleted but not yet
+// saved: they reach the table with the provider, or not at all.
+struct SchemeEdits {
+    std::string provId;                // the provider's ID, named when a reference is refused
+    std::vector<std::string> added;    // references, in capitals
+    std::vector<std::string> deleted;  // references of schemes on file
+    bool empty() const { return added.empty() && deleted.empty(); }
 };
 
 // What "Check Connectivity" needs from the revenue exchange.
@@ -237,12 +247,22 @@ public:
     int providerIndex(std::string_view provId) const;
     // Whether an ID is free for a new provider (tells the user why not).
     bool providerIdFree(std::string_view id) const;
-    // Whether a reference is free over all providers (tells why not).
-    bool schemeRefFree(std::string_view ref) const;
-    // Stores a provider from its dialog at once: `row` -1 adds one (the ID
-    // must be free).  Index of the row, or -1 when refused (said, and the
-    // refused box kept in lastProblem()).
-    int storeProvider(int row, const ProviderRecord& rec);
+    // The schemes of a provider as its dialog shows them: those on file
+    // less `pending.deleted`, then `pending.added`.
+    std::vector<std::string> schemesOf(std::string_view provId, const SchemeEdits& pending) const;
+    // Whether a reference is free over all providers, counting a dialog's
+    // unsaved `pending` schemes (tells why not).
+    bool schemeRefFree(std::string_view ref, const SchemeEdits& pending = {}) const;
+    // A reference typed for a new scheme, held to the table's letters and
+    // in capitals, when it is free (schemeRefFree); nullopt when refused
+    // (the user has been told why).
+    std::optional<std::string> newSchemeRef(std::string_view typed,
+                                            const SchemeEdits& pending = {}) const;
+    // Stores a provider from its dialog, with the schemes added and
+    // deleted there, in one write action: `row` -1 adds one (the ID must
+    // be free).  Index of the row, or -1 when refused, with nothing
+    // written (said, and the refused box kept in lastProblem()).
+    int storeProvider(int row, const ProviderRecord& rec, const SchemeEdits& schemeEdits = {});
     // Adds a scheme to a stored provider at once; false when refused (the
     // user has been told why).
     bool addScheme(std::string_view provId, std::string_view ref);

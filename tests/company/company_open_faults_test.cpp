@@ -946,9 +946,10 @@ TEST_F(CompanyFaultsTest, ADeleteThatCannotMoveTheFolderSaysSoAndKeepsTheCompany
 }
 
 // Part of the company cannot be deleted (a sub-folder of another owner):
-// the company is gone all the same, the user is told what is left and
-// where, and the next start clears it, unless the deletion that left it
-// still holds the company's lock.
+// the company is gone all the same, the user is told so and what is left
+// and where in one warning (a second message, "Company Deleted", used to
+// follow it), and the next start clears it, unless the deletion that left
+// it still holds the company's lock.
 TEST_F(CompanyFaultsTest, WhatADeleteCouldNotRemoveIsClearedAtTheNextStart) {
     const fs::path folder = CompanyFolder(7);
     BuildCompany(folder, {.name = "Stuck Bakery"});
@@ -959,21 +960,18 @@ TEST_F(CompanyFaultsTest, WhatADeleteCouldNotRemoveIsClearedAtTheNextStart) {
     {
         tvtest::ScopedWriteDenied denied({});
         if (!denied.available()) GTEST_SKIP() << "write access cannot be taken away here";
-        script_.answer(PromptButton::Yes).answer(PromptButton::Ok).answer(PromptButton::Ok);
+        script_.answer(PromptButton::Yes).answer(PromptButton::Ok);
         EXPECT_EQ(
             DeleteCompany(tvtest::Session(), 7, "Stuck Bakery", hooks(), tv::CurrentPrompter()),
             DeleteOutcome::Deleted);
     }
     const fs::path aside = YearFolder() / ".removing-007";
     const std::vector<std::string> texts = script_.shownTexts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[1].rfind("Cannot remove directory " + aside.string() +
-                                 "\r\n\r\nPermission denied.\r\nIt holds what is left of " +
-                                 folder.string(),
-                             0),
-              0u)
-        << texts[1];
-    EXPECT_EQ(texts[2], "Company Deleted");
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[1], "Company Deleted\r\n\r\nCannot remove directory " + aside.string() +
+                            "\r\n\r\nPermission denied.\r\nIt holds what is left of " +
+                            folder.string() + ", which is no longer in its place.");
+    EXPECT_EQ(script_.shown()[1].icon, PromptIcon::Warning);
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(ReadCompanyName(tvtest::Session(), folder), kCompanyNotInUse);
     ASSERT_EQ(FolderTreeLeftovers(YearFolder()), std::vector<fs::path>{aside});
@@ -988,7 +986,7 @@ TEST_F(CompanyFaultsTest, WhatADeleteCouldNotRemoveIsClearedAtTheNextStart) {
     EXPECT_TRUE(EnsureYearFolder(YearFolder()).ok());
     EXPECT_FALSE(fs::exists(aside));
     EXPECT_TRUE(FolderTreeLeftovers(YearFolder()).empty());
-    EXPECT_EQ(script_.shownTexts().size(), 3u);  // the start clears it without a word
+    EXPECT_EQ(script_.shownTexts().size(), 2u);  // the start clears it without a word
 }
 
 // ---- Settings each company brings -----------------------------------------------------

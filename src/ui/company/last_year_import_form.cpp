@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -23,8 +23,10 @@
 #include "data/data_root.h"
 #include "platform/prompts.h"
 #include "platform/status_display.h"
+#include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
 #include "ui/shell/main_form.h"
 
@@ -34,9 +36,30 @@ namespace tv {
 
 namespace {
 
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+constexpr std::string_view kImportField = "Import";
+
+// The offer's list, whose "Import" ticks the user sets and clears (a click
+// or Space on the tick); a tick stays with its company whatever the order.
+class OfferListModel : public ClientDataSetModel {
+public:
+    using ClientDataSetModel::ClientDataSetModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = ClientDataSetModel::flags(index);
+        if (tickColumn(index)) f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::CheckStateRole || !tickColumn(index)) return false;
+        dataSet().setValue(index.row(), kImportField, value.toInt() == Qt::Checked);
+        return true;
+    }
+
+private:
+    bool tickColumn(const QModelIndex& index) const {
+        return index.isValid() && index.row() < dataSet().rowCount() &&
+               index.column() == dataSet().fieldIndex(kImportField);
+    }
+};
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -233,6 +256,7 @@ void ShowImportFromBackup(LastYearImportController& controller, QWidget* parent)
 TfrmImortLstYrOpts::TfrmImortLstYrOpts(LastYearImportController& controller, fs::path yearFolder,
                                        int slotCount, QWidget* parent)
     : QDialog(parent),
+      companies_(std::make_unique<ClientDataSet>()),
       controller_(controller),
       yearFolder_(std::move(yearFolder)),
       slotCount_(slotCount) {
@@ -241,14 +265,20 @@ TfrmImortLstYrOpts::TfrmImortLstYrOpts(LastYearImportController& controller, fs:
     askOptions = FormOptions(this);
     lblSelect =
         new QLabel(QStringLiteral("Select companies to be imported into Payroll 2025"), this);
-    grdCompanies = new QTableWidget(0, 3, this);
-    grdCompanies->setObjectName(QStringLiteral("grdCompanies"));
-    grdCompanies->setHorizontalHeaderLabels(
-        {QStringLiteral("Import"), QStringLiteral("Slot"), QStringLiteral("Name")});
-    grdCompanies->horizontalHeader()->setStretchLastSection(true);
-    grdCompanies->verticalHeader()->hide();
-    grdCompanies->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdCompanies->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    companies_->addField({std::string(kImportField), ClientFieldType::Boolean, 0, 0, "Import"});
+    companies_->addField({"SlotNumber", ClientFieldType::String, 3, 0, "Slot"});
+    companies_->addField({"Name", ClientFieldType::String, 40, 0, "Name"});
+    companies_->createDataSet();
+    SortClientDataSetByField(*companies_, "SlotNumber");
+    model_ = std::make_unique<OfferListModel>(*companies_);
+    // Bold is the ordering title's alone, whatever row is selected.
+    grdCompanies = NewGrid(this, "grdCompanies", nullptr,
+                           {.readOnly = true,
+                            .wholeRows = true,
+                            .oneRow = true,
+                            .stretchLast = true,
+                            .plainTitles = true});
+    ShowClientDataSet(*grdCompanies, *model_);
     btnSelectAll = Button(this, "btnSelectAll", "Select All");
     btnUnselectAll = Button(this, "btnUnselectAll", "Unselect All");
     btnImport = Button(this, "btnImport", "Import");
@@ -271,8 +301,6 @@ TfrmImortLstYrOpts::TfrmImortLstYrOpts(LastYearImportController& controller, fs:
     root->addLayout(select);
     root->addLayout(buttons);
     FitToScreen(*this, QSize(560, 400));
-    GuardedConnect(grdCompanies->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                   [this](int column) { sortBy(column); });
     GuardedConnect(btnSelectAll, &QPushButton::clicked, this, [this] { setAll(true); });
     GuardedConnect(btnUnselectAll, &QPushButton::clicked, this, [this] { setAll(false); });
     GuardedConnect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
@@ -280,57 +308,31 @@ TfrmImortLstYrOpts::TfrmImortLstYrOpts(LastYearImportController& controller, fs:
     buildList();
 }
 
+TfrmImortLstYrOpts::~TfrmImortLstYrOpts() = default;
+
 bool TfrmImortLstYrOpts::buildList() {
     const auto rows =
         ImportableLastYearCompanies(yearFolder_, LastYearFolder(yearFolder_), slotCount_);
-    grdCompanies->setSortingEnabled(false);
-    grdCompanies->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const LastYearCompany& c = rows[static_cast<std::size_t>(r)];
-        auto* tick = new QTableWidgetItem;
-        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        tick->setCheckState(Qt::Checked);
-        grdCompanies->setItem(r, 0, tick);
-        grdCompanies->setItem(r, 1, new QTableWidgetItem(Q(c.number)));
-        grdCompanies->setItem(r, 2, new QTableWidgetItem(Q(c.name)));
-    }
+    // The rows take their places in the order the user chose last.
+    companies_->emptyDataSet();
+    for (const LastYearCompany& c : rows) companies_->appendRow({true, c.number, c.name});
     grdCompanies->resizeColumnToContents(0);
     grdCompanies->resizeColumnToContents(1);
-    sortBy(1);
+    if (companies_->rowCount() > 0) grdCompanies->setCurrentIndex(model_->index(0, 0));
     return !rows.empty();
 }
 
-void TfrmImortLstYrOpts::sortBy(int column) {
-    // Sorting by the ticks means sorting by their state.
-    if (column == 0) {
-        for (int r = 0; r < grdCompanies->rowCount(); ++r)
-            if (QTableWidgetItem* it = grdCompanies->item(r, 0))
-                it->setText(it->checkState() == Qt::Checked ? QStringLiteral(" ")
-                                                            : QStringLiteral("  "));
-    }
-    grdCompanies->sortItems(column, Qt::AscendingOrder);
-    for (int c = 0; c < grdCompanies->columnCount(); ++c) {
-        QTableWidgetItem* header = grdCompanies->horizontalHeaderItem(c);
-        if (!header) continue;
-        QFont f = header->font();
-        f.setBold(c == column);
-        header->setFont(f);
-    }
-}
-
 void TfrmImortLstYrOpts::setAll(bool ticked) {
-    for (int r = 0; r < grdCompanies->rowCount(); ++r)
-        if (QTableWidgetItem* it = grdCompanies->item(r, 0))
-            it->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    for (int r = 0; r < companies_->rowCount(); ++r) companies_->setValue(r, kImportField, ticked);
 }
 
 std::vector<LastYearCompany> TfrmImortLstYrOpts::ticked() const {
     std::vector<LastYearCompany> out;
-    for (int r = 0; r < grdCompanies->rowCount(); ++r) {
-        const QTableWidgetItem* tick = grdCompanies->item(r, 0);
-        if (!tick || tick->checkState() != Qt::Checked) continue;
-        out.push_back({grdCompanies->item(r, 1)->text().toStdString(),
-                       grdCompanies->item(r, 2)->text().toStdString()});
+    for (int r = 0; r < companies_->rowCount(); ++r) {
+        const bool* on = std::get_if<bool>(&companies_->value(r, kImportField));
+        if (!on || !*on) continue;
+        out.push_back({std::get<std::string>(companies_->value(r, "SlotNumber")),
+                       std::get<std::string>(companies_->value(r, "Name"))});
     }
     std::sort(out.begin(), out.end(), [](const LastYearCompany& a, const LastYearCompany& b) {
         return a.number < b.number;
@@ -359,7 +361,7 @@ bool ShowImportCompaniesFromLastYear(LastYearImportController& controller,
                                      QWidget* parent) {
     TfrmImortLstYrOpts form(controller, yearFolder, kCompanySlotCount, parent);
     form.offerSetting = &setting;
-    if (form.grdCompanies->rowCount() > 0) RunModal(form);
+    if (form.grdCompanies->model()->rowCount() > 0) RunModal(form);
     return true;
 }
 

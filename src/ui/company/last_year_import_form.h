@@ -12,21 +12,24 @@
 
 #include <QDialog>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "company/last_year_import.h"
+#include "data/client_dataset.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace tv {
 
+class ClientDataSetModel;
 class CompanySession;
 class TMainForm25;
 
@@ -90,13 +93,17 @@ class TfrmImortLstYrOpts : public QDialog {
 public:
     TfrmImortLstYrOpts(LastYearImportController& controller, std::filesystem::path yearFolder,
                        int slotCount, QWidget* parent = nullptr);
+    ~TfrmImortLstYrOpts() override;
 
     // Builds the list again; false when it has no row.
     bool buildList();
     std::vector<LastYearCompany> ticked() const;
 
     QLabel* lblSelect = nullptr;
-    QTableWidget* grdCompanies = nullptr;
+    // The companies, ordered by a clicked title as every list of the
+    // program is (the "Import" ticks, the slots, the names), the ordering
+    // title bold; first by slot.
+    QTableView* grdCompanies = nullptr;
     QPushButton* btnSelectAll = nullptr;
     QPushButton* btnUnselectAll = nullptr;
     QPushButton* btnImport = nullptr;
@@ -109,8 +116,10 @@ public:
     OfferImportSetting* offerSetting = nullptr;
 
 private:
-    void sortBy(int column);
     void setAll(bool ticked);
+    // The model comes after the list it watches, so that it goes first.
+    std::unique_ptr<ClientDataSet> companies_;
+    std::unique_ptr<ClientDataSetModel> model_;
     LastYearImportController& controller_;
     std::filesystem::path yearFolder_;
     int slotCount_;

@@ -75,8 +75,10 @@ TfrmUpdIBAN::TfrmUpdIBAN(xbase::Database& db, const std::string& companyName, Pr
     GuardedConnect(btnReport, &QPushButton::clicked, this, [this] { btnReportClick(); });
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     FitToScreen(*this, QSize(720, 480));
-    // Return runs the update, as the default button; the link is reached by Tab.
-    btnUpdate->setFocus();
+    // The keyboard starts at the top, so that Tab walks the form as it is
+    // read: the link, the log, then the buttons.  Return in the log still
+    // runs the update, the default button.
+    lblIbanLookup->setFocus();
 }
 
 void TfrmUpdIBAN::showCounts() {

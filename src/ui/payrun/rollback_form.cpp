@@ -101,7 +101,7 @@ public:
             bold.setBold(true);
             return bold;
         }
-        if (role == Qt::TextAlignmentRole && i.column() == 5)
+        if (role == Qt::TextAlignmentRole && i.column() == 4)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole) return {};
         const RollbackPaymentRow& p = c_.payments()[std::size_t(i.row())];
@@ -115,25 +115,25 @@ public:
             case 3:
                 return Q(p.month);
             case 4:
-                return Q(p.payNdx);
-            case 5:
                 return MoneyText(p.grossPay);
-            case 6:
+            case 5:
                 return p.insWeeks;
-            case 7:
+            case 6:
                 return Q(p.prsiClass);
-            case 8:
+            case 7:
                 return Q(p.submitCfm);
-            case 9:
+            case 8:
                 return Q(p.lineItemId);
+            case 9:
+                return Q(p.payNdx);
             default:
                 return Q(p.rpnNum);
         }
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
         static const char* const kTitles[] = {
-            "Date",    "Week",       "Pay~Freq.",     "Month",        "PayNdx", "Gross Pay",
-            "Ins~Wks", "PRSI~Class", "Submit~Status", "Line Item ID", "RPN",    ""};
+            "Date",       "Week",          "Pay~Freq.",    "Month",  "Gross Pay", "Ins~Wks",
+            "PRSI~Class", "Submit~Status", "Line Item ID", "PayNdx", "RPN",       ""};
         if (o != Qt::Horizontal || role != Qt::DisplayRole || s < 0 || s > 10) return {};
         return Title(kTitles[s]);
     }
@@ -226,7 +226,7 @@ TfrmRollback::TfrmRollback(xbase::Database& db, QWidget* parent)
     grdPayments = NewGrid(nullptr, "grdPayments", payments_, style);
     const int employeeWidths[] = {50, 110, 130, 80};
     for (int c = 0; c < 4; ++c) grdEmployees->setColumnWidth(c, employeeWidths[c]);
-    const int paymentWidths[] = {84, 48, 76, 50, 54, 90, 44, 48, 58, 160, 44};
+    const int paymentWidths[] = {84, 48, 76, 50, 90, 44, 48, 58, 160, 54, 44};
     for (int c = 0; c < 11; ++c) grdPayments->setColumnWidth(c, paymentWidths[c]);
     for (QTableView* grid : {grdEmployees, grdPayments})
         grid->horizontalHeader()->setMinimumHeight(40);

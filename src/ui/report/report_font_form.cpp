@@ -126,8 +126,22 @@ void TReportFontForm::changeClick(int line) {
 }
 
 void TReportFontForm::closeClick() {
-    if (prompter_.yesNo("Save Changes? ")) fonts_.dotMatrix = dotMatrix_->isChecked();
+    switch (prompter_.yesNoCancel("Save Changes? ")) {
+        case PromptButton::Yes:
+            fonts_.dotMatrix = dotMatrix_->isChecked();
+            break;
+        case PromptButton::No:
+            break;
+        default:
+            return;  // back to the dialog, the tick as it is
+    }
     accept();
+}
+
+void TReportFontForm::reject() {
+    // Esc and the window's close button ask as "Close" does, so that the
+    // tick is never dropped without a word.
+    closeClick();
 }
 
 }  // namespace tv

@@ -2,9 +2,11 @@
 // TReportFontForm, "Report Font Selection": the five report fonts, each on
 // a sample panel with its name, "Size: " and a "Change" button, and the
 // check box "Dot Matrix Fonts Only ?".  A font chosen with "Change" takes
-// effect at once, in whole points as it is stored; closing asks "Save
-// Changes? ": Yes also takes the check box into the dot-matrix option, No
-// leaves the option as it was (the fonts already chosen stay).
+// effect at once, in whole points as it is stored; closing, by "Close",
+// Return, Esc or the window's close button, asks "Save Changes? ": Yes
+// also takes the check box into the dot-matrix option, No leaves the
+// option as it was (the fonts already chosen stay), Cancel goes back to
+// the dialog.
 
 #include <QDialog>
 #include <array>
@@ -33,6 +35,8 @@ public:
     // "Change" on line 0 to 4 (heading 1, 2, 3, detail, date-time).
     void changeClick(int line);
     void closeClick();
+    // Esc, or the window closed: as "Close".
+    void reject() override;
 
 private:
     FontSpec& fontOf(int line);

@@ -3,11 +3,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/table_names.h"
 #include "platform/values/text.h"
@@ -32,8 +34,8 @@ QLineEdit* Edit(QWidget* parent, const char* name, int maxLength, bool upper = f
 
 // ---- Scheme ---------------------------------------------------------------------------
 
-TfrmAddSchm::TfrmAddSchm(SettingsController& controller, QWidget* parent)
-    : QDialog(parent), c_(controller) {
+TfrmAddSchm::TfrmAddSchm(SettingsController& controller, SchemeEdits pending, QWidget* parent)
+    : QDialog(parent), c_(controller), pending_(std::move(pending)) {
     setObjectName("frmAddSchm");
     setWindowTitle("Add PRSA Scheme");
     setMinimumWidth(300);  // the title is not cut by the window's buttons
@@ -50,16 +52,20 @@ TfrmAddSchm::TfrmAddSchm(SettingsController& controller, QWidget* parent)
     GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::string TfrmAddSchm::reference() const {
-    return TrimBlanks(edtReference->text().toStdString());
-}
-
 void TfrmAddSchm::saveClick() {
-    if (c_.schemeRefFree(reference())) accept();
+    const std::optional<std::string> ref =
+        c_.newSchemeRef(edtReference->text().toStdString(), pending_);
+    if (!ref) {
+        edtReference->setFocus();
+        return;
+    }
+    reference_ = *ref;
+    accept();
 }
 
-std::string AddPrsaScheme(SettingsController& controller, QWidget* parent) {
-    TfrmAddSchm dlg(controller, parent);
+std::string AddPrsaScheme(SettingsController& controller, const SchemeEdits& pending,
+                          QWidget* parent) {
+    TfrmAddSchm dlg(controller, pending, parent);
     return dlg.exec() == QDialog::Accepted ? dlg.reference() : std::string();
 }
 
@@ -109,6 +115,9 @@ TfrmProvDet::TfrmProvDet(SettingsController& controller, char mode, int row, QWi
     main->addWidget(grpSchemes);
     main->addLayout(buttons);
 
+    // Return moves on (keyPressEvent): no button is pressed by it.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+
     GuardedConnect(btnAddScheme, &QPushButton::clicked, this, &TfrmProvDet::addSchemeClick);
     GuardedConnect(btnDelScheme, &QPushButton::clicked, this, &TfrmProvDet::deleteSchemeClick);
     GuardedConnect(btnSave, &QPushButton::clicked, this, &TfrmProvDet::saveClick);
@@ -130,6 +139,7 @@ TfrmProvDet::TfrmProvDet(SettingsController& controller, char mode, int row, QWi
         edtFax->setText(Q(p.fax));
         edtEmail->setText(Q(p.email));
         edtID->setReadOnly(true);
+        pending_.provId = p.id;
     }
     showSchemes();
     if (mode == 'A') {
@@ -156,14 +166,14 @@ ProviderRecord TfrmProvDet::typed() const {
 
 void TfrmProvDet::showSchemes() {
     lstSchemes->clear();
-    for (const std::string& ref : c_.schemesOf(TrimBlanks(edtID->text().toStdString())))
+    for (const std::string& ref : c_.schemesOf(pending_.provId, pending_))
         lstSchemes->addItem(Q(ref));
     if (lstSchemes->count() > 0) lstSchemes->setCurrentRow(0);
     btnDelScheme->setEnabled(lstSchemes->count() > 0);
 }
 
 bool TfrmProvDet::idLeft() {
-    if (mode_ != 'A' || row_ >= 0) return true;
+    if (mode_ != 'A' || edtID->isReadOnly()) return true;
     if (!c_.providerIdFree(edtID->text().toStdString())) {
         edtID->clear();
         return false;
@@ -175,24 +185,34 @@ bool TfrmProvDet::idLeft() {
 }
 
 void TfrmProvDet::addSchemeClick() {
-    if (TrimBlanks(edtID->text().toStdString()).empty()) return;
-    // The provider is on file before its first scheme.
-    if (row_ < 0) {
-        const int row = c_.storeProvider(-1, typed());
-        if (row < 0) return focusRefusedBox();
-        row_ = row;
+    const std::string id = TrimBlanks(edtID->text().toUpper().toStdString());
+    if (id.empty()) return;
+    // The schemes of a provider being added are filed under its ID: the
+    // first of them fixes it.  Nothing is stored before "Save".
+    if (!edtID->isReadOnly()) {
+        if (!c_.providerIdFree(id)) {
+            edtID->clear();
+            edtID->setFocus();
+            return;
+        }
         edtID->setReadOnly(true);
+        pending_.provId = id;
     }
-    const std::string ref = AddPrsaScheme(c_, this);
+    const std::string ref = AddPrsaScheme(c_, pending_, this);
     if (ref.empty()) return;
-    c_.addScheme(c_.providers.at(static_cast<std::size_t>(row_)).rec.id, ref);
+    pending_.added.push_back(ref);
     showSchemes();
+    lstSchemes->setCurrentRow(lstSchemes->count() - 1);
 }
 
 void TfrmProvDet::deleteSchemeClick() {
     if (!lstSchemes->currentItem()) return;
-    c_.deleteScheme(TrimBlanks(edtID->text().toStdString()),
-                    lstSchemes->currentItem()->text().toStdString());
+    const std::string ref = lstSchemes->currentItem()->text().toStdString();
+    const auto added = std::find(pending_.added.begin(), pending_.added.end(), ref);
+    if (added != pending_.added.end())
+        pending_.added.erase(added);
+    else
+        pending_.deleted.push_back(ref);
     showSchemes();
 }
 
@@ -201,10 +221,20 @@ void TfrmProvDet::saveClick() {
         c_.providerIdFree("");  // tells the user the ID is needed
         return;
     }
-    const int stored = c_.storeProvider(row_, typed());
+    const int stored = c_.storeProvider(row_, typed(), pending_);
     if (stored < 0) return focusRefusedBox();
     row_ = stored;
+    pending_.added.clear();
+    pending_.deleted.clear();
     accept();
+}
+
+void TfrmProvDet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QLineEdit* TfrmProvDet::box(std::string_view field) const {

@@ -1,12 +1,16 @@
 #pragma once
 // The PRSA provider dialog TfrmProvDet and the scheme dialog TfrmAddSchm.
 //
-// What either dialog saves is on file at once: "Save" stores the
-// provider, the first "&Add" of a scheme stores a provider being added,
-// and a scheme added or deleted is written there and then.  So "Cancel"
-// afterwards, of this dialog or of the settings form, keeps the provider
-// with its schemes and drops only what was typed since.  A refused text
-// puts the focus in the box the message names.
+// The provider dialog is all or nothing: the schemes added and deleted in
+// it are held with the provider's texts until "Save", which stores them
+// together at once; "Cancel", Esc or closing the window leaves the tables
+// as they were, so a provider being added leaves no record, nor any
+// scheme.  The first "&Add" of a scheme fixes the ID of a provider being
+// added (it must be free), as its schemes are filed under it.  What
+// "Save" stored stays when the settings form is cancelled afterwards.
+// Return and Enter move to the next control, as in the settings form:
+// no button of the dialog is pressed by them.  A refused text puts the
+// focus in the box the message names.
 
 #include <QDialog>
 #include <string>
@@ -14,6 +18,7 @@
 #include "settings/settings_controller.h"
 
 class QGroupBox;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -23,9 +28,12 @@ namespace tv {
 class TfrmAddSchm : public QDialog {
     Q_OBJECT
 public:
-    TfrmAddSchm(SettingsController& controller, QWidget* parent = nullptr);
-    // The reference typed, once saved.
-    std::string reference() const;
+    // `pending`: what the provider's dialog holds unsaved, so that a
+    // reference added there is taken and one deleted there is free.
+    TfrmAddSchm(SettingsController& controller, SchemeEdits pending = {},
+                QWidget* parent = nullptr);
+    // The reference saved, in capitals; "" until then.
+    std::string reference() const { return reference_; }
 
     QLineEdit* edtReference = nullptr;
     QPushButton* btnSave = nullptr;
@@ -34,10 +42,13 @@ public:
 private:
     void saveClick();
     SettingsController& c_;
+    SchemeEdits pending_;
+    std::string reference_;
 };
 
 // Shows TfrmAddSchm; the reference when saved, else "".
-std::string AddPrsaScheme(SettingsController& controller, QWidget* parent = nullptr);
+std::string AddPrsaScheme(SettingsController& controller, const SchemeEdits& pending,
+                          QWidget* parent = nullptr);
 
 class TfrmProvDet : public QDialog {
     Q_OBJECT
@@ -47,6 +58,8 @@ public:
     ~TfrmProvDet() override;
 
     int row() const { return row_; }
+    // The schemes added and deleted since the dialog opened, unsaved.
+    const SchemeEdits& pendingSchemes() const { return pending_; }
 
     QLineEdit* edtID = nullptr;
     QLineEdit* edtName = nullptr;
@@ -69,6 +82,9 @@ public:
     void deleteSchemeClick();
     void saveClick();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     ProviderRecord typed() const;
     // The box of a PRSAPROV field; nullptr for another name.
@@ -78,6 +94,7 @@ private:
     SettingsController& c_;
     char mode_;
     int row_;
+    SchemeEdits pending_;
 };
 
 // Shows TfrmProvDet modally; true when it ended with "Save".

@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTest>
 #include <filesystem>
 
 #include "common/backup_test_util.h"
@@ -99,8 +103,8 @@ TEST(LastYearImportForms, EachFormIsDrawnWithItsChoices) {
     Render(backup, "last_year_import_backup.png");
 
     tv::TfrmImortLstYrOpts offer(r.controller, r.year, 10);
-    ASSERT_EQ(offer.grdCompanies->rowCount(), 1);  // 001 exists this year
-    EXPECT_EQ(offer.grdCompanies->item(0, 1)->text(), "004");
+    ASSERT_EQ(offer.grdCompanies->model()->rowCount(), 1);  // 001 exists this year
+    EXPECT_EQ(offer.grdCompanies->model()->index(0, 1).data().toString(), "004");
     Render(offer, "last_year_import_offer.png");
 }
 
@@ -140,20 +144,27 @@ TEST(LastYearImportForms, TheOfferImportsTheTickedCompaniesAndCanBeSilenced) {
         o.companyName = "Imported " + std::to_string(asked.size());
         return std::optional<tv::LastYearImportOptions>(o);
     };
-    ASSERT_EQ(offer.grdCompanies->rowCount(), 2);
+    QAbstractItemModel* list = offer.grdCompanies->model();
+    ASSERT_EQ(list->rowCount(), 2);
     offer.btnUnselectAll->click();
     EXPECT_TRUE(offer.ticked().empty());
     offer.btnSelectAll->click();
-    offer.grdCompanies->item(1, 0)->setCheckState(Qt::Unchecked);  // 006 stays
+    offer.show();
+    QApplication::setActiveWindow(&offer);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&offer));
+    offer.grdCompanies->setFocus();
+    offer.grdCompanies->setCurrentIndex(list->index(1, 0));
+    QTest::keyClick(offer.grdCompanies, Qt::Key_Space);  // 006 stays
+    EXPECT_EQ(list->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     offer.btnImportClick();
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_TRUE(fs::exists(r.year / "004" / "ACCOUNT.DBF") ||
                 fs::exists(r.year / "004" / "Account.dbf"));
-    ASSERT_EQ(offer.grdCompanies->rowCount(), 1);
-    EXPECT_EQ(offer.grdCompanies->item(0, 1)->text(), "006");
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->index(0, 1).data().toString(), "006");
     offer.btnImportClick();
     EXPECT_EQ(asked.size(), 2u);
-    EXPECT_EQ(offer.grdCompanies->rowCount(), 0);
+    EXPECT_EQ(list->rowCount(), 0);
     EXPECT_EQ(r.prompts.shown().back().text, tv::kAllImportedText);
 
     // "Do not show this screen again" turns the offer off for good.
@@ -166,6 +177,74 @@ TEST(LastYearImportForms, TheOfferImportsTheTickedCompaniesAndCanBeSilenced) {
     again.btnClose->click();
     EXPECT_FALSE(setting(""));
     EXPECT_EQ(tv::AppSettings(r.dir / "settings.ini").text(tv::kOfferImportKey), "N");
+}
+
+// A click on a title of the offer ordered by plain text, and always the
+// same way: the list orders as every list of the program does, an accented
+// or small first letter among its base letters, the other way round on
+// the next click, the ordering title bold; a tick stays with its company.
+TEST(LastYearImportForms, TheOfferOrdersByAClickedTitleAsEveryListDoes) {
+    Root r;
+    const std::pair<const char*, const char*> companies[] = {
+        {"006", "Zeal Foods"}, {"007", "Ó Briain Teo"}, {"008", "obair Ltd"}, {"009", "Nolan"}};
+    for (const auto& [no, name] : companies) {
+        fs::create_directories(r.last / no);
+        for (const auto& e : fs::directory_iterator(r.last / "004"))
+            fs::copy_file(e.path(), r.last / no / e.path().filename());
+        tv::xbase::Database db(r.last / no);
+        auto acc = db.cursor(tv::tbl::Account);
+        ASSERT_TRUE(acc.first());
+        acc.edit();
+        acc.setString(tv::fld::CONAME, name);
+        acc.post();
+        db.closeAll();
+    }
+    tv::TfrmImortLstYrOpts offer(r.controller, r.year, 10);
+    offer.show();
+    QApplication::setActiveWindow(&offer);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&offer));
+    QTableView* grid = offer.grdCompanies;
+    QAbstractItemModel* list = grid->model();
+    const auto column = [&](int c) {
+        std::vector<std::string> out;
+        for (int row = 0; row < list->rowCount(); ++row)
+            out.push_back(list->index(row, c).data().toString().toStdString());
+        return out;
+    };
+    const auto click = [&](int c) {
+        QHeaderView* header = grid->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
+                                 header->height() / 2));
+    };
+    const auto bold = [&](int c) {
+        return list->headerData(c, Qt::Horizontal, Qt::FontRole).value<QFont>().bold();
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(column(1), (Names{"004", "006", "007", "008", "009"}));
+    EXPECT_TRUE(bold(1));
+    click(2);
+    EXPECT_EQ(column(2),
+              (Names{"Nolan", "Ó Briain Teo", "obair Ltd", "Rathmore Bakes 2024", "Zeal Foods"}));
+    EXPECT_TRUE(bold(2));
+    EXPECT_FALSE(bold(1));
+    click(2);
+    EXPECT_EQ(column(2),
+              (Names{"Zeal Foods", "Rathmore Bakes 2024", "obair Ltd", "Ó Briain Teo", "Nolan"}));
+    EXPECT_TRUE(bold(2));
+
+    // Untick "obair Ltd" with Space, then order by the ticks.
+    grid->setFocus();
+    grid->setCurrentIndex(list->index(2, 0));
+    QTest::keyClick(grid, Qt::Key_Space);
+    click(0);
+    EXPECT_TRUE(bold(0));
+    EXPECT_EQ(column(2).front(), "obair Ltd");
+    EXPECT_EQ(list->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    std::vector<std::string> ticked;
+    for (const tv::LastYearCompany& c : offer.ticked()) ticked.push_back(c.number);
+    EXPECT_EQ(ticked, (Names{"004", "006", "007", "009"}));
+    Render(offer, "last_year_import_offer_sorted.png");
 }
 
 TEST(LastYearImportCommands, AreWiredAndRefuseACompanyWithEmployees) {

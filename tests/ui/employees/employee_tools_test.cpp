@@ -534,8 +534,36 @@ TEST_F(DemoCompanyTools, ACompanyDetailRefusedForItsLettersIsSaidOnceAndCreatesN
 // The links of the tools were reached by no key (labels that opened them
 // on a click only): each is one stop of Tab and Shift+Tab where it stands
 // on the form, Return and Space open its page through the program's
-// opener, and Esc still leaves the form.  The default button keeps the
-// focus on opening, so that Return still runs the tool.
+// opener, and Esc still leaves the form.
+// Generate BIC and IBAN opened on "Update" at the bottom, so its link at
+// the top came after "Close": the keyboard now starts at the link and
+// Tab walks the form as it is read, and Return from the log still runs
+// the update.
+TEST_F(DemoCompanyTools, GenerateIbansIsWalkedByTabFromTheTopAsItIsRead) {
+    tv::TfrmUpdIBAN form(db(), "Tallyvane Demo Bakery Ltd", prompter_, {}, nullptr,
+                         [](const fs::path&, tv::Date, QWidget*) {});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QWidget* start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr);
+    std::vector<QWidget*> round = tvtest::TabRound(start, true);
+    round.insert(round.begin(), start);
+    EXPECT_EQ(tvtest::FocusNames(round),
+              (std::vector<std::string>{"lblIbanLookup", "memChanges", "btnUpdate", "btnReport",
+                                        "btnClose"}));
+    EXPECT_EQ(tvtest::FocusNames(round), tvtest::FocusNames(tvtest::VisualOrder(&form, round)));
+    EXPECT_THAT(tvtest::TabRoundFaults(start), ::testing::IsEmpty());
+    QTest::keyClick(form.lblIbanLookup, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.memChanges);
+    prompter_.answer(tv::PromptButton::Ok);  // "Update Complete"
+    QTest::keyClick(form.memChanges, Qt::Key_Return);
+    EXPECT_TRUE(form.controller().updateRun());
+    EXPECT_TRUE(form.isVisible());
+    SavePng(form, "iban_generation_opened.png");
+    form.accept();
+}
+
 TEST_F(DemoCompanyTools, EachLinkIsReachedByTabAndOpenedByReturnOrSpace) {
     tv::GridKeys gridKeys;  // as the program has for its lifetime
     std::vector<std::string> opened;
@@ -557,7 +585,6 @@ TEST_F(DemoCompanyTools, EachLinkIsReachedByTabAndOpenedByReturnOrSpace) {
     {
         tv::TfrmUpdIBAN form(db(), "Tallyvane Demo Bakery Ltd", prompter_);
         ASSERT_TRUE(activate(form));
-        EXPECT_EQ(QApplication::focusWidget(), form.btnUpdate);
         EXPECT_THAT(tvtest::TabRoundFaults(form.btnUpdate), ::testing::IsEmpty());
         EXPECT_THAT(tvtest::VisualOrderFaults(&form, form.btnUpdate), ::testing::IsEmpty());
         const std::vector<QWidget*> round = tvtest::TabRound(form.btnUpdate, true);

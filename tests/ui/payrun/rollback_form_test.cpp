@@ -81,8 +81,19 @@ TEST_F(RollbackForms, TheDialogListsPaymentsAndMarksTheRowsThatGo) {
               "Last\nProcessed");
     QAbstractItemModel* payments = form.grdPayments->model();
     ASSERT_EQ(payments->rowCount(), 2);
-    EXPECT_EQ(payments->index(1, 8).data().toString(), "P");
-    EXPECT_EQ(payments->index(1, 9).data().toString(), "TV1-0001-02");
+    // The sheet's index stands between the line item and the RPN.
+    std::vector<std::string> titles;
+    for (int c = 0; c < payments->columnCount(); ++c)
+        titles.push_back(payments->headerData(c, Qt::Horizontal).toString().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Date", "Week", "Pay\nFreq.", "Month", "Gross Pay",
+                                                "Ins\nWks", "PRSI\nClass", "Submit\nStatus",
+                                                "Line Item ID", "PayNdx", "RPN"}));
+    EXPECT_EQ(payments->index(1, 4).data().toString(), "780.00");
+    EXPECT_EQ(payments->index(1, 4).data(Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(payments->index(1, 7).data().toString(), "P");
+    EXPECT_EQ(payments->index(1, 8).data().toString(), "TV1-0001-02");
+    EXPECT_EQ(payments->index(1, 9).data().toString(), "01");
     EXPECT_EQ(form.grdPayments->currentIndex().row(), 1) << "the last payment is selected";
     form.grdPayments->setCurrentIndex(payments->index(0, 0));
     EXPECT_EQ(form.controller().currentPayment(), 0);

@@ -6,8 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QTest>
 #include <filesystem>
 
 #include "common/layout_check.h"
@@ -44,6 +46,53 @@ TEST(TReportFontForm, AChosenFontTakesEffectAtOnceAndTheAnswerDecidesTheDotMatri
         EXPECT_EQ(prompter.shownTexts(), std::vector<std::string>{"Save Changes? "});
         EXPECT_EQ(fonts.dotMatrix, yes);
         EXPECT_EQ(fonts.detail.pointSize, 11);  // kept either way
+    }
+}
+
+// Esc closed the dialog without a word and dropped the tick set in it:
+// Esc and Return ask "Save Changes? " as "Close" does; Yes keeps the tick,
+// No leaves the option as it was, Cancel goes back to the dialog with the
+// tick still set.
+TEST(TReportFontForm, EscAndReturnAskAsCloseDoesAndCancelStays) {
+    const struct {
+        Qt::Key key;
+        tv::PromptButton answer;
+        bool closed;
+        bool dotMatrix;
+    } cases[] = {
+        {Qt::Key_Escape, tv::PromptButton::Yes, true, true},
+        {Qt::Key_Escape, tv::PromptButton::No, true, false},
+        {Qt::Key_Escape, tv::PromptButton::Cancel, false, false},
+        {Qt::Key_Return, tv::PromptButton::Yes, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " " + std::string(tv::PromptButtonName(c.answer)));
+        tv::ReportFonts fonts = tv::DefaultReportFonts();
+        tv::ScriptedPrompter prompter;
+        prompter.answer(c.answer);
+        tv::TReportFontForm form(fonts, prompter, [](const tv::FontSpec&, bool) {
+            return std::optional<tv::FontSpec>();
+        });
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        auto* tick = form.findChild<QCheckBox*>("DotMatrixCheckBox");
+        tick->setFocus();
+        QTest::keyClick(tick, Qt::Key_Space);
+        ASSERT_TRUE(tick->isChecked());
+        QTest::keyClick(tick, c.key);
+        EXPECT_EQ(prompter.shownTexts(), std::vector<std::string>{"Save Changes? "});
+        EXPECT_EQ(prompter.shown().back().defaultButton, tv::PromptButton::Yes);
+        EXPECT_EQ(form.isVisible(), !c.closed);
+        EXPECT_EQ(fonts.dotMatrix, c.dotMatrix);
+        if (!c.closed) {
+            EXPECT_TRUE(tick->isChecked());
+            prompter.answer(tv::PromptButton::Yes);
+            QTest::keyClick(tick, Qt::Key_Escape);
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_TRUE(fonts.dotMatrix);
+        }
+        EXPECT_EQ(prompter.pending(), 0u);
     }
 }
 

@@ -1250,4 +1250,132 @@ TEST_F(SettingsFormTest, ARefusedBoxLeftByAClickOnSaveSaysSoOnceAndSavesNothing)
     form->close();
 }
 
+// The provider dialog is all or nothing.  Return in a box pressed the
+// schemes' "&Add", which stored the half-typed provider before asking for
+// a scheme, so "Cancel" (or Esc) then left it on file: Return now moves to
+// the next control and presses nothing, and a provider added with a
+// scheme and then cancelled leaves neither; "Save" stores both together.
+TEST_F(SettingsFormTest, AnAddedProviderAndItsSchemesAreStoredBySaveOrNotAtAll) {
+    auto form = openForm();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::Prsa));
+    const int providers = rows("PRSAPROV");
+    const int schemes = rows("PRSASCHEM");
+    const int audits = rows("TRANSLOG");
+    enum class End { Cancel, Esc, Save };
+    for (const End end : {End::Cancel, End::Esc, End::Save}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        tv::TfrmProvDet prov(form->controller(), 'A', -1, form.get());
+        prov.show();
+        QApplication::setActiveWindow(&prov);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&prov));
+        ASSERT_EQ(QApplication::focusWidget(), prov.edtID);
+        // A scheme dialog that Return opens is closed, and seen.
+        bool schemeAsked = false;
+        const auto pressReturn = [&](QWidget* box) {
+            QTimer::singleShot(0, [&] {
+                if (auto* d = qobject_cast<tv::TfrmAddSchm*>(QApplication::activeModalWidget())) {
+                    schemeAsked = true;
+                    d->reject();
+                }
+            });
+            QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        QTest::keyClicks(prov.edtID, "new01");
+        pressReturn(prov.edtID);
+        EXPECT_EQ(QApplication::focusWidget(), prov.edtName);
+        QTest::keyClicks(prov.edtName, "New Pensions");
+        pressReturn(prov.edtName);
+        EXPECT_EQ(QApplication::focusWidget(), prov.edtContact);
+        prov.edtEmail->setFocus();
+        pressReturn(prov.edtEmail);
+        EXPECT_FALSE(schemeAsked);
+        EXPECT_TRUE(prov.isVisible());
+        EXPECT_EQ(rows("PRSAPROV"), providers);
+
+        // Two schemes by their button; the second reference is the first
+        // again, refused as taken though not yet on file.
+        const auto addScheme = [&](const char* ref, bool taken) {
+            QTimer::singleShot(0, [&, ref, taken] {
+                auto* d = qobject_cast<tv::TfrmAddSchm*>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                QTest::keyClicks(d->edtReference, ref);
+                if (taken) prompter_.answer(PromptButton::Ok);
+                QTest::mouseClick(d->btnSave, Qt::LeftButton);
+                if (taken) {
+                    EXPECT_TRUE(d->isVisible());
+                    EXPECT_EQ(prompter_.shown().back().text,
+                              "This Scheme Reference is already in use ...\r\n\r\n*SCH01\r\n"
+                              "*Provider ID: NEW01\r\n\r\nPlease try another !");
+                    d->reject();
+                }
+            });
+            QTest::mouseClick(prov.btnAddScheme, Qt::LeftButton);
+        };
+        addScheme("sch01", false);
+        addScheme("sch01", true);
+        EXPECT_EQ(prov.lstSchemes->count(), 1);
+        EXPECT_TRUE(prov.edtID->isReadOnly());
+        EXPECT_EQ(rows("PRSAPROV"), providers);
+        EXPECT_EQ(rows("PRSASCHEM"), schemes);
+
+        if (end == End::Cancel) QTest::mouseClick(prov.btnCancel, Qt::LeftButton);
+        if (end == End::Esc) {
+            QApplication::setActiveWindow(&prov);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&prov));
+            QTest::keyClick(prov.focusWidget() ? prov.focusWidget() : &prov, Qt::Key_Escape);
+        }
+        if (end == End::Save) QTest::mouseClick(prov.btnSave, Qt::LeftButton);
+        EXPECT_FALSE(prov.isVisible());
+        const bool saved = end == End::Save;
+        EXPECT_EQ(onFile("PRSAPROV", "Tag1", "NEW01"), saved);
+        EXPECT_EQ(onFile("PRSASCHEM", "Tag2", "SCH01"), saved);
+        EXPECT_EQ(rows("PRSAPROV"), providers + saved);
+        EXPECT_EQ(rows("PRSASCHEM"), schemes + saved);
+        EXPECT_EQ(rows("TRANSLOG"), audits + 2 * saved);  // the provider's row and the scheme's
+        EXPECT_EQ(form->controller().schemesOf("NEW01"),
+                  saved ? std::vector<std::string>{"SCH01"} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(prompter_.pending(), 0u);
+    form->btnSave->click();
+}
+
+// Changing a provider holds its schemes added and deleted until "Save" as
+// well: "Cancel" leaves the ones on file as they were, and a reference
+// deleted in the dialog may be added again in it.
+TEST_F(SettingsFormTest, SchemesChangedInAProviderDialogAreKeptOnlyBySave) {
+    auto form = openForm();
+    ASSERT_EQ(form->controller().storeProvider(-1, {"AB1", "Acme Pensions"}), 0);
+    ASSERT_TRUE(form->controller().addScheme("AB1", "ACME01"));
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved" : "cancelled");
+        tv::TfrmProvDet prov(form->controller(), 'C', 0, form.get());
+        prov.show();
+        QApplication::setActiveWindow(&prov);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&prov));
+        ASSERT_EQ(prov.lstSchemes->count(), 1);
+        QTest::mouseClick(prov.btnDelScheme, Qt::LeftButton);
+        EXPECT_EQ(prov.lstSchemes->count(), 0);
+        for (const char* ref : {"acme02", "acme01"}) {
+            QTimer::singleShot(0, [&, ref] {
+                auto* d = qobject_cast<tv::TfrmAddSchm*>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                QTest::keyClicks(d->edtReference, ref);
+                QTest::mouseClick(d->btnSave, Qt::LeftButton);
+            });
+            QTest::mouseClick(prov.btnAddScheme, Qt::LeftButton);
+        }
+        EXPECT_EQ(prov.lstSchemes->count(), 2);
+        EXPECT_FALSE(onFile("PRSASCHEM", "Tag2", "ACME02"));
+        QTest::mouseClick(save ? prov.btnSave : prov.btnCancel, Qt::LeftButton);
+        EXPECT_TRUE(onFile("PRSASCHEM", "Tag2", "ACME01"));
+        EXPECT_EQ(onFile("PRSASCHEM", "Tag2", "ACME02"), save);
+        EXPECT_EQ(rows("PRSASCHEM"), save ? 2 : 1);
+    }
+    auto again = openForm();
+    EXPECT_EQ(again->controller().schemesOf("AB1"), (std::vector<std::string>{"ACME02", "ACME01"}));
+    EXPECT_EQ(prompter_.pending(), 0u);
+    form->btnSave->click();
+}
+
 }  // namespace

@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "data/catalogue.h"
@@ -199,13 +197,10 @@ void TfrmTS_PayItem::ShowPayItemLayout() {
     const bool m = type == "M", d = type == "D", e = type == "E";
     lblUnits->setText(Q(controller_.unitsLabel()));
     // The line's UNITS holds so much; the box is named as its caption reads.
-    LimitToNumberField(edtUnits, ToUtf8(lblUnits->text()), NumberFieldOf(tbl::Gross, fld::UNITS));
-    // Days are typed as whole numbers, as many as the line's units hold.
-    if (!d)
-        edtUnits->setValidator(nullptr);
-    else if (!edtUnits->validator())
-        edtUnits->setValidator(
-            new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), edtUnits));
+    // Days are whole and never below zero: "1.5" or "-5" typed is refused
+    // as the box is left (ReadCountBox), never kept as some other number.
+    LimitToNumberField(edtUnits, ToUtf8(lblUnits->text()), NumberFieldOf(tbl::Gross, fld::UNITS),
+                       d ? BelowZero::Refused : BelowZero::Allowed);
     lblBasicRate->setVisible(m || d);
     edtBasicRate->setVisible(m || d);
     lblBasicRate->setText(d ? "Daily Allowance" : "Basic Rate");

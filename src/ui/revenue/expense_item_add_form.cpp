@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "data/catalogue.h"
@@ -148,10 +147,10 @@ void TfrmAddExpenseItem::layOutKind() {
     allowance_->setVisible(days);
     multiplierLabel_->setVisible(!days);
     multiplier_->setVisible(!days);
-    // NUMDAYS holds two digits; an amount, what AMOUNT holds.
-    units_->setValidator(
-        days ? new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), units_) : nullptr);
-    // An item of less than nothing means nothing (an amount may be 0).
+    // NUMDAYS holds two whole digits; an amount, what AMOUNT holds.  What
+    // does not fit, or days that are not whole, are refused as the box is
+    // left, never kept as some other number.  An item of less than nothing
+    // means nothing (an amount may be 0).
     LimitToNumberField(units_, days ? "No. of Days" : "Amount",
                        NumberFieldOf(tbl::ExpBenefit, days ? fld::NUMDAYS : fld::AMOUNT),
                        BelowZero::Refused);

@@ -725,7 +725,7 @@ TEST_F(PayRunForms, ThePayItemDaysAreWholeNumbers) {
     EXPECT_EQ(form.edtTotal->text(), "6.40");
 
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"3", "3", "9.60"}, {"1.5", "15", "48.00"}, {"+4", "4", "12.80"}, {"-5", "5", "16.00"}};
+        {"3", "3", "9.60"}, {"+4", "4", "12.80"}, {"5", "5", "16.00"}};
     for (const auto& [typed, shown, total] : cases) {
         SCOPED_TRACE(typed);
         form.edtUnits->setFocus();
@@ -736,6 +736,28 @@ TEST_F(PayRunForms, ThePayItemDaysAreWholeNumbers) {
         EXPECT_EQ(form.edtTotal->text(), total);
     }
     EXPECT_TRUE(prompts_.shown().empty());
+    // Days that are not whole, or below zero, are refused as the box is
+    // left, with what was typed kept, never taken as other days ("1.5" as
+    // 15, "-5" as 5).
+    const std::pair<const char*, const char*> refused[] = {
+        {"1.5", "'1.5' is not a valid number"}, {"-5", "No. of Days cannot be less than 0"}};
+    for (const auto& [typed, message] : refused) {
+        SCOPED_TRACE(typed);
+        const std::size_t before = prompts_.shown().size();
+        prompts_.answer(PromptButton::Ok);
+        form.edtUnits->setFocus();
+        form.edtUnits->selectAll();
+        tvtest::typeText(form.edtUnits, typed);
+        QTest::keyClick(form.edtUnits, Qt::Key_Tab);
+        ASSERT_EQ(prompts_.shown().size(), before + 1);
+        EXPECT_EQ(prompts_.shown().back().text, message);
+        EXPECT_EQ(form.edtUnits->text(), typed);
+        EXPECT_EQ(form.controller().line().units, Money::fromEuros(5));
+    }
+    form.edtUnits->setFocus();
+    form.edtUnits->selectAll();
+    tvtest::typeText(form.edtUnits, "5");
+    QTest::keyClick(form.edtUnits, Qt::Key_Tab);
     SavePng(form, "pay_item_days.png");
     prompts_.answer(PromptButton::No);  // "Add another pay item?"
     QTest::mouseClick(form.btnSave, Qt::LeftButton);

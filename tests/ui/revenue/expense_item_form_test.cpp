@@ -379,6 +379,21 @@ TEST_F(ExpenseItemFormTest, RefusedUnitsAreSaidOnceAndNothingIsAdded) {
                     ::testing::IsEmpty());
     EXPECT_EQ(windowed.mostAtOnce(), 1);
 
+    // Days are whole, and no more than NUMDAYS holds: what is not is
+    // refused with what was typed kept, never taken as other days.
+    combo->setCurrentIndex(combo->findText("Remote Work"));
+    dialog.cboDescriptionChange();
+    for (const tvtest::RefusedBox& box :
+         {tvtest::RefusedBox{"edtUnits", "2.5", "'2.5' is not a valid number"},
+          tvtest::RefusedBox{"edtUnits", "100", "No. of Days cannot be more than 99"},
+          tvtest::RefusedBox{"edtUnits", "-5", "No. of Days cannot be less than 0"}})
+        EXPECT_THAT(tvtest::RefusalFaults(&dialog, box, windowed,
+                                          child<QPushButton>(dialog, "btnSave"), added),
+                    ::testing::IsEmpty());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    combo->setCurrentIndex(combo->findText("Mileage"));
+    dialog.cboDescriptionChange();
+
     auto* units = child<QLineEdit>(dialog, "edtUnits");
     units->setText("7..5");
     const std::size_t before = windowed.shown().size();

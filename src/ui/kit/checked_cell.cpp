@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <optional>
 #include <utility>
 
@@ -142,6 +143,12 @@ bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event) {
             return true;
     }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void AfterCellCommitted(QObject* context, std::function<void()> fn) {
+    QTimer::singleShot(0, context, [context, fn = std::move(fn)] {
+        RunGuardedHandler(HandlerCaption(context), fn);
+    });
 }
 
 bool CellEditorTaken(QWidget* editor) {

@@ -71,6 +71,12 @@ private:
     std::map<int, Column> columns_;
 };
 
+// Runs `fn`, behind the handler guard, once the grid's commit under way is
+// over and the cell's editor closed: what a cell's new value sets off (a
+// write, the form shown again), and may say, never runs inside the commit.
+// Dropped when `context` goes first.
+void AfterCellCommitted(QObject* context, std::function<void()> fn);
+
 // Runs the check of the cell that `editor` edits (made by a
 // CheckedCellDelegate), as leaving the cell does: false when the text was
 // refused and said so.  True for any other editor.  A form that takes a

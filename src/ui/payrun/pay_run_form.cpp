@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -189,7 +188,7 @@ bool PayLinesModel::setData(const QModelIndex& i, const QVariant& value, int rol
     if (!c_.changeUnits(std::size_t(i.row()), *units)) return false;
     emit dataChanged(index(i.row(), 0), index(i.row(), columnCount() - 1));
     // The sheet is shown again once the grid has closed the cell's editor.
-    QTimer::singleShot(0, this, [this] {
+    AfterCellCommitted(this, [this] {
         if (changed) changed();
     });
     return true;

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -590,7 +591,11 @@ TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
 }
 
 // The grid of created employees lets the clerk give one of them another
-// pay interval; the employee record gets it, the others keep theirs.
+// pay interval; the employee record gets it, the others keep theirs.  An
+// interval that cannot be written is said once, after the grid has closed
+// the cell's list (it used to be said from inside the grid's commit, which
+// the message's window made commit a second time), and the cell shows the
+// interval stored.
 TEST(CreateEmployeesFromRpnForm, AnIntervalChosenInTheGridIsTheEmployeesPayInterval) {
     tvtest::CompanyFixture company;
     tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "NC"}});
@@ -602,7 +607,13 @@ TEST(CreateEmployeesFromRpnForm, AnIntervalChosenInTheGridIsTheEmployeesPayInter
         {"employerName", "New Co"}, {"employerRegistrationNumber", "9001234H"},   {"taxYear", 2025},
         {"totalRPNCount", 2},       {"dateTimeEffective", "2025-02-20T09:00:00"}, {"rpns", rpns}};
     std::ofstream(file) << reply.dump(2);
-    ScriptedPrompter prompter;
+    // Whether the cell's list was still open, inside the grid's commit, when
+    // a message without a scripted answer came up.
+    QPointer<QComboBox> list;
+    bool saidWithTheListOpen = false;
+    tvtest::WindowedPrompter prompter([&](const std::string&) {
+        saidWithTheListOpen = saidWithTheListOpen || (list && list->isVisible());
+    });
     ScopedPrompter scope(prompter);
     TCreateEmpRPNForm form(company.session(), RpnExchange{}, true, [file] { return file; });
     ASSERT_TRUE(form.prepare());
@@ -625,7 +636,10 @@ TEST(CreateEmployeesFromRpnForm, AnIntervalChosenInTheGridIsTheEmployeesPayInter
     ASSERT_EQ(box->count(), 3);
     box->setCurrentIndex(box->findText("Monthly"));
     QTest::keyClick(box, Qt::Key_Return);
-    QApplication::processEvents();  // the view commits the choice on its next turn
+    // The view commits the choice on its next turn, and it is written on
+    // the turn after.
+    QApplication::processEvents();
+    QApplication::processEvents();
     EXPECT_EQ(liam.data().toString(), "Monthly");
 
     auto employee = [&](int empNo) {
@@ -645,6 +659,28 @@ TEST(CreateEmployeesFromRpnForm, AnIntervalChosenInTheGridIsTheEmployeesPayInter
                               audit.getInt("EMPNO") == liamNo);
     EXPECT_TRUE(audited);
     EXPECT_EQ(prompter.shownTexts().size(), 1u);  // only the count of employees created
+
+    // Aoife's record gone from under the grid: the write is refused.
+    tvtest::InAction([&] {
+        auto gone = company.db().cursor("EMPLOYEE");
+        gone.setTag("Tag1");
+        ASSERT_TRUE(gone.seek(static_cast<double>(aoifeNo)));
+        gone.deleteRecord();
+    });
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QModelIndex aoife = model->index(0, 5);
+    form.grdEmployees->setCurrentIndex(aoife);
+    form.grdEmployees->edit(aoife);
+    box = form.grdEmployees->findChild<QComboBox*>("cboPayInterval");
+    ASSERT_NE(box, nullptr);
+    list = box;
+    box->setCurrentIndex(box->findText("Fortnightly"));
+    EXPECT_EQ(prompter.saidBy([&] { QTest::keyClick(box, Qt::Key_Return); }),
+              std::vector<std::string>{"Employee " + std::to_string(aoifeNo) + " was not found."});
+    EXPECT_FALSE(saidWithTheListOpen);
+    EXPECT_EQ(prompter.mostAtOnce(), 1);
+    EXPECT_EQ(aoife.data().toString(), "Weekly");
 
     QApplication::processEvents();
     EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());

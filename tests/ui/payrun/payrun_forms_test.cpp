@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,6 +47,7 @@
 #include "ui/kit/grid_keys.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/qt_prompter.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_commands.h"
@@ -723,6 +725,35 @@ TEST_F(PayRunForms, APayLinesUnitsCellRefusesWhatItsFieldCannotHold) {
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     const QPointer<QLineEdit> closed(editor);
+    // Return over a real message box, whose own event loop runs while it
+    // is up: the program died when it was closed.
+    {
+        QtPrompter onScreen;
+        ScopedPrompter real(onScreen);
+        int boxes = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++boxes;
+                box->accept();
+            }
+        });
+        closer.start(20);
+        editor->selectAll();
+        QTest::keyClicks(editor, "abc");
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (int tick = 0; tick < 100 && boxes == 0; ++tick) QTest::qWait(20);
+        QTest::qWait(100);
+        closer.stop();
+        EXPECT_EQ(boxes, 1);
+        ASSERT_FALSE(closed.isNull());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(form.focusWidget(), editor);
+        EXPECT_EQ(editor->text(), "abc");
+        EXPECT_EQ(form.controller().lines()[0].units, units);
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
     const QPoint otherCell = grid->visualRect(grid->model()->index(0, 0)).center();
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"Return", [&] { QTest::keyClick(editor, Qt::Key_Return); }},

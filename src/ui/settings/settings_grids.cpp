@@ -183,9 +183,13 @@ bool PayRateModel::setData(const QModelIndex& index, const QVariant& value, int 
     const ColumnDef& col = kRateColumns[index.column()];
     if (col.isFlag) {
         if (role != Qt::CheckStateRole) return false;
-        c_.setRateFlag(row, col.flag, value.toInt() == Qt::Checked);
+        std::string warning;
+        c_.setRateFlag(row, col.flag, value.toInt() == Qt::Checked, warning);
         // The rules may change other cells of the row.
         emit dataChanged(this->index(row, 0), this->index(row, ColumnCount - 1));
+        // Said once the grid has finished with the tick, never from inside it.
+        if (!warning.empty())
+            AfterCellCommitted(this, [this, warning] { c_.sayRateFlagWarning(warning); });
         return true;
     }
     if (role != Qt::EditRole) return false;

@@ -6,8 +6,8 @@
 //
 // Cells are editable row by row: a pay element's flags are locked or
 // opened by the flag rules for that row alone.  Ticking a flag goes
-// through the controller, which applies the rules and shows their
-// warnings.
+// through the controller, which applies the rules; their warning is shown
+// once the grid has finished with the tick.
 
 #include <QAbstractTableModel>
 #include <string>

@@ -719,20 +719,32 @@ TEST(RequestRpnsForm, RendersTheEmployeesToAskFor) {
                                 {"EMPL_ID", "1"}});
     tvtest::AddRow("EMPLOYEE",
                    {{"EMPNO", 2}, {"FNAME", "Liam"}, {"LNAME", "Walsh"}, {"RSINO", "7654321G"}});
-    ScriptedPrompter prompter;
+    // Whether the refused tick was still shown when it was said.
+    QAbstractItemModel* model = nullptr;
+    bool tickShownWhenSaid = false;
+    ScriptedPrompter prompter([&](const std::string&) {
+        tickShownWhenSaid = tickShownWhenSaid ||
+                            (model && model->index(1, 0).data(Qt::CheckStateRole) == Qt::Checked);
+    });
     ScopedPrompter scope(prompter);
     TReqRPN form(company.session(), RpnExchange{});
     form.prepare();
     form.show();
-    ASSERT_EQ(form.grdEmployees->model()->rowCount(), 2);
-    ASSERT_EQ(form.grdEmployees->model()->columnCount(), 8);
-    EXPECT_EQ(form.grdEmployees->model()->headerData(7, Qt::Horizontal).toString(), "RPN");
-    // The employee without an employment ID cannot be ticked.
-    prompter.answer(PromptButton::Ok);
-    form.grdEmployees->model()->setData(form.grdEmployees->model()->index(1, 0), Qt::Checked,
-                                        Qt::CheckStateRole);
-    EXPECT_EQ(prompter.shownTexts().back(),
-              "Essential Data missing - No Employment ID\r\nCannot request an RPN");
+    model = form.grdEmployees->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    ASSERT_EQ(model->columnCount(), 8);
+    EXPECT_EQ(model->headerData(7, Qt::Horizontal).toString(), "RPN");
+    // The employee without an employment ID cannot be ticked: Space on his
+    // tick is refused once the list shows it gone.
+    form.grdEmployees->setCurrentIndex(model->index(1, 0));
+    form.grdEmployees->setFocus();
+    QTest::keyClick(form.grdEmployees, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.shownTexts(),
+              std::vector<std::string>{
+                  "Essential Data missing - No Employment ID\r\nCannot request an RPN"});
+    EXPECT_FALSE(tickShownWhenSaid);
+    EXPECT_EQ(model->index(1, 0).data(Qt::CheckStateRole), Qt::Unchecked);
     const fs::path png = TV_REVENUE_PNG_DIR;
     fs::create_directories(png);
     QApplication::processEvents();
@@ -1037,9 +1049,13 @@ TEST(RpnLookupForm, TitleClickOrdersTheListsAsTheProgramsListsAreOrdered) {
     EXPECT_EQ(model->index(2, select).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(model->index(0, select).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(form.edtNewEmployees->text(), "1");
-    // A row that fails its check is refused, once, and stays unticked.
+    // A row that fails its check is refused by Space, once, and stays
+    // unticked.
     const std::size_t said = prompter.shown().size();
-    model->setData(model->index(1, select), Qt::Checked, Qt::CheckStateRole);
+    fresh->setCurrentIndex(model->index(1, select));
+    fresh->setFocus();
+    QTest::keyClick(fresh, Qt::Key_Space);
+    QApplication::processEvents();
     ASSERT_EQ(prompter.shown().size(), said + 1);
     EXPECT_EQ(prompter.shown().back().text,
               "Essential Data missing - No Employment ID\r\nCannot notify new employee.");

@@ -185,10 +185,12 @@ bool PayLinesModel::setData(const QModelIndex& i, const QVariant& value, int rol
     if (!units ||
         !NumberFieldRefusal("Units", *units, NumberFieldOf(tbl::Gross, fld::UNITS)).empty())
         return false;
-    if (!c_.changeUnits(std::size_t(i.row()), *units)) return false;
-    emit dataChanged(index(i.row(), 0), index(i.row(), columnCount() - 1));
-    // The sheet is shown again once the grid has closed the cell's editor.
-    AfterCellCommitted(this, [this] {
+    // The line is written, and the sheet shown again, once the grid has
+    // closed the cell's editor: what the write may say (a file that cannot
+    // be written) is never shown from inside the grid's commit.
+    const auto row = std::size_t(i.row());
+    AfterCellCommitted(this, [this, row, desc = c_.lines()[row].desc, units = *units] {
+        if (row < c_.lines().size() && c_.lines()[row].desc == desc) c_.changeUnits(row, units);
         if (changed) changed();
     });
     return true;

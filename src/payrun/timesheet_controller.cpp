@@ -531,21 +531,46 @@ bool TimeSheetController::deletePayLine(std::size_t index) {
                         "Pay Item " + TrimBlanksA(gone.desc), removed);
 }
 
-bool TimeSheetController::changeUnits(std::size_t index, Money units) {
+std::optional<DerivedLine> TimeSheetController::unitsChanged(std::size_t index, Money units) const {
     const RunEmployee* e = currentEmployee();
-    if (!editing_ || !e || index >= lines_.size()) return false;
+    if (!editing_ || !e || index >= lines_.size()) return std::nullopt;
     const PayLine& line = lines_[index];
     const PayRate* rate = rates_.find(line.desc);
-    if (!rate) return false;
-    const DerivedLine d = DerivePayLine(*rate, units, line.hours, e->lineEmployee(),
-                                        LineSource::UnitsChange, false, line);
-    if (d.tooLarge) prompter_.error(TooLargeMessage(d.refusedText), kTooLargeCaption);
+    if (!rate) return std::nullopt;
+    return DerivePayLine(*rate, units, line.hours, e->lineEmployee(), LineSource::UnitsChange,
+                         false, line);
+}
+
+bool TimeSheetController::unitsRefused(std::size_t index, Money units) const {
+    const std::optional<DerivedLine> d = unitsChanged(index, units);
+    if (!d) return false;
+    if (d->tooLarge) {
+        prompter_.error(TooLargeMessage(d->refusedText), kTooLargeCaption);
+        return true;
+    }
     std::vector<PayLine> next = lines_;
-    next[index] = d.line;
+    next[index] = d->line;
+    if (linesRefused(next)) return true;
+    // The sheet's totals are checked too, while the cell still holds what
+    // was typed.
+    if (const std::string why = figuresRefusal(*currentSheet(), next, "this item's Units");
+        !why.empty()) {
+        prompter_.warning(why);
+        return true;
+    }
+    return false;
+}
+
+bool TimeSheetController::changeUnits(std::size_t index, Money units) {
+    const std::optional<DerivedLine> d = unitsChanged(index, units);
+    if (!d) return false;
+    if (d->tooLarge) prompter_.error(TooLargeMessage(d->refusedText), kTooLargeCaption);
+    std::vector<PayLine> next = lines_;
+    next[index] = d->line;
     if (linesRefused(next)) return false;
     return writeCurrent(*currentSheet(), std::move(next), "this item's Units", "Edit",
-                        "Pay Item " + TrimBlanksA(d.line.desc)) &&
-           !d.tooLarge;
+                        "Pay Item " + TrimBlanksA(d->line.desc)) &&
+           !d->tooLarge;
 }
 
 // ------------------------------------------------------------ sheet details

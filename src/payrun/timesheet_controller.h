@@ -137,6 +137,12 @@ public:
     // hours 0); hours beyond the period's, or a gross pay below zero, are
     // refused and the line kept.
     bool changeUnits(std::size_t index, Money units);
+    // Units about to be typed into line `index`, checked before the grid
+    // takes them: an amount that does not fit (its error), hours beyond the
+    // period's or a gross pay below zero are told and true returned;
+    // nothing is written.  Units it passes are taken by changeUnits
+    // without a word.
+    bool unitsRefused(std::size_t index, Money units) const;
 
     // ---- sheet details ----------------------------------------------------
     // "Calculate gross?"; checking it needs a valid net-to-gross sheet.
@@ -199,6 +205,9 @@ private:
     // has, or a gross pay below zero: the user is told, naming the sheet.
     // `checkHours` false checks the gross alone.
     bool linesRefused(const std::vector<PayLine>& lines, bool checkHours = true) const;
+    // Line `index` derived again from its rate with `units`; nothing when
+    // no sheet is being edited or the line's rate is gone.
+    std::optional<DerivedLine> unitsChanged(std::size_t index, Money units) const;
     // The same for any employee's sheet, without telling: the refusal text.
     std::string hoursRefusal(const RunEmployee& employee, const StoredSheet& sheet,
                              const std::vector<PayLine>& lines) const;

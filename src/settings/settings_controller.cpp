@@ -753,14 +753,24 @@ bool SettingsController::deletePayRate(int row) {
 }
 
 bool SettingsController::setRateFlag(int row, RateFlag flag, bool value) {
+    std::string warning;
+    const bool changed = setRateFlag(row, flag, value, warning);
+    sayRateFlagWarning(warning);
+    return changed;
+}
+
+void SettingsController::sayRateFlagWarning(const std::string& warning) const {
+    if (!warning.empty())
+        prompter_.message(warning, "", PromptIcon::Warning, {PromptButton::Ok}, PromptButton::Ok);
+}
+
+bool SettingsController::setRateFlag(int row, RateFlag flag, bool value, std::string& warning) {
     PayRateRow& r = rates.at(static_cast<std::size_t>(row));
     if (r.locks.locked(flag) || r.flags[flag] == value) return false;
     RateFlags wanted = r.flags;
     wanted[flag] = value;
     const RateFlagOutcome out = ApplyRateFlagChange(wanted, flag, r.locks);
-    if (!out.message.empty())
-        prompter_.message(out.message, "", PromptIcon::Warning, {PromptButton::Ok},
-                          PromptButton::Ok);
+    warning = out.message;
     const bool changed = !(out.flags == r.flags);
     r.flags = out.flags;
     r.locks = out.locks;

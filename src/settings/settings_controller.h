@@ -234,6 +234,11 @@ public:
     // change.  Shows the rule's warning; returns whether the stored value
     // changed.
     bool setRateFlag(int row, RateFlag flag, bool value);
+    // The same without a word: the rule's warning (empty for none) is handed
+    // back in `warning`, for the grid to show once it has finished with the
+    // tick (sayRateFlagWarning).
+    bool setRateFlag(int row, RateFlag flag, bool value, std::string& warning);
+    void sayRateFlagWarning(const std::string& warning) const;
     std::string lastRateCode() const { return lastRateCode_; }
 
     // ---- Departments -------------------------------------------------------------

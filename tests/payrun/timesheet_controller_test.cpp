@@ -322,6 +322,8 @@ TEST_F(TimeSheets, ASheetWhoseGrossWouldFallBelowZeroIsRefused) {
         {"a line changed in the dialog",
          [&] { return t.savePayLine(item("Allowance", "-900"), 1); }, "-400.00"},
         {"units changed on the sheet", [&] { return t.changeUnits(1, M("-500.01")); }, "-0.01"},
+        {"units checked as the grid's cell is left",
+         [&] { return !t.unitsRefused(1, M("-500.01")); }, "-0.01"},
         {"the pay line deleted", [&] { return t.deletePayLine(0); }, "-100.00"},
     };
     for (const auto& c : cases) {

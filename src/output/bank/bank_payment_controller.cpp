@@ -81,16 +81,27 @@ void BankPaymentController::load() {
 }
 
 bool BankPaymentController::setTick(int row, bool ticked) {
+    std::string refusal;
+    const bool taken = setTick(row, ticked, refusal);
+    sayTickRefused(refusal);
+    return taken;
+}
+
+bool BankPaymentController::setTick(int row, bool ticked, std::string& refusal) {
     BankPaymentRow& r = rows_.at(static_cast<std::size_t>(row));
     if (ticked) {
         if (const auto problem = RowTickProblem(format_, r)) {
             r.process = false;
-            prompter_.warning(*problem);
+            refusal = *problem;
             return false;
         }
     }
     r.process = ticked;
     return true;
+}
+
+void BankPaymentController::sayTickRefused(const std::string& refusal) const {
+    if (!refusal.empty()) prompter_.warning(refusal);
 }
 
 bool BankPaymentController::editRow(int row, const BankPaymentRow& edited) {

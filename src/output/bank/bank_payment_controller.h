@@ -58,6 +58,11 @@ public:
     // Ticks or unticks a row; a tick on a row failing its test is refused
     // with the reason (a warning) and false is returned.
     bool setTick(int row, bool ticked);
+    // The same without a word: the reason a tick is refused is handed back
+    // in `refusal`, for the grid to show once it has finished with the tick
+    // (sayTickRefused).
+    bool setTick(int row, bool ticked, std::string& refusal);
+    void sayTickRefused(const std::string& refusal) const;
     // Replaces a row's editable cells (account name, reference, BIC, IBAN)
     // and tests the row again: a ticked row that now fails loses its tick.
     // SEPA account details lose their blanks and take capitals.

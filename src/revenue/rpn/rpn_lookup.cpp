@@ -427,13 +427,12 @@ int RpnLookup::newSelected() const {
 }
 
 namespace {
-bool Tick(Prompter& prompter, RpnEmployeeRow& row, bool on, const char* cannot) {
+bool Tick(RpnEmployeeRow& row, bool on, const char* cannot, std::string& refusal) {
     if (on && row.check != RpnRowCheck::Ok) {
         const std::string text = RpnRowCheckText(row.check);
-        prompter.warning((row.check == RpnRowCheck::AlreadyNotified
-                              ? text
-                              : "Essential Data missing - " + text) +
-                         "\r\n" + cannot);
+        refusal = (row.check == RpnRowCheck::AlreadyNotified ? text
+                                                             : "Essential Data missing - " + text) +
+                  "\r\n" + cannot;
         row.selected = false;
         return false;
     }
@@ -443,13 +442,31 @@ bool Tick(Prompter& prompter, RpnEmployeeRow& row, bool on, const char* cannot) 
 }  // namespace
 
 bool RpnLookup::tickNew(std::size_t row, bool on) {
+    std::string refusal;
+    const bool ticked = tickNew(row, on, refusal);
+    sayTickRefused(refusal);
+    return ticked;
+}
+
+bool RpnLookup::tickNew(std::size_t row, bool on, std::string& refusal) {
     if (row >= newEmployees_.size()) return false;
-    return Tick(prompter_, newEmployees_[row], on, "Cannot notify new employee.");
+    return Tick(newEmployees_[row], on, "Cannot notify new employee.", refusal);
 }
 
 bool RpnLookup::tickCeased(std::size_t row, bool on) {
+    std::string refusal;
+    const bool ticked = tickCeased(row, on, refusal);
+    sayTickRefused(refusal);
+    return ticked;
+}
+
+bool RpnLookup::tickCeased(std::size_t row, bool on, std::string& refusal) {
     if (row >= ceased_.size()) return false;
-    return Tick(prompter_, ceased_[row], on, "Cannot request RPN for ceased employee.");
+    return Tick(ceased_[row], on, "Cannot request RPN for ceased employee.", refusal);
+}
+
+void RpnLookup::sayTickRefused(const std::string& refusal) const {
+    if (!refusal.empty()) prompter_.warning(refusal);
 }
 
 bool RpnLookup::checkRequestId() {

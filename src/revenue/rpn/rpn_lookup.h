@@ -167,6 +167,11 @@ public:
     // Ticks or unticks a row; a row that fails its check is refused with
     // its message.  True when the row is ticked afterwards.
     bool tickNew(std::size_t row, bool on);
+    // The same without a word: why a tick is refused is handed back in
+    // `refusal`, for the grid to show once it has finished with the tick
+    // (sayTickRefused).  Likewise tickCeased.
+    bool tickNew(std::size_t row, bool on, std::string& refusal);
+    void sayTickRefused(const std::string& refusal) const;
     bool notifyEnabled() const { return notifyEnabled_; }
     std::string& requestId() { return requestId_; }
     // Leaving the request ID box: blanks removed; false (and the message)
@@ -182,6 +187,7 @@ public:
     void listCeasedEmployees();
     std::vector<RpnEmployeeRow>& ceasedEmployees() { return ceased_; }
     bool tickCeased(std::size_t row, bool on);
+    bool tickCeased(std::size_t row, bool on, std::string& refusal);
     bool requestCeasedRpns();
 
     // The results of the last reply.

@@ -91,16 +91,27 @@ void RpnRequest::init() {
 }
 
 bool RpnRequest::tick(std::size_t row, bool on) {
+    std::string refusal;
+    const bool ticked = tick(row, on, refusal);
+    sayTickRefused(refusal);
+    return ticked;
+}
+
+bool RpnRequest::tick(std::size_t row, bool on, std::string& refusal) {
     if (row >= employees_.size()) return false;
     RpnEmployeeRow& r = employees_[row];
     if (on && r.check != RpnRowCheck::Ok) {
-        prompter_.warning("Essential Data missing - " + RpnRowCheckText(r.check) +
-                          "\r\nCannot request an RPN");
+        refusal =
+            "Essential Data missing - " + RpnRowCheckText(r.check) + "\r\nCannot request an RPN";
         r.selected = false;
         return false;
     }
     r.selected = on;
     return on;
+}
+
+void RpnRequest::sayTickRefused(const std::string& refusal) const {
+    if (!refusal.empty()) prompter_.warning(refusal);
 }
 
 void RpnRequest::selectAll() {

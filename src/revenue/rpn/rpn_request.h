@@ -27,6 +27,11 @@ public:
     void init();
     std::vector<RpnEmployeeRow>& employees() { return employees_; }
     bool tick(std::size_t row, bool on);
+    // The same without a word: why a tick is refused is handed back in
+    // `refusal`, for the grid to show once it has finished with the tick
+    // (sayTickRefused).
+    bool tick(std::size_t row, bool on, std::string& refusal);
+    void sayTickRefused(const std::string& refusal) const;
     void selectAll();
     void unselectAll();
     std::string& requestId() { return requestId_; }

@@ -19,6 +19,7 @@
 #include "platform/prompts.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/box_leaving.h"
+#include "ui/kit/checked_cell.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/link_label.h"
@@ -102,6 +103,17 @@ TfrmEmployeesList::TfrmEmployeesList(xbase::Database& db, Prompter& prompter, QW
     grdEmployees->verticalHeader()->hide();
     grdEmployees->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdEmployees->horizontalHeader()->setStretchLastSection(true);
+    // An exclusion date is read as its cell is left: text that is no date
+    // is said there once and the cell keeps it.
+    auto* cells = new CheckedCellDelegate(grdEmployees);
+    for (const int column : {8, 9})
+        cells->checkColumn(column, [](QLineEdit* editor, const QModelIndex&) {
+            const QString typed = editor->text().trimmed();
+            if (typed.isEmpty() || DateBox::parse(typed)) return true;
+            CurrentPrompter().warning(NotADateMessage(typed));
+            return false;
+        });
+    grdEmployees->setItemDelegate(cells);
     root->addWidget(grdEmployees, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -197,10 +209,9 @@ void TfrmEmployeesList::dateTyped(int row, int column) {
         target = Date();
     } else if (const auto d = DateBox::parse(typed)) {
         target = Date::fromYmd(d->year(), d->month(), d->day());
-    } else {
-        // The cell shows its date again; the clerk is told why.
-        CurrentPrompter().warning(NotADateMessage(typed));
     }
+    // Anything else was said as the cell was left (its editor kept it); here,
+    // inside the grid's commit, it is only put back to the date it had.
     filling_ = true;
     grdEmployees->item(row, column)
         ->setText(QString::fromStdString(target.isBlank() ? "" : target.toDmy()));

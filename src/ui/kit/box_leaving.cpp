@@ -131,7 +131,9 @@ void ShowPagesHolding(QWidget* box) {
 }
 
 void BoxLeftRefused(QLineEdit* box, Qt::FocusReason leftBy) {
-    AnswerRefusal(box, box->hasFocus(), false, leftBy, QApplication::focusWidget());
+    // The focus left the box, even where the reader that refused it has
+    // already given it back.
+    AnswerRefusal(box, false, false, leftBy, QApplication::focusWidget());
 }
 
 void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<bool()> check) {

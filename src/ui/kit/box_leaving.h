@@ -49,7 +49,8 @@ void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<bool()> che
 // list's cell editor, whose list reads it as the focus leaves): its text
 // has just been refused, told, as the focus left it for `leftBy`.  The
 // rest of a mouse press that left it is dropped and it gets its focus
-// back, as after ConnectBoxLeft's check.
+// back, as after ConnectBoxLeft's check (also when the reader that
+// refused it has given it the focus back already).
 void BoxLeftRefused(QLineEdit* box, Qt::FocusReason leftBy);
 
 // The box whose refusal has just been told as it was left (ConnectBoxLeft,

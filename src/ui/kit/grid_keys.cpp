@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QTableView>
 
+#include "ui/kit/box_leaving.h"
+
 namespace tv {
 
 namespace {
@@ -65,7 +67,15 @@ bool GridKeys::eventFilter(QObject* watched, QEvent* event) {
     // A cell being edited is taken as the focus comes back to the grid;
     // from there the grid's own Tab, with its moves between cells
     // switched off, goes where Tab goes from any other control.
-    if (watched != view) view->setFocus(Qt::OtherFocusReason);
+    if (watched != view) {
+        view->setFocus(Qt::OtherFocusReason);
+        // A cell that refused what was typed in it keeps it, and the
+        // focus: the grid is not left.
+        if (QApplication::focusWidget() != view || BoxRefusedJustNow()) {
+            leaving_ = false;
+            return true;
+        }
+    }
     const bool cells = view->tabKeyNavigation();
     view->setTabKeyNavigation(false);
     QKeyEvent plain(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,

@@ -6,7 +6,8 @@
 //
 // - Ctrl+Tab and Ctrl+Shift+Tab leave any grid, to the control after or
 //   before it in the Tab order; a cell being edited is taken first, as a
-//   click elsewhere takes it.
+//   click elsewhere takes it (a cell that refuses its text keeps it and
+//   the focus).
 // - Tab and Shift+Tab leave a grid in which no cell can be edited (its
 //   edit triggers are off, or no cell of the current row is editable); in
 //   a grid being edited they keep moving between the cells.

@@ -28,6 +28,7 @@
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "ui/kit/box_leaving.h"
+#include "ui/kit/checked_cell.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -483,7 +484,13 @@ void TfrmPayPath::showTotals() {
 void TfrmPayPath::cellChanged(int row, int column) {
     if (filling_) return;
     if (column == cProcess) {
-        controller_->setTick(row, grdPayments->item(row, cProcess)->checkState() == Qt::Checked);
+        std::string refusal;
+        controller_->setTick(row, grdPayments->item(row, cProcess)->checkState() == Qt::Checked,
+                             refusal);
+        // A refused tick is said once the grid shows it gone, never from
+        // inside the grid's change of the cell.
+        if (!refusal.empty())
+            AfterCellCommitted(this, [this, refusal] { controller_->sayTickRefused(refusal); });
     } else {
         BankPaymentRow edited = controller_->rows().at(static_cast<std::size_t>(row));
         edited.accountName = grdPayments->item(row, cAccName)->text().toStdString();

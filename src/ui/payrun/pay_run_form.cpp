@@ -24,6 +24,8 @@
 #include "platform/prompts.h"
 #include "rules/pay_interval.h"
 #include "ui/employees/employee_form.h"
+#include "ui/kit/amount_box.h"
+#include "ui/kit/checked_cell.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -175,20 +177,22 @@ QVariant PayLinesModel::data(const QModelIndex& i, int role) const {
 }
 bool PayLinesModel::setData(const QModelIndex& i, const QVariant& value, int role) {
     if (!i.isValid() || i.column() != 1 || role != Qt::EditRole) return false;
-    const auto units = MoneyFromText(value.toString());
-    if (!units) {
-        CurrentPrompter().warning("Units must be a number");
+    // The cell's editor said why it refused what was typed before the grid
+    // got here; anything else that cannot be taken is refused quietly.
+    const QString text = value.toString();
+    const auto units =
+        text.trimmed().isEmpty() ? std::optional<Money>(Money()) : MoneyFromText(text);
+    if (!units ||
+        !NumberFieldRefusal("Units", *units, NumberFieldOf(tbl::Gross, fld::UNITS)).empty())
         return false;
-    }
-    // The line's UNITS holds so much: more is said here, not by the table.
-    if (const std::string why =
-            NumberFieldRefusal("Units", *units, NumberFieldOf(tbl::Gross, fld::UNITS));
-        !why.empty()) {
-        CurrentPrompter().warning(why);
-        return false;
-    }
-    c_.changeUnits(std::size_t(i.row()), *units);
-    if (changed) changed();
+    // The line is written, and the sheet shown again, once the grid has
+    // closed the cell's editor: what the write may say (a file that cannot
+    // be written) is never shown from inside the grid's commit.
+    const auto row = std::size_t(i.row());
+    AfterCellCommitted(this, [this, row, desc = c_.lines()[row].desc, units = *units] {
+        if (row < c_.lines().size() && c_.lines()[row].desc == desc) c_.changeUnits(row, units);
+        if (changed) changed();
+    });
     return true;
 }
 Qt::ItemFlags PayLinesModel::flags(const QModelIndex& i) const {
@@ -384,6 +388,21 @@ QHBoxLayout* TfrmPayRun::buildPayLines() {
     linesModel_ = new PayLinesModel(controller_, this);
     linesModel_->changed = [this] { refreshSheet(); };
     grdPayLines->setModel(linesModel_);
+    // Units are read as their cell is left: what the line's UNITS cannot
+    // hold, or what would make a total too large, a sheet's hours beyond
+    // its period or its gross below zero, is said there once and the cell
+    // keeps what was typed.
+    auto* cells = new CheckedCellDelegate(grdPayLines);
+    cells->checkColumn(
+        1,
+        [this](QLineEdit* editor, const QModelIndex& at) {
+            const std::optional<Money> units = ReadAmountBox(editor);
+            return units && !controller_.unitsRefused(std::size_t(at.row()), *units);
+        },
+        [](QLineEdit* editor) {
+            LimitToNumberField(editor, "Units", NumberFieldOf(tbl::Gross, fld::UNITS));
+        });
+    grdPayLines->setItemDelegate(cells);
     grdPayLines->setColumnWidth(0, 130);
     // Narrow amount columns, but never narrower than their titles.
     for (int c = 3; c < 14; ++c)

@@ -22,6 +22,7 @@
 #include "data/table_names.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "ui/kit/checked_cell.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/revenue/rpn_commands.h"
@@ -267,16 +268,24 @@ void TCreateEmpRPNForm::onIntervalChanged(QStandardItem* item) {
     // The display text follows the code in a second change; only the code
     // is written.
     if (item->text() != shown) return;
-    const std::string stored = intervals_[empNo];
-    if (code == stored) return;
-    if (controller_.setPayInterval(empNo, code)) {
-        intervals_[empNo] = code;
-        return;
-    }
-    filling_ = true;
-    item->setData(Q(stored), Qt::UserRole);
-    item->setText(IntervalName(stored));
-    filling_ = false;
+    if (code == intervals_[empNo]) return;
+    // Written once the grid has closed the cell's list: what the write may
+    // say is never shown from inside the grid's commit.
+    const QPersistentModelIndex at = item->index();
+    AfterCellCommitted(this, [this, at, empNo, code] {
+        const std::string stored = intervals_[empNo];
+        if (code == stored) return;
+        if (controller_.setPayInterval(empNo, code)) {
+            intervals_[empNo] = code;
+            return;
+        }
+        QStandardItem* cell = employeeModel_->itemFromIndex(at);
+        if (!cell) return;
+        filling_ = true;
+        cell->setData(Q(stored), Qt::UserRole);
+        cell->setText(IntervalName(stored));
+        filling_ = false;
+    });
 }
 
 void TCreateEmpRPNForm::showReply() {

@@ -20,6 +20,7 @@
 #include "platform/values/text.h"
 #include "revenue/ros_utils.h"
 #include "revenue/rpn/rpn_request_results.h"
+#include "ui/kit/checked_cell.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/read_only_box.h"
@@ -190,8 +191,14 @@ void TReqRPN::connectActions() {
                    [this](bool on) { controller_.setDebugProxy(on); });
     GuardedConnect(employees_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (filling_ || item->column() != 0) return;
-        controller_.tick(static_cast<std::size_t>(item->row()), item->checkState() == Qt::Checked);
+        std::string refusal;
+        controller_.tick(static_cast<std::size_t>(item->row()), item->checkState() == Qt::Checked,
+                         refusal);
         fillEmployees();
+        // Said once the list shows the tick refused, never from inside the
+        // list's change of the cell.
+        if (!refusal.empty())
+            AfterCellCommitted(this, [this, refusal] { controller_.sayTickRefused(refusal); });
     });
     GuardedConnect(btnSelectAll, &QPushButton::clicked, this, [this] {
         controller_.selectAll();

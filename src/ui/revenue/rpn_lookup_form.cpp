@@ -23,6 +23,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "ui/kit/box_leaving.h"
+#include "ui/kit/checked_cell.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
@@ -504,17 +505,28 @@ void TfrmLookupRPNs::showCeasedCount() {
 void TfrmLookupRPNs::newTicked(int record, bool checked) {
     const auto at = static_cast<std::size_t>(record);
     if (record < 0 || at >= lookup_.newEmployees().size()) return;
-    lookup_.tickNew(at, checked);
+    std::string refusal;
+    lookup_.tickNew(at, checked, refusal);
     ShowTick(lists_->fresh, record, lookup_.newEmployees()[at].selected);
     edtNewEmployees->setText(QString::number(lookup_.newSelected()));
+    sayAfterTick(refusal);
 }
 
 void TfrmLookupRPNs::ceasedTicked(int record, bool checked) {
     const auto at = static_cast<std::size_t>(record);
     if (record < 0 || at >= lookup_.ceasedEmployees().size()) return;
-    lookup_.tickCeased(at, checked);
+    std::string refusal;
+    lookup_.tickCeased(at, checked, refusal);
     ShowTick(lists_->ceased, record, lookup_.ceasedEmployees()[at].selected);
     showCeasedCount();
+    sayAfterTick(refusal);
+}
+
+void TfrmLookupRPNs::sayAfterTick(const std::string& refusal) {
+    // Said once the list shows the tick refused, never from inside the
+    // list's change of the cell.
+    if (!refusal.empty())
+        AfterCellCommitted(this, [this, refusal] { lookup_.sayTickRefused(refusal); });
 }
 
 void TfrmLookupRPNs::refresh() {

@@ -92,6 +92,8 @@ private:
     // A tick set or cleared by the user on the row added `record`-th.
     void newTicked(int record, bool checked);
     void ceasedTicked(int record, bool checked);
+    // Shows why a tick was refused once the list has finished with it.
+    void sayAfterTick(const std::string& refusal);
     void afterReply();
 
     RpnLookup lookup_;

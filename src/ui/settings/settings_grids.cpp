@@ -1,15 +1,11 @@
 #include "ui/settings/settings_grids.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "data/catalogue.h"
 #include "data/table_names.h"
 #include "ui/kit/amount_box.h"
-#include "ui/kit/box_leaving.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -58,10 +54,6 @@ constexpr int kRateDecimals = 5;
 bool RateRefFits(int ref) {
     return FitsNumberField(Money::fromEuros(ref), NumberFieldOf(tbl::Rates1, fld::RATEREF));
 }
-
-// The editor of a number column carries its column, for the check made
-// before the cell is left.
-constexpr const char* kNumberColumn = "tvNumberColumn";
 
 QString Title(const char* title) {
     return QString::fromUtf8(title).replace('~', '\n');
@@ -191,9 +183,13 @@ bool PayRateModel::setData(const QModelIndex& index, const QVariant& value, int 
     const ColumnDef& col = kRateColumns[index.column()];
     if (col.isFlag) {
         if (role != Qt::CheckStateRole) return false;
-        c_.setRateFlag(row, col.flag, value.toInt() == Qt::Checked);
+        std::string warning;
+        c_.setRateFlag(row, col.flag, value.toInt() == Qt::Checked, warning);
         // The rules may change other cells of the row.
         emit dataChanged(this->index(row, 0), this->index(row, ColumnCount - 1));
+        // Said once the grid has finished with the tick, never from inside it.
+        if (!warning.empty())
+            AfterCellCommitted(this, [this, warning] { c_.sayRateFlagWarning(warning); });
         return true;
     }
     if (role != Qt::EditRole) return false;
@@ -237,26 +233,35 @@ void PayRateModel::reload() {
     endResetModel();
 }
 
+ListColumnDelegate::ListColumnDelegate(QObject* parent) : CheckedCellDelegate(parent) {
+    checkColumn(
+        PayRateModel::Rate,
+        [](QLineEdit* editor, const QModelIndex&) {
+            return ReadRateBox(editor, kRateWidth, kRateDecimals).has_value();
+        },
+        [](QLineEdit* editor) {
+            LimitToNumberField(editor, "Rate", NumberFieldOf(tbl::Rates1, fld::RATE));
+        });
+    // The reference, a whole number, takes no more characters than RATEREF
+    // holds, and none below zero.
+    checkColumn(
+        PayRateModel::Ref,
+        [](QLineEdit* editor, const QModelIndex&) { return ReadCountBox(editor).has_value(); },
+        [](QLineEdit* editor) {
+            const NumberFieldSize ref = NumberFieldOf(tbl::Rates1, fld::RATEREF);
+            editor->setMaxLength(ref.width);
+            LimitToNumberField(editor, "Ref", ref, BelowZero::Refused);
+        });
+}
+
 QWidget* ListColumnDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const {
     const List* list = PayRateModel::listOf(index.column());
     if (!list) {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = CheckedCellDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             if (index.column() == PayRateModel::Desc) line->setMaxLength(15);
             if (index.column() == PayRateModel::NomCode) line->setMaxLength(5);
-            if (index.column() == PayRateModel::Ref || index.column() == PayRateModel::Rate) {
-                line->setProperty(kNumberColumn, index.column());
-                if (index.column() == PayRateModel::Rate)
-                    LimitToNumberField(line, "Rate", NumberFieldOf(tbl::Rates1, fld::RATE));
-            }
-            // The reference, a whole number, takes no more characters than
-            // RATEREF holds, and none below zero.
-            if (index.column() == PayRateModel::Ref) {
-                const NumberFieldSize ref = NumberFieldOf(tbl::Rates1, fld::RATEREF);
-                line->setMaxLength(ref.width);
-                LimitToNumberField(line, "Ref", ref, BelowZero::Refused);
-            }
         }
         return editor;
     }
@@ -279,44 +284,7 @@ void ListColumnDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
         model->setData(index, combo->currentData(), Qt::EditRole);
         return;
     }
-    QStyledItemDelegate::setModelData(editor, model, index);
-}
-
-bool CellEditorTaken(QWidget* editor) {
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    const QVariant column = line ? line->property(kNumberColumn) : QVariant();
-    if (!column.isValid()) return true;
-    return column.toInt() == PayRateModel::Rate
-               ? ReadRateBox(line, kRateWidth, kRateDecimals).has_value()
-               : ReadCountBox(line).has_value();
-}
-
-bool ListColumnDelegate::eventFilter(QObject* object, QEvent* event) {
-    // A number cell left with text that is not a number stays open with its
-    // text and says so, instead of closing on the old value.
-    auto* line = qobject_cast<QLineEdit*>(object);
-    if (line && line->property(kNumberColumn).isValid()) {
-        const bool focusOut = event->type() == QEvent::FocusOut;
-        bool leaving = focusOut;
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            leaving = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
-                      key == Qt::Key_Backtab;
-        }
-        // Left again with the text it refused, unchanged: said already, and
-        // a save refuses it; the cell stays open with it.
-        if (focusOut && ShowsRefusedText(line)) return true;
-        if (leaving && !CellEditorTaken(line)) {
-            // As a box refused when it is left: a click that left it goes
-            // no further, and the cell gets the focus back.
-            const Qt::FocusReason reason =
-                focusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
-            if (focusOut && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                BoxLeftRefused(line, reason);
-            return true;
-        }
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
+    CheckedCellDelegate::setModelData(editor, model, index);
 }
 
 // ---- Departments --------------------------------------------------------------------------

@@ -2,21 +2,21 @@
 // The grids of the settings form: pay elements, departments and PRSA
 // providers, each a table model over the settings controller's working
 // copy, and the delegate that offers the rates grid's lists and refuses a
-// "Ref" or "Rate" that is not a number where it was typed.
+// "Rate" that is not a number where it was typed.
 //
 // Cells are editable row by row: a pay element's flags are locked or
 // opened by the flag rules for that row alone.  Ticking a flag goes
-// through the controller, which applies the rules and shows their
-// warnings.
+// through the controller, which applies the rules; their warning is shown
+// once the grid has finished with the tick.
 
 #include <QAbstractTableModel>
-#include <QStyledItemDelegate>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "settings/settings_controller.h"
+#include "ui/kit/checked_cell.h"
 
 namespace tv {
 
@@ -66,25 +66,17 @@ private:
     SettingsController& c_;
 };
 
-// Reads the text of a number cell's editor as leaving the cell does: a
-// text that is not a number is said and refused (false).  Any other
-// editor: true.
-bool CellEditorTaken(QWidget* editor);
-
 // Shows a list column's code as its text and edits it with a combo box; a
-// number cell is not left while its text is not a number (the kit's box
-// readers say so and keep the focus there).
-class ListColumnDelegate : public QStyledItemDelegate {
+// "Rate" cell is not left while its text is not a rate its field holds
+// (the kit's rate reader says so and the cell keeps it).
+class ListColumnDelegate : public CheckedCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ListColumnDelegate(QObject* parent = nullptr);
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override;
 };
 
 class DepartmentModel : public QAbstractTableModel {

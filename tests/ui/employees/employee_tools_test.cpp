@@ -21,9 +21,11 @@
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/box_refusal.h"
@@ -633,8 +635,9 @@ TEST_F(DemoCompanyTools, EachLinkIsReachedByTabAndOpenedByReturnOrSpace) {
 
 // An exclusion date typed into the list's grid is read as a date ("6.1.25"
 // as 06/01/2025); text that is no date is said once, naming what was
-// typed, and the cell shows the date it had (before, it went back to it
-// without a word).
+// typed, whether the cell is left by Return, keypad Enter, Tab or a click
+// elsewhere, and the cell keeps its editor, the text and the focus while
+// the row keeps the date it had.  Esc then puts the date back.
 TEST_F(DemoCompanyTools, AnExclusionDateThatIsNoDateIsSaidOnceAndTheCellKeepsItsDate) {
     tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
     tv::ScopedPrompter scope(windowed);
@@ -658,10 +661,30 @@ TEST_F(DemoCompanyTools, AnExclusionDateThatIsNoDateIsSaidOnceAndTheCellKeepsIts
     EXPECT_EQ(form.grdEmployees->item(0, 8)->text(), "06/01/2025");
     EXPECT_EQ(form.controller().rows().at(0).exclusionStart, tv::Date::fromYmd(2025, 1, 6));
     for (const char* typed : {"31/02/2025", "soon"}) {
-        SCOPED_TRACE(typed);
-        EXPECT_EQ(typeInto(8, typed),
-                  std::vector<std::string>{"'" + std::string(typed) +
-                                           "' is not a valid date (DD/MM/YYYY)"});
+        form.grdEmployees->setCurrentCell(0, 8);
+        form.grdEmployees->setFocus();
+        QTest::keyClick(form.grdEmployees, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"Return", [&] { QTest::keyClick(editor, Qt::Key_Return); }},
+            {"keypad Enter", [&] { QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier); }},
+            {"Tab", [&] { QTest::keyClick(editor, Qt::Key_Tab); }},
+            {"a click on Create XML File",
+             [&] { QTest::mouseClick(form.btnCreateXml, Qt::LeftButton); }},
+        };
+        for (const auto& [way, act] : ways) {
+            SCOPED_TRACE(std::string(typed) + " left by " + way);
+            editor->selectAll();
+            QTest::keyClicks(editor, QString::fromUtf8(typed));
+            EXPECT_EQ(windowed.saidBy(act),
+                      std::vector<std::string>{"'" + std::string(typed) +
+                                               "' is not a valid date (DD/MM/YYYY)"});
+            ASSERT_EQ(QApplication::focusWidget(), editor);
+            EXPECT_EQ(editor->text(), QString::fromUtf8(typed));
+            EXPECT_EQ(form.controller().rows().at(0).exclusionStart, tv::Date::fromYmd(2025, 1, 6));
+        }
+        QTest::keyClick(editor, Qt::Key_Escape);
         EXPECT_EQ(form.grdEmployees->item(0, 8)->text(), "06/01/2025");
         EXPECT_EQ(form.controller().rows().at(0).exclusionStart, tv::Date::fromYmd(2025, 1, 6));
     }

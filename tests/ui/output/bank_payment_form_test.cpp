@@ -220,6 +220,45 @@ TEST_F(BankForms, TheFooterShowsTheTotalUnderPayment) {
     EXPECT_EQ(footerText(), "0.00");
 }
 
+// A tick refused for the row's details, given by Space, is said once the
+// grid shows the row unticked again: it used to be said from inside the
+// grid's change of the cell, with the refused tick still shown.
+TEST_F(BankForms, ARefusedTickIsSaidOnceTheGridShowsItGone) {
+    QTableWidget* grid = nullptr;
+    bool tickShownWhenSaid = false;
+    tvtest::WindowedPrompter windowed([&](const std::string&) {
+        tickShownWhenSaid =
+            tickShownWhenSaid || (grid && grid->item(0, 0)->checkState() == Qt::Checked);
+    });
+    ScopedPrompter scope(windowed);
+    auto form = Form(BankFileFormat::Paypath, &windowed);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    grid = form->grdPayments;
+    ASSERT_EQ(grid->item(0, 0)->checkState(), Qt::Checked);
+    // The account name typed away: the row loses its tick.
+    constexpr int kAccountName = 7;
+    grid->setCurrentCell(0, kAccountName);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_TRUE(windowed.saidBy([&] { QTest::keyClick(editor, Qt::Key_Return); }).empty());
+    ASSERT_EQ(grid->item(0, 0)->checkState(), Qt::Unchecked);
+
+    grid->setCurrentCell(0, 0);
+    grid->setFocus();
+    EXPECT_EQ(windowed.saidBy([&] { QTest::keyClick(grid, Qt::Key_Space); }),
+              std::vector<std::string>{"Account Name Blank - cannot process this payment"});
+    EXPECT_FALSE(tickShownWhenSaid);
+    EXPECT_EQ(grid->item(0, 0)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(form->controller().rows()[0].process);
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+}
+
 TEST_F(BankForms, SepaWizardPages) {
     tvtest::InAction([&] {
         auto acc = week_.demo.db().cursor("ACCOUNT");

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -46,6 +48,7 @@
 #include "ui/kit/grid_keys.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/qt_prompter.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_commands.h"
@@ -689,8 +692,9 @@ TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
 }
 
 // The remote working allowance is paid for whole days: its "No. of Days"
-// takes digits only, shows once left the days the line keeps and pays,
-// and a line becoming one of days keeps the whole days its box shows.
+// shows once left the days the line keeps and pays, refuses days that are
+// not whole or below zero, and a line becoming one of days keeps the whole
+// days its box shows.
 TEST_F(PayRunForms, ThePayItemDaysAreWholeNumbers) {
     tvtest::InAction([&] {
         auto r = db().cursor("RATES1");
@@ -768,27 +772,119 @@ TEST_F(PayRunForms, ThePayItemDaysAreWholeNumbers) {
     EXPECT_EQ(gross.getString("TOTAL"), "16.00");
 }
 
-// Units typed into a pay line's cell that its UNITS cannot hold are said
-// so, naming the column and the largest units it takes; the line keeps its
-// units and nothing is written.
+// Units typed into a pay line's cell that its UNITS cannot hold, that are
+// no number, or that make a total too large for the line are said once,
+// however the cell is left (Return, keypad Enter, Tab, Ctrl+Tab, a click
+// on another cell or on a button): the cell keeps its editor, its text and
+// the focus, the click goes nowhere, the line keeps its units and nothing
+// is written.  The message used to come up from inside the grid's commit,
+// which then destroyed the editor under it and the program died.  Units
+// that fit are taken.
 TEST_F(PayRunForms, APayLinesUnitsCellRefusesWhatItsFieldCannotHold) {
-    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, prompts_);
-    sheets.loadEmployeeList();
-    ASSERT_TRUE(sheets.addPrimarySheet());
-    PayItemController item = sheets.payItem(PayItemMode::Add);
-    ASSERT_TRUE(item.chooseRate("Basic Pay"));
-    item.setUnits(Money::fromEuros(1));
-    ASSERT_TRUE(item.save());
-    ASSERT_TRUE(sheets.savePayLine(item.line()));
-    PayLinesModel model(sheets);
+    GridKeys keys;
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    TfrmPayRun form(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(form.FormShow());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    handlers_["frmTS_PayItem"] = [&windowed](QDialog& item) { return AddBasicPay(item, windowed); };
+    form.btnPrimary->click();
+    ASSERT_EQ(form.controller().lines().size(), 1u);
+    ASSERT_TRUE(form.controller().editing());
+    const int employee = form.controller().currentRow();
+    const Money units = form.controller().lines()[0].units;
     const fs::path folder = YearFolder() / "001";
     const auto before = tvtest::Snapshot(folder);
-    prompts_.answer(PromptButton::Ok);
-    EXPECT_FALSE(model.setData(model.index(0, 1), "1000000000", Qt::EditRole));
-    EXPECT_EQ(prompts_.shown().back().text, "Units cannot be more than 999,999,999.99");
-    EXPECT_EQ(sheets.lines()[0].units, Money::fromEuros(1));
+
+    QTableView* grid = form.grdPayLines;
+    const QModelIndex cell = grid->model()->index(0, 1);
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    const QPointer<QLineEdit> closed(editor);
+    // Return over a real message box, whose own event loop runs while it
+    // is up: the program died when it was closed.
+    {
+        QtPrompter onScreen;
+        ScopedPrompter real(onScreen);
+        int boxes = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++boxes;
+                box->accept();
+            }
+        });
+        closer.start(20);
+        editor->selectAll();
+        QTest::keyClicks(editor, "abc");
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (int tick = 0; tick < 100 && boxes == 0; ++tick) QTest::qWait(20);
+        QTest::qWait(100);
+        closer.stop();
+        EXPECT_EQ(boxes, 1);
+        ASSERT_FALSE(closed.isNull());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(form.focusWidget(), editor);
+        EXPECT_EQ(editor->text(), "abc");
+        EXPECT_EQ(form.controller().lines()[0].units, units);
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    const QPoint otherCell = grid->visualRect(grid->model()->index(0, 0)).center();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Return", [&] { QTest::keyClick(editor, Qt::Key_Return); }},
+        {"keypad Enter", [&] { QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"Tab", [&] { QTest::keyClick(editor, Qt::Key_Tab); }},
+        {"Ctrl+Tab", [&] { QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier); }},
+        {"a click on another cell",
+         [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, otherCell); }},
+        {"a click on Next", [&] { QTest::mouseClick(form.btnNext, Qt::LeftButton); }},
+    };
+    struct Refused {
+        const char* typed;
+        std::string said;
+    };
+    const Refused refused[] = {
+        {"1234567890123", "Units cannot be more than 999,999,999.99"},
+        {"abc", "'abc' is not a valid number"},
+        // Basic Pay's rate times these units does not fit the line's total.
+        {"999999999", "Gross Pay of "},
+    };
+    for (const Refused& r : refused) {
+        for (const auto& [way, act] : ways) {
+            SCOPED_TRACE(std::string(r.typed) + " left by " + way);
+            editor->selectAll();
+            QTest::keyClicks(editor, r.typed);
+            const std::vector<std::string> said = windowed.saidBy(act);
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].substr(0, r.said.size()), r.said);
+            ASSERT_EQ(QApplication::focusWidget(), editor);
+            EXPECT_EQ(editor->text(), r.typed);
+            EXPECT_EQ(grid->currentIndex(), cell);
+            EXPECT_EQ(form.controller().currentRow(), employee);
+            EXPECT_EQ(form.controller().lines()[0].units, units);
+        }
+    }
+    EXPECT_NE(windowed.shown().back().text.find(" is too large\r\nPlease re-enter"),
+              std::string::npos);
+    EXPECT_EQ(windowed.shown().back().caption, "Invalid Pay Amount");
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
     EXPECT_EQ(tvtest::Snapshot(folder), before);
-    sheets.discardUnsavedSheet();
+    SavePng(form, "time_sheets_units_refused.png");
+
+    editor->selectAll();
+    QTest::keyClicks(editor, "2");
+    EXPECT_TRUE(windowed.saidBy([&] { QTest::keyClick(editor, Qt::Key_Return); }).empty());
+    EXPECT_EQ(form.controller().lines()[0].units, Money::fromEuros(2));
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "2.00");
+    QApplication::processEvents();
+    EXPECT_TRUE(closed.isNull() || !closed->isVisible()) << "the cell's editor is still open";
+    form.controller().discardUnsavedSheet();
 }
 
 // A multiplier item's hours are its units times the employee's hours

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -590,7 +591,11 @@ TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
 }
 
 // The grid of created employees lets the clerk give one of them another
-// pay interval; the employee record gets it, the others keep theirs.
+// pay interval; the employee record gets it, the others keep theirs.  An
+// interval that cannot be written is said once, after the grid has closed
+// the cell's list (it used to be said from inside the grid's commit, which
+// the message's window made commit a second time), and the cell shows the
+// interval stored.
 TEST(CreateEmployeesFromRpnForm, AnIntervalChosenInTheGridIsTheEmployeesPayInterval) {
     tvtest::CompanyFixture company;
     tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "NC"}});
@@ -602,7 +607,13 @@ TEST(CreateEmployeesFromRpnForm, AnIntervalChosenInTheGridIsTheEmployeesPayInter
         {"employerName", "New Co"}, {"employerRegistrationNumber", "9001234H"},   {"taxYear", 2025},
         {"totalRPNCount", 2},       {"dateTimeEffective", "2025-02-20T09:00:00"}, {"rpns", rpns}};
     std::ofstream(file) << reply.dump(2);
-    ScriptedPrompter prompter;
+    // Whether the cell's list was still open, inside the grid's commit, when
+    // a message without a scripted answer came up.
+    QPointer<QComboBox> list;
+    bool saidWithTheListOpen = false;
+    tvtest::WindowedPrompter prompter([&](const std::string&) {
+        saidWithTheListOpen = saidWithTheListOpen || (list && list->isVisible());
+    });
     ScopedPrompter scope(prompter);
     TCreateEmpRPNForm form(company.session(), RpnExchange{}, true, [file] { return file; });
     ASSERT_TRUE(form.prepare());
@@ -625,7 +636,10 @@ TEST(CreateEmployeesFromRpnForm, AnIntervalChosenInTheGridIsTheEmployeesPayInter
     ASSERT_EQ(box->count(), 3);
     box->setCurrentIndex(box->findText("Monthly"));
     QTest::keyClick(box, Qt::Key_Return);
-    QApplication::processEvents();  // the view commits the choice on its next turn
+    // The view commits the choice on its next turn, and it is written on
+    // the turn after.
+    QApplication::processEvents();
+    QApplication::processEvents();
     EXPECT_EQ(liam.data().toString(), "Monthly");
 
     auto employee = [&](int empNo) {
@@ -645,6 +659,28 @@ TEST(CreateEmployeesFromRpnForm, AnIntervalChosenInTheGridIsTheEmployeesPayInter
                               audit.getInt("EMPNO") == liamNo);
     EXPECT_TRUE(audited);
     EXPECT_EQ(prompter.shownTexts().size(), 1u);  // only the count of employees created
+
+    // Aoife's record gone from under the grid: the write is refused.
+    tvtest::InAction([&] {
+        auto gone = company.db().cursor("EMPLOYEE");
+        gone.setTag("Tag1");
+        ASSERT_TRUE(gone.seek(static_cast<double>(aoifeNo)));
+        gone.deleteRecord();
+    });
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QModelIndex aoife = model->index(0, 5);
+    form.grdEmployees->setCurrentIndex(aoife);
+    form.grdEmployees->edit(aoife);
+    box = form.grdEmployees->findChild<QComboBox*>("cboPayInterval");
+    ASSERT_NE(box, nullptr);
+    list = box;
+    box->setCurrentIndex(box->findText("Fortnightly"));
+    EXPECT_EQ(prompter.saidBy([&] { QTest::keyClick(box, Qt::Key_Return); }),
+              std::vector<std::string>{"Employee " + std::to_string(aoifeNo) + " was not found."});
+    EXPECT_FALSE(saidWithTheListOpen);
+    EXPECT_EQ(prompter.mostAtOnce(), 1);
+    EXPECT_EQ(aoife.data().toString(), "Weekly");
 
     QApplication::processEvents();
     EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
@@ -683,20 +719,32 @@ TEST(RequestRpnsForm, RendersTheEmployeesToAskFor) {
                                 {"EMPL_ID", "1"}});
     tvtest::AddRow("EMPLOYEE",
                    {{"EMPNO", 2}, {"FNAME", "Liam"}, {"LNAME", "Walsh"}, {"RSINO", "7654321G"}});
-    ScriptedPrompter prompter;
+    // Whether the refused tick was still shown when it was said.
+    QAbstractItemModel* model = nullptr;
+    bool tickShownWhenSaid = false;
+    ScriptedPrompter prompter([&](const std::string&) {
+        tickShownWhenSaid = tickShownWhenSaid ||
+                            (model && model->index(1, 0).data(Qt::CheckStateRole) == Qt::Checked);
+    });
     ScopedPrompter scope(prompter);
     TReqRPN form(company.session(), RpnExchange{});
     form.prepare();
     form.show();
-    ASSERT_EQ(form.grdEmployees->model()->rowCount(), 2);
-    ASSERT_EQ(form.grdEmployees->model()->columnCount(), 8);
-    EXPECT_EQ(form.grdEmployees->model()->headerData(7, Qt::Horizontal).toString(), "RPN");
-    // The employee without an employment ID cannot be ticked.
-    prompter.answer(PromptButton::Ok);
-    form.grdEmployees->model()->setData(form.grdEmployees->model()->index(1, 0), Qt::Checked,
-                                        Qt::CheckStateRole);
-    EXPECT_EQ(prompter.shownTexts().back(),
-              "Essential Data missing - No Employment ID\r\nCannot request an RPN");
+    model = form.grdEmployees->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    ASSERT_EQ(model->columnCount(), 8);
+    EXPECT_EQ(model->headerData(7, Qt::Horizontal).toString(), "RPN");
+    // The employee without an employment ID cannot be ticked: Space on his
+    // tick is refused once the list shows it gone.
+    form.grdEmployees->setCurrentIndex(model->index(1, 0));
+    form.grdEmployees->setFocus();
+    QTest::keyClick(form.grdEmployees, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.shownTexts(),
+              std::vector<std::string>{
+                  "Essential Data missing - No Employment ID\r\nCannot request an RPN"});
+    EXPECT_FALSE(tickShownWhenSaid);
+    EXPECT_EQ(model->index(1, 0).data(Qt::CheckStateRole), Qt::Unchecked);
     const fs::path png = TV_REVENUE_PNG_DIR;
     fs::create_directories(png);
     QApplication::processEvents();
@@ -1001,9 +1049,13 @@ TEST(RpnLookupForm, TitleClickOrdersTheListsAsTheProgramsListsAreOrdered) {
     EXPECT_EQ(model->index(2, select).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(model->index(0, select).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(form.edtNewEmployees->text(), "1");
-    // A row that fails its check is refused, once, and stays unticked.
+    // A row that fails its check is refused by Space, once, and stays
+    // unticked.
     const std::size_t said = prompter.shown().size();
-    model->setData(model->index(1, select), Qt::Checked, Qt::CheckStateRole);
+    fresh->setCurrentIndex(model->index(1, select));
+    fresh->setFocus();
+    QTest::keyClick(fresh, Qt::Key_Space);
+    QApplication::processEvents();
     ASSERT_EQ(prompter.shown().size(), said + 1);
     EXPECT_EQ(prompter.shown().back().text,
               "Essential Data missing - No Employment ID\r\nCannot notify new employee.");

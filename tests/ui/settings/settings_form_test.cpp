@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -459,6 +461,55 @@ TEST_F(SettingsFormTest, ARateItsCellRefusedIsNeverSavedPast) {
     Cursor rate = db().cursor("RATES1");
     ASSERT_TRUE(rate.first());
     EXPECT_EQ(rate.getString("RATE"), "2.50000");
+}
+
+// A flag the rules refuse, ticked by the keyboard (Space) or a click, is
+// said once, after the grid has finished with the tick and shows it
+// unticked again: the warning used to come up from inside the grid's
+// change of the cell, before the grid had it.
+TEST_F(SettingsFormTest, AFlagTheRulesRefuseIsSaidOnceTheGridShowsItUnticked) {
+    QAbstractItemModel* model = nullptr;
+    std::vector<std::string> order;
+    tvtest::WindowedPrompter windowed([&](const std::string&) { order.push_back("said"); });
+    tv::ScopedPrompter scope(windowed);
+    auto form = openForm();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    model = form->grdRates->model();
+    // A taxable pay element cannot be excluded from gross pay.
+    int row = -1;
+    for (int r = 0; r < model->rowCount() && row < 0; ++r)
+        if (model->index(r, tv::PayRateModel::Taxable).data(Qt::CheckStateRole) == Qt::Checked &&
+            (model->flags(model->index(r, tv::PayRateModel::ExclGross)) & Qt::ItemIsUserCheckable))
+            row = r;
+    ASSERT_GE(row, 0);
+    const QModelIndex flag = model->index(row, tv::PayRateModel::ExclGross);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { order.push_back("shown"); });
+    QTableView* grid = form->grdRates;
+    grid->scrollTo(flag);
+    // The tick box within the cell, where a click ticks it.
+    QStyleOptionViewItem cellStyle;
+    cellStyle.initFrom(grid->viewport());
+    cellStyle.rect = grid->visualRect(flag);
+    cellStyle.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box =
+        grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cellStyle, grid);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Space", [&] { QTest::keyClick(grid, Qt::Key_Space); }},
+        {"a click", [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center()); }},
+    };
+    for (const auto& [way, act] : ways) {
+        SCOPED_TRACE(way);
+        grid->setFocus();
+        grid->setCurrentIndex(flag);
+        order.clear();
+        EXPECT_EQ(windowed.saidBy(act),
+                  std::vector<std::string>{"Taxable pay cannot be excluded from Gross Pay"});
+        EXPECT_EQ(order, (std::vector<std::string>{"shown", "said"}));
+        EXPECT_EQ(flag.data(Qt::CheckStateRole), Qt::Unchecked);
+    }
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
 
 // Closing the settings without "Save", by "Cancel" or by Esc, and

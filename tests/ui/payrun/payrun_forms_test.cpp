@@ -24,7 +24,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 #include "common/backup_test_util.h"
@@ -101,6 +103,33 @@ protected:
 private:
     tvtest::TempDir home_;
     std::optional<tvtest::ScopedEnv> homeEnv_;
+};
+
+// The pay-item dialog adding a line to a new primary sheet of the run's
+// first employee, with `rate` chosen and shown; what it says is counted
+// by a windowed prompter, not thrown, and `posted` counts the lines it
+// hands the sheet.
+struct PayItemDialog {
+    PayItemDialog(xbase::Database& db, const char* rate)
+        : sheets(db, {0, 10, 3, Date::fromYmd(2025, 3, 7)}, windowed) {
+        sheets.loadEmployeeList();
+        if (!sheets.addPrimarySheet()) throw std::runtime_error("no sheet to add a pay item to");
+        form.emplace(sheets.payItem(PayItemMode::Add), [this](const PayLine& l) {
+            ++posted;
+            return sheets.savePayLine(l);
+        });
+        form->show();
+        const int chosen = form->cboDescription->findText(rate);
+        if (chosen <= 0) throw std::runtime_error(std::string("no rate ") + rate);
+        form->cboDescription->setCurrentIndex(chosen);
+        form->cboDescriptionChosen(chosen);
+    }
+
+    tvtest::WindowedPrompter windowed{[](const std::string&) {}};
+    ScopedPrompter scope{windowed};
+    TimeSheetController sheets;
+    int posted = 0;
+    std::optional<TfrmTS_PayItem> form;
 };
 
 // The pay-item dialog: choose a rate, type units, Save, no other item.
@@ -592,21 +621,10 @@ TEST_F(PayRunForms, ThePayItemDialogShowsEachCaptionWithItsBox) {
 // left by Return, Enter (both go on to the next control), Tab or a click
 // on "Save": the focus back in the box, nothing posted, no file changed.
 TEST_F(PayRunForms, RefusedUnitsAreSaidOnceWhicheverWayTheBoxIsLeft) {
-    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
-    ScopedPrompter scope(windowed);
-    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, windowed);
-    sheets.loadEmployeeList();
-    ASSERT_TRUE(sheets.addPrimarySheet());
-    int posted = 0;
-    TfrmTS_PayItem form(sheets.payItem(PayItemMode::Add), [&](const PayLine& l) {
-        ++posted;
-        return sheets.savePayLine(l);
-    });
-    form.show();
-    const auto chosen = form.cboDescription->findText("Overtime");
-    ASSERT_GT(chosen, 0);
-    form.cboDescription->setCurrentIndex(chosen);
-    form.cboDescriptionChosen(chosen);
+    PayItemDialog dialog(db(), "Overtime");
+    TfrmTS_PayItem& form = *dialog.form;
+    tvtest::WindowedPrompter& windowed = dialog.windowed;
+    const int& posted = dialog.posted;
     const fs::path folder = YearFolder() / "001";
     const auto before = tvtest::Snapshot(folder);
     EXPECT_THAT(tvtest::RefusalFaults(&form, {"edtUnits", "1e12", "'1e12' is not a valid number"},
@@ -903,21 +921,10 @@ TEST_F(PayRunForms, UnitsMakingHoursTheLineCannotHoldAreSaidOnceNamingTheUnits) 
             e.post();
         }
     });
-    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
-    ScopedPrompter scope(windowed);
-    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, windowed);
-    sheets.loadEmployeeList();
-    ASSERT_TRUE(sheets.addPrimarySheet());
-    int posted = 0;
-    TfrmTS_PayItem form(sheets.payItem(PayItemMode::Add), [&](const PayLine& l) {
-        ++posted;
-        return sheets.savePayLine(l);
-    });
-    form.show();
-    const int overtime = form.cboDescription->findText("Overtime");
-    ASSERT_GT(overtime, 0);
-    form.cboDescription->setCurrentIndex(overtime);
-    form.cboDescriptionChosen(overtime);
+    PayItemDialog dialog(db(), "Overtime");
+    TfrmTS_PayItem& form = *dialog.form;
+    tvtest::WindowedPrompter& windowed = dialog.windowed;
+    const int& posted = dialog.posted;
     const QString hours = form.edtHours->text();
     const fs::path folder = YearFolder() / "001";
     const auto before = tvtest::Snapshot(folder);
@@ -947,7 +954,7 @@ TEST_F(PayRunForms, UnitsMakingHoursTheLineCannotHoldAreSaidOnceNamingTheUnits) 
     tvtest::typeText(form.edtUnits, "0.5");
     QTest::keyClick(form.edtUnits, Qt::Key_Tab);
     EXPECT_EQ(form.edtHours->text(), "84.50");
-    sheets.discardUnsavedSheet();
+    dialog.sheets.discardUnsavedSheet();
 }
 
 // A pay item whose amount the time sheet's totals cannot hold: an expense
@@ -970,20 +977,12 @@ TEST_F(PayRunForms, APayItemTheSheetCannotHoldKeepsTheDialogOpen) {
         r.setBool("PRSIEx", true);
         r.post();
     });
-    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
-    ScopedPrompter scope(windowed);
-    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, windowed);
-    sheets.loadEmployeeList();
-    ASSERT_TRUE(sheets.addPrimarySheet());
-    TfrmTS_PayItem form(sheets.payItem(PayItemMode::Add),
-                        [&](const PayLine& l) { return sheets.savePayLine(l); });
-    form.show();
+    PayItemDialog dialog(db(), "Mileage");
+    TfrmTS_PayItem& form = *dialog.form;
+    tvtest::WindowedPrompter& windowed = dialog.windowed;
+    TimeSheetController& sheets = dialog.sheets;
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    const int mileage = form.cboDescription->findText("Mileage");
-    ASSERT_GT(mileage, 0);
-    form.cboDescription->setCurrentIndex(mileage);
-    form.cboDescriptionChosen(mileage);
     ASSERT_EQ(form.lblUnits->text(), "Amount");
     const fs::path folder = YearFolder() / "001";
     const auto before = tvtest::Snapshot(folder);

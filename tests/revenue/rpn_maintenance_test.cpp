@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/company_fixture.h"
+#include "common/test_values.h"
 #include "data/company_options.h"
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
@@ -27,9 +28,7 @@ tv::xbase::Database& Db() {
     return tvtest::Session().Data().PayrollData();
 }
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 // A cursor on the employee's row.
 tv::xbase::Cursor Employee(int empNo) {

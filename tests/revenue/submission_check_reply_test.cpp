@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/test_support.h"
+#include "common/test_values.h"
 #include "revenue/submission/period_return.h"
 
 namespace {
@@ -18,9 +19,7 @@ std::string Fixture(const std::string& name) {
     return tvtest::ReadBytes(tvtest::fixturesDir() / "revenue" / name);
 }
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 struct ExpectedSlip {
     const char* id;

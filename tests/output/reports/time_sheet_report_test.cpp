@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/test_support.h"
+#include "common/test_values.h"
 #include "output/page_fit.h"
 #include "output/reports/report_outputs.h"
 #include "payrun/period_processing_fixture.h"
@@ -21,9 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using tv::Money;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 TEST(TimeSheetReport, PeriodSharesRoundUpToTheCentAfterFourDecimals) {
     struct Case {

@@ -2,15 +2,13 @@
 // what the table engine stores is pinned in the engine's tests.
 #include <gtest/gtest.h>
 
+#include "common/test_values.h"
 #include "platform/values/stored_number.h"
-
 using tv::Money;
 
 namespace {
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 TEST(StoredNumberText, AnExactHalfGoesAwayFromZeroWhereMoneyTextGoesToEven) {
     EXPECT_EQ(M("168.005").toString(2), "168.00");

@@ -17,6 +17,7 @@
 
 #include "common/layout_check.h"
 #include "common/test_session.h"
+#include "common/test_values.h"
 #include "employees/holiday_records.h"
 #include "output/payslip_run_fixture.h"
 #include "output/report/page_source.h"
@@ -40,9 +41,7 @@ using namespace tv;
 
 namespace {
 
-Date D(int y, int m, int d) {
-    return Date::fromYmd(y, m, d);
-}
+using tvtest::D;
 
 // What a form showed as it opened.
 struct Opened {

@@ -17,6 +17,7 @@
 
 #include "common/layout_check.h"
 #include "common/test_session.h"
+#include "common/test_values.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
@@ -32,9 +33,7 @@ using namespace tv;
 
 namespace {
 
-Date D(int y, int m, int d) {
-    return Date::fromYmd(y, m, d);
-}
+using tvtest::D;
 
 QString NoteOf(QWidget& w) {
     auto* note = w.findChild<QLabel*>(QStringLiteral("lblDateNote"));

@@ -14,6 +14,7 @@
 
 #include "common/child_process.h"
 #include "common/company_open_fixture.h"
+#include "common/test_support.h"
 #include "company/backup.h"
 #include "company/restore_journal.h"
 #include "platform/values/text.h"
@@ -70,11 +71,7 @@ void AddEmployees(const fs::path& folder, int count) {
         });
 }
 
-void CopyFolder(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::remove_all(to, ec);
-    fs::copy(from, to, fs::copy_options::recursive);
-}
+using tvtest::CopyFolder;
 
 bool LeftoversGone(const fs::path& folder) {
     if (FindFileIgnoringCase(folder, kRestoreJournalName)) return false;

@@ -22,6 +22,7 @@
 #include "common/company_open_fixture.h"
 #include "common/earlier_build.h"
 #include "common/printing_prompter.h"
+#include "common/test_support.h"
 #include "company/older_payment_settings.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
@@ -84,11 +85,7 @@ ChildEnd RunChild(int companyNo, long killAt, const fs::path& out) {
                                    out);
 }
 
-void CopyFolder(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::remove_all(to, ec);
-    fs::copy(from, to, fs::copy_options::recursive);
-}
+using tvtest::CopyFolder;
 
 // What a structure update must never leave behind.
 std::vector<std::string> Leftovers(const fs::path& folder) {

@@ -18,6 +18,7 @@
 #include "revenue/expenses/expense_ids.h"
 #include "revenue/expenses/expense_submission.h"
 #include "revenue/expenses/expense_submission_body.h"
+#include "revenue/golden_case_tables.h"
 
 namespace {
 
@@ -32,36 +33,8 @@ fs::path ValidatorScript() {
     return tvtest::fixturesDir().parent_path() / "revenue" / "expense_submission_validate.py";
 }
 
-// Appends the rows of each table; values are written by the field's type
-// (dates as "yyyy-mm-dd").
-void AddTables(tv::xbase::Database& db, const json& tables) {
-    for (const auto& [table, rows] : tables.items()) {
-        for (const json& row : rows) {
-            auto c = db.cursor(table);
-            c.append();
-            for (const auto& [field, value] : row.items()) {
-                char type = 'C';
-                for (const auto& f : c.table().fields())
-                    if (strcasecmp(f.name.c_str(), field.c_str()) == 0) type = f.type;
-                if (type == 'L')
-                    c.setBool(field, value.get<bool>());
-                else if (type == 'D')
-                    c.setDate(field, *tv::Date::fromIso(value.get<std::string>()));
-                else if (value.is_string())
-                    c.setString(field, value.get<std::string>());
-                else
-                    c.setString(field, value.dump());
-            }
-            c.post();
-        }
-    }
-}
-
-tv::DateTime Moment(const std::string& iso) {  // "yyyy-mm-ddThh:mm:ss"
-    return {*tv::Date::fromIso(iso.substr(0, 10)), std::stoi(iso.substr(11, 2)) * 3600 +
-                                                       std::stoi(iso.substr(14, 2)) * 60 +
-                                                       std::stoi(iso.substr(17, 2))};
-}
+using tvtest::AddTables;
+using tvtest::Moment;
 
 std::string BuildCase(const fs::path& folder) {
     const json input = json::parse(tvtest::ReadBytes(folder / "input.json"));

@@ -23,24 +23,23 @@
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
-fs::path GoldenDir() {
+fs::path ExpenseGoldenDir() {
     return tvtest::fixturesDir().parent_path() / "golden" / "expense_submission";
 }
 
-fs::path ValidatorScript() {
+fs::path ExpenseValidatorScript() {
     return tvtest::fixturesDir().parent_path() / "revenue" / "expense_submission_validate.py";
 }
 
 using tvtest::AddTables;
 using tvtest::Moment;
 
-std::string BuildCase(const fs::path& folder) {
-    const json input = json::parse(tvtest::ReadBytes(folder / "input.json"));
+std::string BuildExpenseCase(const fs::path& folder) {
+    const nlohmann::json input = nlohmann::json::parse(tvtest::ReadBytes(folder / "input.json"));
     tvtest::CompanyFixture company;
     tvtest::InAction([&] { AddTables(company.db(), input["tables"]); });
-    const json& build = input["build"];
+    const nlohmann::json& build = input["build"];
     const std::string runRef = build["runRef"].get<std::string>();
     const std::string subId = build["subId"].get<std::string>();
     const bool correction = subId.rfind("Cor_", 0) == 0;
@@ -63,10 +62,10 @@ std::string BuildCase(const fs::path& folder) {
 
 TEST(ExpenseSubmissionGolden, BodiesMatchTheirFolders) {
     int cases = 0;
-    for (const auto& entry : fs::directory_iterator(GoldenDir())) {
+    for (const auto& entry : fs::directory_iterator(ExpenseGoldenDir())) {
         if (!entry.is_directory()) continue;
         SCOPED_TRACE(entry.path().filename().string());
-        const std::string body = BuildCase(entry.path());
+        const std::string body = BuildExpenseCase(entry.path());
         const fs::path expected = entry.path() / "expected.json";
         if (std::getenv("TV_WRITE_GOLDEN")) {  // regenerating: review the diff
             std::ofstream(expected, std::ios::binary) << body;
@@ -86,9 +85,9 @@ TEST(ExpenseSubmissionGolden, EveryExpectedBodyMeetsTheContract) {
     const fs::path contract =
         tvtest::referenceDir() / "revenue" / "paye-employers-rest-api-pit4.json";
     std::string command =
-        "python3 '" + ValidatorScript().string() + "' '" + contract.string() + "'";
+        "python3 '" + ExpenseValidatorScript().string() + "' '" + contract.string() + "'";
     int bodies = 0;
-    for (const auto& entry : fs::directory_iterator(GoldenDir())) {
+    for (const auto& entry : fs::directory_iterator(ExpenseGoldenDir())) {
         if (!fs::exists(entry.path() / "expected.json")) continue;
         command += " '" + (entry.path() / "expected.json").string() + "'";
         ++bodies;

@@ -1336,8 +1336,6 @@ TEST_F(EmployeeFormTest, TheCompanysFormFontSizeIsApplied) {
     EXPECT_EQ(edit(*form, "FNAME")->font().pointSize(), 10);
 }
 
-}  // namespace
-
 // A new user types a Polish name into "Add New Employee" and then a
 // changed one on the employee form: each is stored in the letters the
 // tables hold after the clerk is told what it becomes, never with "?"; a
@@ -2154,3 +2152,5 @@ TEST_F(EmployeeFormTest, TabFollowsWhatIsSeenOnThePages) {
     }
     form->btnUndoClick();
 }
+
+}  // namespace

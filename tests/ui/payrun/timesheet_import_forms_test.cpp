@@ -81,8 +81,6 @@ private:
     std::optional<tvtest::ScopedEnv> homeEnv_;
 };
 
-}  // namespace
-
 // A new user: the option dialog, the template, the file filled in a
 // spreadsheet, then "Import Time Sheets" on the time-sheet form.
 TEST_F(ImportForms, TemplateThenImportOnTheTimeSheetForm) {
@@ -406,3 +404,5 @@ TEST_F(ImportForms, CalculatorUsesTheFiguresShown) {
             tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "net_to_gross_monthly.png");
     }
 }
+
+}  // namespace

@@ -5,17 +5,14 @@
 #include <vector>
 
 #include "calc/calc_test_util.h"
+#include "common/test_values.h"
 
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
-Date D(int y, int m, int d) {
-    return Date::fromYmd(y, m, d);
-}
+using tvtest::D;
+using tvtest::M;
 
 const Money kRate20 = M("0.20");
 const Money kRate40 = M("0.40");

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "calc/calc_test_util.h"
+#include "common/test_values.h"
 
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 
 // Weekly, cumulative, week 10 of a steady 1,000 a week: 4,000 credit,
 // 44,000 cut-off, USC 0.5/2/3/8% with cut-offs 12,012 / 27,382 / 70,044.

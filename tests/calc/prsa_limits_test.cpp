@@ -3,17 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "calc/calc_test_util.h"
+#include "common/test_values.h"
 
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
-Date D(int y, int m, int d) {
-    return Date::fromYmd(y, m, d);
-}
+using tvtest::D;
+using tvtest::M;
 
 PrsaEmployee Employee(const char* certType, const char* salary, Date dob, Date start = Date()) {
     PrsaEmployee e;

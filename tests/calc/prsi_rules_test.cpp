@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "calc/calc_test_util.h"
+#include "common/test_values.h"
 
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 
 const Date kPay2025 = Date::fromYmd(2025, 6, 6);
 const Date kPayOctober = Date::fromYmd(2025, 10, 3);

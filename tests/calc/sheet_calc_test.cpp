@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "calc/calc_test_util.h"
+#include "common/test_values.h"
 
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 
 // 4,000 credit, 44,000 cut-off, USC cut-offs 12,012 / 27,382 / 70,044.
 PeriodBasisInput Employee(int interval, int week, int month, const char* basis, int hols = 0,

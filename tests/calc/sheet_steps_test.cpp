@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "calc/calc_test_util.h"
+#include "common/test_values.h"
 
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 
 // A weekly main sheet of week 10, paid before the October PRSI rates.
 SheetInput WeeklySheet() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc/calc_test_util.h"
+#include "common/test_values.h"
 
 using namespace tv;
 
@@ -23,9 +24,7 @@ void PrintTo(const TimeSheetTotals& t, std::ostream* os) {
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 
 // Rates as the company sets them up.
 PayRateFlags SalaryRate() {

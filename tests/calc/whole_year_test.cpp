@@ -15,15 +15,14 @@
 #include "calc/calc_test_util.h"
 #include "calc/prsi_rules.h"
 #include "calc/sheet_calc.h"
+#include "common/test_values.h"
 #include "rules/tax_calendar.h"
 
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 
 // One employee paid the same taxable pay every period of the year.
 struct YearCase {

@@ -1,5 +1,8 @@
 #include "common/layout_check.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
@@ -17,6 +20,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWidget>
 #include <algorithm>
 
 namespace tvtest {
@@ -198,6 +202,14 @@ std::vector<std::string> LayoutFaults(QWidget& window, QSize screen) {
             CheckColumnTitles(faults, header);
     }
     return faults;
+}
+
+void SaveCheckedPng(QWidget& window, const std::filesystem::path& folder, const std::string& name) {
+    std::filesystem::create_directories(folder);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_THAT(LayoutFaults(window), ::testing::IsEmpty()) << name;
+    ASSERT_TRUE(window.grab().save(QString::fromStdString((folder / name).string())));
 }
 
 }  // namespace tvtest

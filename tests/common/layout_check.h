@@ -12,6 +12,7 @@
 // hidden on other pages.
 
 #include <QSize>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,10 @@ inline constexpr QSize kSmallScreen{1366, 768};
 // One line per fault, naming the control, its text and the widths; empty
 // when the window passes.  Shows the window when it is not yet shown.
 std::vector<std::string> LayoutFaults(QWidget& window, QSize screen = kSmallScreen);
+
+// Shows the window, lets it lay itself out, checks it as above (a fault
+// fails the test, naming the picture) and saves what it shows as `name` in
+// `folder`, made when missing: the picture a reviewer looks at.
+void SaveCheckedPng(QWidget& window, const std::filesystem::path& folder, const std::string& name);
 
 }  // namespace tvtest

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/status_display.h"
@@ -80,9 +81,20 @@ TimerTicks TimerTicksWhile(const std::function<bool()>& pending, int limitMs);
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& path);
+// Writes `bytes` as the whole content of a file, as they are.
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// Copies a folder with everything below it to `to`, which is emptied
+// first, so a test can start again from the same copy.
+void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 // Every file and folder below `folder`, by relative path, with the bytes
 // of each file ("<folder>" for a folder).
 std::map<std::string, std::string> FilesBelow(const std::filesystem::path& folder);
+
+// The parts of `text` between the separators; a separator at the very end
+// gives no empty part after it.
+std::vector<std::string> Split(const std::string& text, char sep);
+// The text with ASCII letters in small letters; other bytes as they are.
+std::string LowerAscii(std::string_view text);
 
 // Folder of the outside reference material (schemas, published examples).
 std::filesystem::path referenceDir();

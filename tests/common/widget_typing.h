@@ -5,11 +5,15 @@
 
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 namespace tvtest {
 
 // Types text into a widget one key event per character.
 void typeText(QWidget* widget, const QString& text);
+// Gives the box the focus, selects and deletes what it holds and types
+// `text` in its place.
+void retypeText(QLineEdit* edit, const QString& text);
 
 }  // namespace tvtest

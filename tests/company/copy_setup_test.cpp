@@ -47,7 +47,7 @@ struct CopiedCompany {
     bool cumulativesZero = true;
 };
 
-CopiedCompany Read(const fs::path& folder) {
+CopiedCompany ReadCopied(const fs::path& folder) {
     CopiedCompany c;
     xbase::Database db(folder);
     auto acc = db.cursor(tbl::Account);
@@ -87,7 +87,7 @@ void MarkFirstEmployeeCeased(const fs::path& folder) {
 TEST(CopySetup, TheCopyCarriesTheTypedNameAndResetsTheEmployees) {
     Year y;
     MarkFirstEmployeeCeased(y.company("001"));
-    const CopiedCompany source = Read(y.company("001"));
+    const CopiedCompany source = ReadCopied(y.company("001"));
     ASSERT_GE(source.employees.size(), 2u);
     const auto before = tvtest::Snapshot(y.company("001"));
 
@@ -99,7 +99,7 @@ TEST(CopySetup, TheCopyCarriesTheTypedNameAndResetsTheEmployees) {
     ASSERT_FALSE(CheckCopySetup(o, source.regNo, FreeCompanyNumbers(y.year, 5)));
     CopyCompanySetup(y.company("001"), y.year / "TVYPay", y.year, o, tv::CurrentPrompter());
 
-    const CopiedCompany copy = Read(y.company("002"));
+    const CopiedCompany copy = ReadCopied(y.company("002"));
     EXPECT_EQ(copy.name, "Sister Bakery Ltd");  // never the label's text
     EXPECT_EQ(copy.regNo, "7654321KA");
     EXPECT_EQ(copy.version, "25.0000");
@@ -119,7 +119,7 @@ TEST(CopySetup, TheCopyCarriesTheTypedNameAndResetsTheEmployees) {
     o.newRegNo.clear();
     o.resetRosRegistration = false;
     CopyCompanySetup(y.company("001"), y.year / "TVYPay", y.year, o, tv::CurrentPrompter());
-    const CopiedCompany kept = Read(y.company("003"));
+    const CopiedCompany kept = ReadCopied(y.company("003"));
     EXPECT_EQ(kept.employees, source.employees);
     EXPECT_EQ(kept.regNo, source.regNo);
     EXPECT_TRUE(kept.cumulativesZero);
@@ -259,7 +259,7 @@ TEST(CopySetupKilled, LeavesTheSlotFreeOrTheCopyWhole) {
     long steps = 0;
     ASSERT_EQ(std::sscanf(whole.output.c_str(), "steps %ld", &steps), 1);
     ASSERT_GT(steps, 6);
-    const CopiedCompany complete = Read(y.company("002"));
+    const CopiedCompany complete = ReadCopied(y.company("002"));
     ASSERT_EQ(complete.name, "Sister Bakery Ltd");
 
     std::mt19937 gen(35);
@@ -286,7 +286,7 @@ TEST(CopySetupKilled, LeavesTheSlotFreeOrTheCopyWhole) {
             continue;
         }
         ++finished;
-        const CopiedCompany got = Read(y.company(to));
+        const CopiedCompany got = ReadCopied(y.company(to));
         EXPECT_EQ(got.name, complete.name) << "step " << kill;
         EXPECT_EQ(got.regNo, complete.regNo) << "step " << kill;
         EXPECT_EQ(got.employees, complete.employees) << "step " << kill;
@@ -340,7 +340,7 @@ TEST(CopySetupKilled, AValueTheUpdateCutsIsToldOnceTheCopyIsThere) {
             continue;
         }
         ++finished;
-        EXPECT_EQ(Read(target).name, "Sister Bakery Ltd");
+        EXPECT_EQ(ReadCopied(target).name, "Sister Bakery Ltd");
         EXPECT_EQ(TimesListed(target), 1);
         EXPECT_NE(toldTexts.find("told: 1 value was too long"), std::string::npos) << toldTexts;
         EXPECT_FALSE(FindFileIgnoringCase(target, kUntoldValuesFileName));

@@ -27,18 +27,18 @@ namespace {
 constexpr int kCompanyNo = 2;
 constexpr std::string_view kCompanyName = "Kill Bakery";
 
-long g_killAt = 0;
-long g_steps = 0;
+long g_deleteKillAt = 0;
+long g_deleteSteps = 0;
 
 void CountStep() {
-    ++g_steps;
-    if (g_killAt > 0 && g_steps == g_killAt) std::raise(SIGKILL);
+    ++g_deleteSteps;
+    if (g_deleteKillAt > 0 && g_deleteSteps == g_deleteKillAt) std::raise(SIGKILL);
 }
 
 TEST(DeleteKill, DISABLED_Child) {
     const char* killAt = std::getenv("TV_DELETE_KILL_AT");
     if (!killAt) GTEST_SKIP() << "run by the DeleteKillTest tests only";
-    g_killAt = std::atol(killAt);
+    g_deleteKillAt = std::atol(killAt);
     ScriptedPrompter script([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
     script.answer(PromptButton::Yes).answer(PromptButton::Ok);  // "Delete ...?", "Company Deleted"
     ScopedPrompter installed(script);
@@ -49,7 +49,7 @@ TEST(DeleteKill, DISABLED_Child) {
     const DeleteOutcome outcome =
         DeleteCompany(tvtest::Session(), kCompanyNo, kCompanyName, hooks, CurrentPrompter());
     detail::g_folderTreeStepHook = nullptr;
-    std::printf("steps %ld\n", g_steps);
+    std::printf("steps %ld\n", g_deleteSteps);
     std::fflush(stdout);
     EXPECT_EQ(outcome, DeleteOutcome::Deleted);
     EXPECT_EQ(script.shownTexts().back(), "Company Deleted");

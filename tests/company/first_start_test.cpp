@@ -37,7 +37,8 @@ namespace fs = std::filesystem;
 using tvtest::ReadBytes;
 
 // Every file below `root` with its content and modification time.
-std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(const fs::path& root) {
+std::map<std::string, std::pair<std::string, fs::file_time_type>> SnapshotWithTimes(
+    const fs::path& root) {
     std::map<std::string, std::pair<std::string, fs::file_time_type>> out;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         const std::string rel = fs::relative(e.path(), root).string();
@@ -83,11 +84,11 @@ TEST(FirstStart, EmptyHomeGetsFoldersTemplateAndDemoCompany) {
 }
 
 TEST_F(FirstStartFolder, SecondStartChangesNothing) {
-    const auto before = Snapshot(year);
+    const auto before = SnapshotWithTimes(year);
     const FirstStartResult again = EnsureYearFolder(year);
     EXPECT_TRUE(again.ok());
     EXPECT_TRUE(again.created.empty()) << again.created.front();
-    EXPECT_EQ(Snapshot(year), before);
+    EXPECT_EQ(SnapshotWithTimes(year), before);
 }
 
 TEST_F(FirstStartFolder, MissingFoldersAndTablesAreAddedAndExistingOnesKept) {

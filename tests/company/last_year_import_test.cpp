@@ -204,7 +204,7 @@ struct Imported {
     int holsRows = 0, rates = 0, deductionsOf90 = 0, deletedRows = 0;
 };
 
-Imported Read(const fs::path& folder) {
+Imported ReadImported(const fs::path& folder) {
     Imported r;
     xbase::Database db(folder);
     auto acc = db.cursor(tbl::Account);
@@ -301,10 +301,10 @@ TEST(LastYearImportRules, OfferImportSettingWritesOnlyWhatItIsGiven) {
 
 TEST(LastYearImport, ResetsEmployeesCarriesHolidaysKeepsSettingsAndProcessesWeekOne) {
     TwoYears t;
-    const Imported before = Read(t.from);
+    const Imported before = ReadImported(t.from);
     ASSERT_GT(before.employees.at(1).cumPay, Money());
     t.import("002", t.options());
-    const Imported got = Read(t.year / "002");
+    const Imported got = ReadImported(t.year / "002");
 
     EXPECT_EQ(got.name, "Demo Bakery Ltd");
     EXPECT_EQ(got.version, kDataVersion);
@@ -411,7 +411,7 @@ TEST(LastYearImport, UntickedBoxesLeaveHolidaysOutAndZeroTheFigures) {
     LastYearImportOptions o = t.options();
     o.holidaysBalance = false;
     t.import("002", o);
-    const Imported got = Read(t.year / "002");
+    const Imported got = ReadImported(t.year / "002");
     EXPECT_EQ(got.holsRows, 0);
     for (const auto& [no, e] : got.employees) {
         EXPECT_EQ(e.bfDays, Money()) << no;
@@ -440,7 +440,7 @@ TEST(LastYearImport, UntickedBoxesLeaveHolidaysOutAndZeroTheFigures) {
     o.holidaysBalance = true;
     o.holidayRecords = false;
     t.import("003", o);
-    const Imported kept = Read(t.year / "003");
+    const Imported kept = ReadImported(t.year / "003");
     EXPECT_EQ(kept.holsRows, 0);
     EXPECT_EQ(kept.employees.at(1).bfDays, Euro("7"));
     EXPECT_EQ(kept.payInter, 3);
@@ -468,13 +468,13 @@ TEST(LastYearImport, AStopPartWayLeavesTheOpenCompanyAsItWas) {
             << "step " << stop;
         if (RestoreNeedsRecovery(t.year / "002")) RecoverRestore(t.year / "002");
         // A stop after the move is complete leaves the import in place.
-        const Imported got = Read(t.year / "002");
+        const Imported got = ReadImported(t.year / "002");
         if (got.name == "Empty Ltd") {
             EXPECT_TRUE(tvtest::Snapshot(t.year / "002") == before) << "step " << stop;
             EXPECT_TRUE(got.employees.empty()) << "step " << stop;
         } else {
             EXPECT_EQ(got.name, "Demo Bakery Ltd") << "step " << stop;
-            EXPECT_EQ(got.employees.size(), Read(t.year / "003").employees.size()) << stop;
+            EXPECT_EQ(got.employees.size(), ReadImported(t.year / "003").employees.size()) << stop;
             fs::remove_all(t.year / "002");
             t.makeEmptyCompany("002");
         }
@@ -521,7 +521,7 @@ TEST(LastYearImportController, ThisPcHoldsLastYearsLockUntilTheImportEnds) {
     EXPECT_EQ(lockedSteps, steps);
     EXPECT_FALSE(CompanyLockHeldElsewhere(f.from));  // released afterwards
     EXPECT_EQ(f.offered, std::vector<std::string>{"Demo Bakery 2024"});
-    EXPECT_EQ(Read(f.year / "002").name, "Demo Bakery Ltd");
+    EXPECT_EQ(ReadImported(f.year / "002").name, "Demo Bakery Ltd");
     ASSERT_FALSE(f.prompts.shown().empty());
     EXPECT_EQ(f.prompts.shown().back().text, kImportDoneText);
 
@@ -533,7 +533,7 @@ TEST(LastYearImportController, ThisPcHoldsLastYearsLockUntilTheImportEnds) {
     CloseCompanyLockFile(held);
     EXPECT_EQ(f.prompts.shown().back().text,
               "Demo Bakery 2024 is in use.\r\nPlease close in Payroll 2024 and retry");
-    EXPECT_EQ(Read(f.year / "002").name, "Empty Ltd");
+    EXPECT_EQ(ReadImported(f.year / "002").name, "Empty Ltd");
 }
 
 // The name typed for the imported company meets the tables' letters before
@@ -562,7 +562,7 @@ TEST(LastYearImportController, TheTypedCompanyNameIsStoredInLettersTheTablesHold
             return std::optional<LastYearImportOptions>(o);
         };
         EXPECT_EQ(f.controller.importFromThisPC(list[0], ask), c.imported) << c.typed;
-        EXPECT_EQ(Read(f.year / "002").name, c.stored) << c.typed;
+        EXPECT_EQ(ReadImported(f.year / "002").name, c.stored) << c.typed;
         if (!c.imported) {
             EXPECT_TRUE(tvtest::Snapshot(f.year / "002") == before) << c.typed;
         }
@@ -636,7 +636,7 @@ TEST(LastYearImportController, ABackupIsCheckedAsARestoreChecksIt) {
             << c.what;
         if (expected.empty()) {
             EXPECT_TRUE(done) << c.what << ": " << shown;
-            EXPECT_EQ(Read(f.company.company).name, "Demo Bakery Ltd") << c.what;
+            EXPECT_EQ(ReadImported(f.company.company).name, "Demo Bakery Ltd") << c.what;
             EXPECT_EQ(f.offered, std::vector<std::string>{"Demo Bakery 2024"}) << c.what;
             continue;
         }
@@ -752,7 +752,7 @@ TEST(LastYearImportController, ADamagedTableOfLastYearIsRefusedAndNothingWritten
                 if (fromBackup) ++backupsNamed;
             }
             EXPECT_TRUE(TreeBytes(f.year) == before) << "this year's folder was changed";
-            EXPECT_EQ(Read(f.year / "002").name, "Empty Ltd");
+            EXPECT_EQ(ReadImported(f.year / "002").name, "Empty Ltd");
         }
     }
     EXPECT_GT(backupsNamed, 0) << "no refusal of a backup named where it came from";
@@ -771,11 +771,11 @@ TEST(LastYearImportController, ALeftoverTemporaryJournalGoesAtTheNextImportOrSta
 
     tvtest::WriteAll(f.year / "002" / leftover, "[Restore]\r\nArchive=");
     EXPECT_TRUE(RestoreNeedsRecovery(f.year / "002"));
-    const auto before = Read(f.year / "002");
+    const auto before = ReadImported(f.year / "002");
     const tvtest::ScopedEnv home("TALLYVANE_HOME", f.root.string());
     RecoverInterruptedRestores(tvtest::Session(), f.prompts);
     EXPECT_FALSE(fs::exists(f.year / "002" / leftover));
-    EXPECT_EQ(Read(f.year / "002").name, before.name);
+    EXPECT_EQ(ReadImported(f.year / "002").name, before.name);
     EXPECT_TRUE(f.prompts.shown().empty() ||
                 f.prompts.shown().back().text.find("interrupted") == std::string::npos);
 }
@@ -791,7 +791,7 @@ TEST(LastYearImportController, TheStartUpOfferListsFreeNumbersAndImportsEach) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].number, "005");
     EXPECT_EQ(f.controller.importOffered(rows, f.accept()), std::vector<std::string>{"005"});
-    EXPECT_EQ(Read(f.year / "005").name, "Demo Bakery Ltd");
+    EXPECT_EQ(ReadImported(f.year / "005").name, "Demo Bakery Ltd");
     EXPECT_TRUE(ImportableLastYearCompanies(f.year, f.last, 10).empty());
 }
 
@@ -815,7 +815,7 @@ TEST(LastYearImportKilled, LeavesTheCompanyAsItWasOrComplete) {
     long steps = 0;
     ASSERT_EQ(std::sscanf(whole.output.c_str(), "steps %ld", &steps), 1);
     ASSERT_GT(steps, 6);
-    const Imported complete = Read(target);
+    const Imported complete = ReadImported(target);
     ASSERT_EQ(complete.name, "Demo Bakery Ltd");
 
     std::mt19937 gen(2024);
@@ -832,7 +832,7 @@ TEST(LastYearImportKilled, LeavesTheCompanyAsItWasOrComplete) {
         // What the next start or opening does.
         if (RestoreNeedsRecovery(target)) RecoverRestore(target);
         EXPECT_FALSE(RestoreNeedsRecovery(target)) << "step " << kill;
-        const Imported got = Read(target);
+        const Imported got = ReadImported(target);
         if (got.name == "Empty Ltd") {
             ++asBefore;
             EXPECT_TRUE(tvtest::Snapshot(target) == before) << "step " << kill;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/company_fixture.h"
+#include "common/test_values.h"
 #include "data/table_names.h"
 
 namespace tv {
@@ -16,9 +17,7 @@ namespace {
 
 using tvtest::AddRow;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 void Prsa(int empNo, int week, const char* payNdx, const char* ee, const char* er = "0") {
     AddRow("PRSAINFO", {{"EMPNO", empNo},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/company_fixture.h"
+#include "common/test_values.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 
@@ -25,9 +26,7 @@ tv::xbase::Database& Db() {
     return tvtest::Session().Data().PayrollData();
 }
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 tv::xbase::Cursor Employee(int empNo) {
     auto c = Db().cursor("EMPLOYEE");

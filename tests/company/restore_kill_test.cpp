@@ -14,6 +14,7 @@
 
 #include "common/child_process.h"
 #include "common/company_open_fixture.h"
+#include "common/test_support.h"
 #include "company/backup.h"
 #include "company/restore_journal.h"
 #include "platform/values/text.h"
@@ -33,7 +34,7 @@ ChildEnd RunChild(int companyNo, const fs::path& archive, long killStep, const f
 
 // The table files of a company folder (names in upper case) with their
 // bytes, the audit trail left out.
-std::map<std::string, std::string> TableFiles(const fs::path& folder) {
+std::map<std::string, std::string> TableFilesWithoutAuditTrail(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const std::string& name : BackupContentNames(folder)) {
         std::string upper = name;
@@ -59,7 +60,8 @@ std::string Content(const fs::path& folder) {
     return text;
 }
 
-void AddEmployees(const fs::path& folder, int count) {
+// Employees numbered 1 to `count` in each table a restore replaces.
+void AddEmployeeNumbers(const fs::path& folder, int count) {
     for (const char* table : {"DEDUCTION", "EMPHIST", "EMPLOYEE"})
         EditTable(folder, table, [&](xbase::Cursor& c) {
             for (int no = 1; no <= count; ++no) {
@@ -70,11 +72,7 @@ void AddEmployees(const fs::path& folder, int count) {
         });
 }
 
-void CopyFolder(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::remove_all(to, ec);
-    fs::copy(from, to, fs::copy_options::recursive);
-}
+using tvtest::CopyFolder;
 
 bool LeftoversGone(const fs::path& folder) {
     if (FindFileIgnoringCase(folder, kRestoreJournalName)) return false;
@@ -93,20 +91,20 @@ protected:
         CompanyOpenTest::SetUp();
         company = CompanyFolder(2);
         BuildCompany(company, {.name = "Old Bakery"});
-        AddEmployees(company, 3);
+        AddEmployeeNumbers(company, 3);
         pristine = home_ / "pristine";
         CopyFolder(company, pristine);
 
         const fs::path source = home_ / "source";
         BuildCompany(source, {.name = "Restored Bakery"});
-        AddEmployees(source, 5);
+        AddEmployeeNumbers(source, 5);
         archive = home_ / "TVP002_25_250301_100000.zip";
         ZipCreateOptions options;
         options.comment = "2025 Restored Bakery";
         CreateZipArchive(archive, source, BackupContentNames(source), options);
 
-        oldFiles = TableFiles(company);
-        restoredFiles = TableFiles(source);
+        oldFiles = TableFilesWithoutAuditTrail(company);
+        restoredFiles = TableFilesWithoutAuditTrail(source);
         oldContent = Content(company);
         restoredContent = Content(source);
         ASSERT_NE(oldContent, restoredContent);
@@ -155,7 +153,7 @@ TEST_F(RestoreKillTest, AKilledRestoreLeavesTheOldOrTheRestoredCompanyWholeAndSa
         const bool atStart = run % 2 == 0;
         if (atStart) {
             RecoverInterruptedRestores(tvtest::Session(), tv::CurrentPrompter());
-            const auto files = TableFiles(company);
+            const auto files = TableFilesWithoutAuditTrail(company);
             EXPECT_TRUE(files == oldFiles || files == restoredFiles) << "a mixture of tables";
         } else {
             EXPECT_EQ(OpenCompany(tvtest::Session(), 2, hooks(), tv::CurrentPrompter()),
@@ -215,7 +213,7 @@ TEST_F(RestoreKillTest, AnInterruptedRecoveryIsRunAgain) {
         EXPECT_TRUE(fs::exists(company / std::string(kRestoreJournalName)));
         const RestoreRecoveryResult again = RecoverRestore(company);
         EXPECT_NE(again.outcome, RestoreRecovery::Nothing);
-        const auto files = TableFiles(company);
+        const auto files = TableFilesWithoutAuditTrail(company);
         EXPECT_TRUE(files ==
                     (again.outcome == RestoreRecovery::Completed ? restoredFiles : oldFiles));
         EXPECT_TRUE(LeftoversGone(company));

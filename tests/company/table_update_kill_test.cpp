@@ -22,6 +22,7 @@
 #include "common/company_open_fixture.h"
 #include "common/earlier_build.h"
 #include "common/printing_prompter.h"
+#include "common/test_support.h"
 #include "company/older_payment_settings.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
@@ -30,26 +31,26 @@
 namespace tv {
 namespace {
 
-long g_killAt = 0;
-long g_stages = 0;
+long g_updateKillAt = 0;
+long g_updateStages = 0;
 std::vector<long> g_updateSteps;  // the stages that were steps of the update
 
 void CountStage() {
-    ++g_stages;
-    if (g_killAt > 0 && g_stages == g_killAt) std::raise(SIGKILL);
+    ++g_updateStages;
+    if (g_updateKillAt > 0 && g_updateStages == g_updateKillAt) std::raise(SIGKILL);
 }
 void CountCommitStage(int) {
     CountStage();
 }
 void CountUpdateStep() {
-    g_updateSteps.push_back(g_stages + 1);
+    g_updateSteps.push_back(g_updateStages + 1);
     CountStage();
 }
 
 TEST(TableUpdateKill, DISABLED_Child) {
     const char* company = std::getenv("TV_UPDATE_KILL_COMPANY");
     if (!company) GTEST_SKIP() << "run by the TableUpdateKillTest tests only";
-    g_killAt = std::atol(std::getenv("TV_UPDATE_KILL_AT"));
+    g_updateKillAt = std::atol(std::getenv("TV_UPDATE_KILL_AT"));
     tvtest::PrintingPrompter printing;
     ScopedPrompter installed(printing);
     CompanyOpenHooks hooks;
@@ -63,7 +64,7 @@ TEST(TableUpdateKill, DISABLED_Child) {
         OpenCompany(tvtest::Session(), std::atoi(company), hooks, CurrentPrompter());
     xbase::detail::g_commitStageHook = nullptr;
     detail::g_tableUpdateStepHook = nullptr;
-    std::printf("stages %ld\nupdate steps", g_stages);
+    std::printf("stages %ld\nupdate steps", g_updateStages);
     for (long s : g_updateSteps) std::printf(" %ld", s);
     std::printf("\n");
     std::fflush(stdout);
@@ -84,11 +85,7 @@ ChildEnd RunChild(int companyNo, long killAt, const fs::path& out) {
                                    out);
 }
 
-void CopyFolder(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::remove_all(to, ec);
-    fs::copy(from, to, fs::copy_options::recursive);
-}
+using tvtest::CopyFolder;
 
 // What a structure update must never leave behind.
 std::vector<std::string> Leftovers(const fs::path& folder) {

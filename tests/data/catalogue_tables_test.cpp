@@ -9,7 +9,7 @@
 namespace {
 
 // Field names are stored in upper case; compare the rest exactly.
-std::vector<tv::xbase::FieldDef> Upper(std::vector<tv::xbase::FieldDef> fields) {
+std::vector<tv::xbase::FieldDef> UpperFieldNames(std::vector<tv::xbase::FieldDef> fields) {
     for (auto& f : fields)
         for (char& c : f.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return fields;
@@ -23,7 +23,8 @@ TEST(CatalogueTables, AllCompanyTablesCreateAndIndex) {
     for (const tv::CatalogueTable& table : tv::CompanyCatalogue()) {
         SCOPED_TRACE(std::string(table.name));
         tv::CreateCatalogueTable(db, table, false);
-        EXPECT_EQ(Upper(db.readStructure(table.name)), Upper(tv::CatalogueFieldDefs(table)));
+        EXPECT_EQ(UpperFieldNames(db.readStructure(table.name)),
+                  UpperFieldNames(tv::CatalogueFieldDefs(table)));
         auto cursor = db.cursor(table.name);
         cursor.append();
         cursor.post();

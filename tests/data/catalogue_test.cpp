@@ -9,21 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/values/text.h"
+
 namespace {
 
 using tv::CatalogueField;
 using tv::CatalogueTable;
 using tv::CompanyCatalogue;
 
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 const CatalogueField* FieldOf(const CatalogueTable& table, std::string_view name) {
     for (const CatalogueField& f : table.fields) {
-        if (Upper(f.name) == Upper(name)) return &f;
+        if (tv::UpperAscii(f.name) == tv::UpperAscii(name)) return &f;
     }
     return nullptr;
 }
@@ -124,7 +120,7 @@ TEST(Catalogue, FieldTypesAndSizesAreConsistent) {
                     EXPECT_LE(f.decimals + 2, f.length);
                 }
             } else if (f.decimals != 0) {
-                seenOdd.insert(Upper(table.name) + "." + Upper(f.name));
+                seenOdd.insert(tv::UpperAscii(table.name) + "." + tv::UpperAscii(f.name));
                 EXPECT_EQ(f.decimals, 2);
             }
         }
@@ -155,7 +151,7 @@ TEST(Catalogue, StoredFieldNamesFitTheFileAndStayUnique) {
             EXPECT_FALSE(s.empty());
             EXPECT_LE(s.size(), 10u);
             EXPECT_TRUE(f.name.starts_with(s));
-            EXPECT_TRUE(stored.insert(Upper(s)).second) << "duplicate stored name " << s;
+            EXPECT_TRUE(stored.insert(tv::UpperAscii(s)).second) << "duplicate stored name " << s;
             if (f.name.size() > 10)
                 longNames.push_back(std::string(table.name) + "." + std::string(f.name));
         }
@@ -231,7 +227,7 @@ private:
         skipBlanks();
         if (pos_ >= text_.size() || text_[pos_] != '(') return field(name);
         ++pos_;
-        std::string fn = Upper(name);
+        std::string fn = tv::UpperAscii(name);
         char result = 'C';
         if (fn == "STR") {
             if (field(identifier()) != 'N') fail("STR of a non-number");
@@ -287,9 +283,9 @@ TEST(Catalogue, TagNamesAndDirections) {
             SCOPED_TRACE(std::string(table.name) + " " + std::string(tag.name));
             // Tags are chosen by the names Tag1 to Tag9.
             ASSERT_EQ(tag.name.size(), 4u);
-            EXPECT_EQ(Upper(tag.name.substr(0, 3)), "TAG");
+            EXPECT_EQ(tv::UpperAscii(tag.name.substr(0, 3)), "TAG");
             EXPECT_TRUE(tag.name[3] >= '1' && tag.name[3] <= '9');
-            EXPECT_TRUE(names.insert(Upper(tag.name)).second);
+            EXPECT_TRUE(names.insert(tv::UpperAscii(tag.name)).second);
             if (tag.descending)
                 descending.push_back(std::string(table.name) + " " + std::string(tag.name));
         }

@@ -30,8 +30,6 @@ protected:
     fs::path company_;
 };
 
-}  // namespace
-
 TEST(DataPath, AbsoluteWithOneTrailingSeparator) {
     tvtest::TempDir dir;
     tvtest::Session().SetDataPath(dir.path() / "001");
@@ -119,3 +117,5 @@ TEST_F(CompanyOptions, WriteFailureIsReported) {
     EXPECT_THROW(tv::WriteOptSetting(tvtest::Session().DataPath(), "ZeroCheck", "", 1),
                  std::runtime_error);
 }
+
+}  // namespace

@@ -10,15 +10,11 @@
 
 #include "common/company_fixture.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "rules/program_today.h"
 
 namespace tv {
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 struct Emp {
     int empNo;
@@ -56,7 +52,7 @@ TEST(DataModule, SharedDatasetsOpenTheirTablesByAliasOnDemand) {
         if (ds->Name() == "tblUpdate") continue;
         SCOPED_TRACE(ds->Name());
         EXPECT_FALSE(ds->Active());
-        EXPECT_EQ(ds->Open().table().name(), Upper(ds->Alias()));
+        EXPECT_EQ(ds->Open().table().name(), tv::UpperAscii(ds->Alias()));
         EXPECT_TRUE(ds->Active());
     }
     EXPECT_EQ(dm.tblP45Hist().table().name(), "OLDEMPP45");

@@ -14,17 +14,12 @@
 #include "data/catalogue.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
+#include "platform/values/text.h"
 
 namespace tv {
 namespace {
 
 // Field names are matched without regard to case, as the tables do.
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return u;
-}
-
 // What was written to each column, by field name.
 struct Written {
     std::map<std::string, std::string, std::less<>> text;
@@ -32,11 +27,11 @@ struct Written {
     std::map<std::string, Date, std::less<>> date;
     std::map<std::string, bool, std::less<>> flag;
 
-    std::string t(std::string_view f) const { return text.at(Upper(f)); }
-    int n(std::string_view f) const { return static_cast<int>(number.at(Upper(f))); }
-    Money m(std::string_view f) const { return Money::fromCents(number.at(Upper(f))); }
-    Date d(std::string_view f) const { return date.at(Upper(f)); }
-    bool b(std::string_view f) const { return flag.at(Upper(f)); }
+    std::string t(std::string_view f) const { return text.at(tv::UpperAscii(f)); }
+    int n(std::string_view f) const { return static_cast<int>(number.at(tv::UpperAscii(f))); }
+    Money m(std::string_view f) const { return Money::fromCents(number.at(tv::UpperAscii(f))); }
+    Date d(std::string_view f) const { return date.at(tv::UpperAscii(f)); }
+    bool b(std::string_view f) const { return flag.at(tv::UpperAscii(f)); }
 };
 
 // Appends one row to `table` with a distinct value in every column.
@@ -48,7 +43,7 @@ Written WriteDistinctRow(xbase::Database& db, std::string_view table) {
     int i = 0;
     for (const CatalogueField& f : FindCatalogueTable(table)->fields) {
         ++i;
-        const std::string name = Upper(f.name);
+        const std::string name = tv::UpperAscii(f.name);
         switch (f.type) {
             case 'C': {
                 std::string v = "c" + std::to_string(i);

@@ -15,16 +15,11 @@
 #include "data/catalogue.h"
 #include "data/catalogue_tables.h"
 #include "data/tag_keys.h"
+#include "platform/values/text.h"
 
 namespace {
 
 using namespace tv;
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string ReadSource(const std::string& relative) {
     std::ifstream in(std::string(TV_SOURCE_DIR) + "/" + relative);
@@ -84,10 +79,10 @@ TEST(TableNames, FieldConstantsAreExactlyTheCatalogue) {
     for (const auto& [id, value] : declared["fld"]) {
         EXPECT_EQ(spellings.count(value), 1u) << "fld::" << id << " = " << value;
         EXPECT_EQ(id, value) << "a field constant is named as it is spelt";
-        EXPECT_TRUE(upper.insert(Upper(value)).second) << value << " has two constants";
+        EXPECT_TRUE(upper.insert(tv::UpperAscii(value)).second) << value << " has two constants";
     }
     for (const std::string& s : spellings)
-        EXPECT_EQ(upper.count(Upper(s)), 1u) << s << " has no constant";
+        EXPECT_EQ(upper.count(tv::UpperAscii(s)), 1u) << s << " has no constant";
     EXPECT_EQ(fld::RSINO, "RSINO");
     EXPECT_EQ(fld::PayNdx, "PayNdx");
 }
@@ -572,7 +567,7 @@ TEST(TableNames, EveryKeyBuilderFindsItsRow) {
         EXPECT_EQ(cursor.recNo(), 1u);
         ASSERT_TRUE(SeekBy(cursor, c.b));
         EXPECT_EQ(cursor.recNo(), 2u);
-        EXPECT_EQ(Upper(cursor.tag()), Upper(c.tag));
+        EXPECT_EQ(tv::UpperAscii(cursor.tag()), tv::UpperAscii(c.tag));
     }
 }
 

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/test_values.h"
+
 namespace {
 
 using tv::Date;
 using tv::Money;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 TEST(HolidayTotals, OnlyThisYearCountsAndUnpaidLeaveKeepsTheBalance) {
     const std::vector<tv::HolidayEntry> rows = {

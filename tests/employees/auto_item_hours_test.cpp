@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "common/test_values.h"
+
 namespace {
 
 using tv::Money;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 TEST(AutoItemHours, MultiplierRatesAreHoursAndAmountRatesNone) {
     EXPECT_EQ(tv::AutoItemHours("M", M("2"), M("7.5")), M("15"));

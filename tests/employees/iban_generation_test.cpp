@@ -182,8 +182,6 @@ TEST_F(IbanGenerationTest, ALogThatCannotBeWrittenChangesNothing) {
     EXPECT_EQ(company_.db().cursor(tv::tbl::TransLog).count(), 0u);
 }
 
-}  // namespace
-
 // The log a generation run made without a clock of its own: named with the
 // program's clock's date and stamped with its time, after the tax year too.
 TEST_F(IbanGenerationTest, TheLogIsNamedAndStampedByTheClock) {
@@ -213,3 +211,5 @@ TEST_F(IbanGenerationTest, TheLogIsNamedAndStampedByTheClock) {
         EXPECT_EQ(text.find("31/12/2025"), std::string::npos) << text;
     }
 }
+
+}  // namespace

@@ -21,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tv;
 
-std::vector<std::string> Split(const std::string& text, char sep) {
+// The parts between the separators; a separator at the very end gives an
+// empty last part, as a row with its last field blank has.
+std::vector<std::string> SplitKeepingLastEmpty(const std::string& text, char sep) {
     std::vector<std::string> parts;
     std::stringstream in(text);
     for (std::string part; std::getline(in, part, sep);) parts.push_back(part);
@@ -31,7 +33,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 
 std::map<std::string, std::string> Assignments(const std::string& text) {
     std::map<std::string, std::string> m;
-    for (const std::string& a : Split(text, '|')) {
+    for (const std::string& a : SplitKeepingLastEmpty(text, '|')) {
         const auto eq = a.find('=');
         m[a.substr(0, eq)] = eq == std::string::npos ? "" : a.substr(eq + 1);
     }
@@ -81,7 +83,7 @@ GoldenInput ReadInput(const fs::path& file) {
             in.details.sepaFileReference = m["fileReference"];
         } else if (key == "row") {
             // tick|empNo|amount|sortCode|accountNo|accountName|reference|bic|iban
-            const auto p = Split(value, '|');
+            const auto p = SplitKeepingLastEmpty(value, '|');
             EXPECT_EQ(p.size(), 9u) << line;
             BankPaymentRow r;
             r.process = p.at(0) == "T";

@@ -11,13 +11,14 @@
 #include <map>
 #include <stdexcept>
 
+#include "common/test_values.h"
+
 using namespace tv;
 
 namespace {
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::D;
+using tvtest::M;
 
 EmployeeRow Emp(const char* type, const char* cate, Date start, Date finish = {}) {
     EmployeeRow e;
@@ -40,19 +41,15 @@ EhecsPayLine Line(const char* total, const char* kind, const char* hours = "0") 
     return {M(total), M(hours), kind};
 }
 
-struct Case {
+struct EhecsCase {
     const char* name;
     int quarter;
     EhecsRows rows;
     std::map<std::string, const char*> expected;  // cells not named must be 0
 };
 
-Date D(int y, int m, int d) {
-    return Date::fromYmd(y, m, d);
-}
-
-std::vector<Case> Cases() {
-    std::vector<Case> cases;
+std::vector<EhecsCase> Cases() {
+    std::vector<EhecsCase> cases;
     cases.push_back({"quarter 4 takes months 10 to 12 only",
                      4,
                      {{},
@@ -163,7 +160,7 @@ std::vector<Case> Cases() {
 }
 
 TEST(EhecsCalculation, TheCasesOfTheSurvey) {
-    for (const Case& c : Cases()) {
+    for (const EhecsCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         const EhecsFigures f = CalculateEhecs(c.rows, 2025, c.quarter);
         for (const auto& [name, value] : c.expected) ASSERT_TRUE(EhecsCellIndex(name)) << name;

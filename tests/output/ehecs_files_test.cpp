@@ -8,16 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/test_values.h"
 #include "output/ehecs/ehecs_survey.h"
-
 using namespace tv;
 using ::testing::ElementsAre;
 
 namespace {
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 EhecsSurvey Complete() {
     EhecsSurvey s;

@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A PDF of pages, each with one line of text.
 std::string TextPdf(const std::vector<QString>& lines) {
     QByteArray bytes;
@@ -47,11 +42,11 @@ TEST(AtomicFile, WritesReplacesAndAppendsWithoutLeavingTemporaryFiles) {
     tvtest::TempDir dir;
     const fs::path file = dir / "out.txt";
     ASSERT_TRUE(tv::WriteFileAtomically(file, "first"));
-    EXPECT_EQ(ReadFile(file), "first");
+    EXPECT_EQ(tvtest::ReadBytes(file), "first");
     ASSERT_TRUE(tv::WriteFileAtomically(file, "second"));
-    EXPECT_EQ(ReadFile(file), "second");
+    EXPECT_EQ(tvtest::ReadBytes(file), "second");
     ASSERT_TRUE(tv::AppendFileAtomically(file, "+more"));
-    EXPECT_EQ(ReadFile(file), "second+more");
+    EXPECT_EQ(tvtest::ReadBytes(file), "second+more");
     EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"out.txt"});
 }
 
@@ -66,7 +61,7 @@ TEST(AtomicFile, AFailureKeepsTheOldFileAndSaysWhy) {
     fs::create_directory(dir / "taken");
     std::ofstream(dir / "taken" / "inside.txt") << "keep";
     EXPECT_FALSE(tv::WriteFileAtomically(dir / "taken", "x", &problem));
-    EXPECT_EQ(ReadFile(dir / "taken" / "inside.txt"), "keep");
+    EXPECT_EQ(tvtest::ReadBytes(dir / "taken" / "inside.txt"), "keep");
     EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"taken"});
 }
 
@@ -81,7 +76,7 @@ TEST(PdfSink, WritesTextInTheCompiledInFontWithIrishAccents) {
     EXPECT_NE(text.out.find("Page two"), std::string::npos) << text.out;
     const tvtest::ToolResult fonts = tvtest::RunTool("pdffonts", {tvtest::Q(pdf)});
     EXPECT_NE(fonts.out.find("LiberationSans"), std::string::npos) << fonts.out;
-    EXPECT_EQ(tv::PdfPageCount(ReadFile(pdf)), 2);
+    EXPECT_EQ(tv::PdfPageCount(tvtest::ReadBytes(pdf)), 2);
 }
 
 TEST(PdfSink, ADocumentWithoutPagesFails) {
@@ -126,8 +121,8 @@ TEST(PdfFiles, EncryptsWithAes256R6AndThePermissionsGiven) {
     EXPECT_NE(enc.out.find("modify forms: not allowed"), std::string::npos) << enc.out;
     EXPECT_NE(enc.out.find("extract for any purpose: allowed"), std::string::npos) << enc.out;
     EXPECT_NE(enc.out.find("print high resolution: allowed"), std::string::npos) << enc.out;
-    EXPECT_THROW(tv::PdfPageCount(ReadFile(pdf), "wrong"), std::runtime_error);
-    EXPECT_EQ(tv::PdfPageCount(ReadFile(pdf), "pw12"), 1);
+    EXPECT_THROW(tv::PdfPageCount(tvtest::ReadBytes(pdf), "wrong"), std::runtime_error);
+    EXPECT_EQ(tv::PdfPageCount(tvtest::ReadBytes(pdf), "pw12"), 1);
 }
 
 TEST(PdfFiles, SplitGivesEachPageItsOwnDocumentAndPassword) {
@@ -152,7 +147,7 @@ TEST(PdfFiles, MergeKeepsTheOrderOfItsInputs) {
     const std::string b = TextPdf({"Bravo", "Charlie"});
     const fs::path merged = dir / "merged.pdf";
     ASSERT_TRUE(tv::WriteFileAtomically(merged, tv::MergePdfs({b, a})));
-    EXPECT_EQ(tv::PdfPageCount(ReadFile(merged)), 3);
+    EXPECT_EQ(tv::PdfPageCount(tvtest::ReadBytes(merged)), 3);
     const std::string text = tvtest::PdfText(merged).out;
     const auto bravo = text.find("Bravo"), charlie = text.find("Charlie"),
                alpha = text.find("Alpha");

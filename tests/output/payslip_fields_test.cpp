@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/test_values.h"
+
 namespace {
 
 using tv::Money;
 using tv::PayslipLanguage;
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 
 std::vector<tv::PayslipDeductionRow> Rows(int n, const char* type = "O") {
     std::vector<tv::PayslipDeductionRow> rows;

@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, sep);) parts.push_back(part);
-    return parts;
-}
-
 void SetField(tv::xbase::Cursor& c, const std::string& name, const std::string& value) {
     const auto& table = c.table();
     const int i = table.fieldIndex(name);
@@ -48,7 +41,7 @@ void SetField(tv::xbase::Cursor& c, const std::string& name, const std::string& 
 }
 
 void SetFields(tv::xbase::Cursor& c, const std::string& assignments) {
-    for (const std::string& a : Split(assignments, '|')) {
+    for (const std::string& a : tvtest::Split(assignments, '|')) {
         const auto eq = a.find('=');
         ASSERT_NE(eq, std::string::npos) << a;
         SetField(c, a.substr(0, eq), a.substr(eq + 1));

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/test_support.h"
 #include "output/report/pdf_files.h"
 #include "output/report/recorded_pages.h"
 #include "payslip_run_fixture.h"
@@ -22,11 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using tvtest::ProcessedWeek;
 using tvtest::Ticked;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 int AuditRows(tvtest::DemoPayRun& demo, const std::string& detail) {
     auto log = demo.db().cursor("TRANSLOG");
@@ -85,7 +81,7 @@ TEST(PayslipRun, PreviewIsOneDocumentWithAPagePerPayslipAndClearsTicks) {
     EXPECT_TRUE(rec.pages[1].hasText("574.18"));
     EXPECT_FALSE(Ticked(list, 0));
     EXPECT_FALSE(Ticked(list, 1));
-    const std::string log = ReadFile(week.outputFolder() / "SMTPLog_03_01_2025.txt");
+    const std::string log = tvtest::ReadBytes(week.outputFolder() / "SMTPLog_03_01_2025.txt");
     EXPECT_NE(log.find("Session Start 03/01/2025 14:32:00 ====="), std::string::npos) << log;
     EXPECT_NE(log.find("Session End"), std::string::npos);
 }
@@ -266,7 +262,7 @@ TEST(PayslipRun, ALongPdfOnlyRunGivesEachEmployeeTheirOwnProtectedFile) {
         ASSERT_EQ(text.exitCode, 0) << text.err;
         EXPECT_NE(text.out.find("Number " + empNo), std::string::npos) << text.out;
         EXPECT_NE(text.out.find(std::to_string(400 + n) + ".00"), std::string::npos) << text.out;
-        EXPECT_EQ(tv::PdfPageCount(ReadFile(file), "pin" + empNo), 1);
+        EXPECT_EQ(tv::PdfPageCount(tvtest::ReadBytes(file), "pin" + empNo), 1);
         EXPECT_FALSE(Ticked(list, n));
     }
 }
@@ -342,7 +338,7 @@ TEST(PayslipPdfFiles, MergedAloneTheSingleFilesGoAfterAVerifiedMerge) {
     for (const auto& e : fs::directory_iterator(f.folder))
         names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Week1.pdf"});
-    const std::string merged = ReadFile(f.folder / "Week1.pdf");
+    const std::string merged = tvtest::ReadBytes(f.folder / "Week1.pdf");
     EXPECT_EQ(tv::PdfPageCount(merged), 2);
     const std::string text = tvtest::PdfText(f.folder / "Week1.pdf").out;
     const auto first = text.find("654.28"), second = text.find("574.18");
@@ -408,12 +404,12 @@ TEST(PayslipPdfFiles, AnExistingMergedFileIsReplacedOnlyWhenTheUserSaysSo) {
     ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_NE(prompter.shown()[0].text.find("already exists"), std::string::npos);
     EXPECT_TRUE(out.cancelled);
-    EXPECT_EQ(ReadFile(f.folder / "Week1.pdf"), "the clerk's own file");
+    EXPECT_EQ(tvtest::ReadBytes(f.folder / "Week1.pdf"), "the clerk's own file");
     EXPECT_TRUE(fs::exists(f.single(1))) << "single files stay when there is no merge";
 
     prompter.answer(tv::PromptButton::Yes);
     EXPECT_TRUE(f.run(true, false).ok());
-    EXPECT_EQ(tv::PdfPageCount(ReadFile(f.folder / "Week1.pdf")), 2);
+    EXPECT_EQ(tv::PdfPageCount(tvtest::ReadBytes(f.folder / "Week1.pdf")), 2);
 }
 
 TEST(PayslipPdfFiles, ABlankMergedNameIsStampedAndNotStored) {

@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include "bank_file_checks.h"
+#include "common/test_values.h"
 #include "data/current_period.h"
 #include "data/data_root.h"
 #include "output/bank/bank_payment_controller.h"
@@ -31,9 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tv;
 
-Date D(int y, int m, int d) {
-    return Date::fromYmd(y, m, d);
-}
+using tvtest::D;
 
 class YearDates : public ::testing::Test {
 protected:

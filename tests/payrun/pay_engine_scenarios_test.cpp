@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "calc/sheet_computation.h"
-
+#include "common/test_values.h"
 namespace tv {
 inline void PrintTo(const Money& m, std::ostream* os) {
     *os << m.toString(4);
@@ -27,9 +27,7 @@ namespace {
 using tv::Date;
 using tv::Money;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 tv::EmployeeSnapshot Single(const char* basis) {
     tv::EmployeeSnapshot e;

@@ -8,13 +8,13 @@
 #include <map>
 #include <vector>
 
+#include "common/test_values.h"
+
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 
 PayRate Rate(const char* desc, const char* rate, const char* type) {
     PayRate r;

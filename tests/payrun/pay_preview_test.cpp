@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/calc_routines.h"
+#include "common/test_values.h"
 #include "payrun/period_processing_fixture.h"
 #include "payrun/timesheet_store.h"
 
@@ -12,9 +13,7 @@ using namespace tv;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 
 // A cumulative-basis employee of the demonstration kind with pay to date.
 PreviewEmployee Employee() {

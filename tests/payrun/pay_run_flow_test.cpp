@@ -13,6 +13,7 @@
 #include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
+#include "common/test_values.h"
 #include "company/first_start.h"
 #include "data/company_session.h"
 #include "payrun/run_period.h"
@@ -24,9 +25,7 @@ using namespace tv;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 
 class PayRunFlow : public ::testing::Test {
 protected:

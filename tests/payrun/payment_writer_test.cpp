@@ -26,7 +26,7 @@ namespace {
 using tvtest::Euro;
 using tvtest::Key;
 
-const tv::PayRun kWeek1{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)};
+const tv::PayRun kFirstWeekRun{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)};
 
 int AuditPaymentLines(tvtest::DemoPayRun& demo) {
     auto log = demo.db().cursor("TRANSLOG");
@@ -41,7 +41,7 @@ TEST(PaymentWriter, WeekOneWritesPaymentsYearToDateMarksAndAudit) {
     demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}});
     demo.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
 
-    const tv::PeriodOutcome out = tv::ProcessPayPeriod(demo.db(), kWeek1);
+    const tv::PeriodOutcome out = tv::ProcessPayPeriod(demo.db(), kFirstWeekRun);
     ASSERT_EQ(out.processedCount(), 2) << (out.sheets.empty() ? "" : out.sheets[0].error);
     EXPECT_EQ(out.failedCount(), 0);
     EXPECT_EQ(demo.count("PAYMENT"), 2);
@@ -154,7 +154,7 @@ TEST(PaymentWriter, DeductionsPrsaAndExpensesAreRecorded) {
     demo.addExpenseRate("Remote Work", "0009", "0200");
     demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}, {"Remote Work", "3", "9.60"}});
 
-    const tv::PeriodOutcome out = tv::ProcessPayPeriod(demo.db(), kWeek1);
+    const tv::PeriodOutcome out = tv::ProcessPayPeriod(demo.db(), kFirstWeekRun);
     ASSERT_EQ(out.processedCount(), 1) << (out.sheets.empty() ? "" : out.sheets[0].error);
 
     auto lines = demo.db().cursor("PAYDED");
@@ -224,7 +224,7 @@ TEST(PaymentWriter, SheetFailingPartWayLeavesEveryTableAsItWas) {
 
         tv::ProcessOptions options;
         options.afterPost = FailFirstSheetAt(failAt);
-        const tv::PeriodOutcome out = tv::ProcessPayPeriod(demo.db(), kWeek1, {}, options);
+        const tv::PeriodOutcome out = tv::ProcessPayPeriod(demo.db(), kFirstWeekRun, {}, options);
         ASSERT_EQ(out.sheets.size(), 1u);
         EXPECT_FALSE(out.sheets[0].processed);
         EXPECT_EQ(out.sheets[0].error, "disk full");
@@ -244,8 +244,8 @@ TEST(PaymentWriter, RunGoesOnAfterAFailedSheetAndReportsIt) {
         options.afterPost = FailFirstSheetAt(4);
         std::vector<int> progress;
         const tv::PeriodOutcome out = tv::ProcessPayPeriod(
-            demo.db(), kWeek1, [&](int done, int total) { progress.push_back(done * 10 + total); },
-            options);
+            demo.db(), kFirstWeekRun,
+            [&](int done, int total) { progress.push_back(done * 10 + total); }, options);
         ASSERT_EQ(out.sheets.size(), 2u);
         EXPECT_EQ(out.sheets[0].empNo, 1);
         EXPECT_FALSE(out.sheets[0].processed);
@@ -268,7 +268,7 @@ TEST(PaymentWriter, RunGoesOnAfterAFailedSheetAndReportsIt) {
         EXPECT_EQ(AuditPaymentLines(demo), 1);
 
         // The failed sheet is still there to be processed again.
-        const tv::PeriodOutcome again = tv::ProcessPayPeriod(demo.db(), kWeek1);
+        const tv::PeriodOutcome again = tv::ProcessPayPeriod(demo.db(), kFirstWeekRun);
         ASSERT_EQ(again.sheets.size(), 1u);
         EXPECT_TRUE(again.sheets[0].processed);
         EXPECT_EQ(demo.row("PAYMENT", "TAG4", Key(1, 1, "01")).getMoney("TAXPDPER"), Euro("79.07"));
@@ -287,7 +287,7 @@ TEST(PaymentWriter, UnwritableCompanyFolderFailsEverySheetAndWritesNothing) {
     {
         tvtest::ScopedWriteDenied denied({demo.folder()});
         if (!denied.available()) GTEST_SKIP() << "cannot make the folder read-only here";
-        out = tv::ProcessPayPeriod(demo.db(), kWeek1);
+        out = tv::ProcessPayPeriod(demo.db(), kFirstWeekRun);
     }
     ASSERT_EQ(out.sheets.size(), 2u);
     for (const tv::SheetOutcome& s : out.sheets) {

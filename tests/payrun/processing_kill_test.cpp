@@ -39,7 +39,7 @@ namespace {
 
 const DateTime kNow{Date::fromYmd(2025, 2, 3), 10 * 3600 + 30 * 60};
 
-struct Scenario {
+struct KillScenario {
     const char* name;
     PayRun run;
     int perGroup;
@@ -47,8 +47,8 @@ struct Scenario {
     int paid;  // sheets an uninterrupted run pays
 };
 
-const std::vector<Scenario>& Scenarios() {
-    static const std::vector<Scenario> kScenarios = {
+const std::vector<KillScenario>& KillScenarios() {
+    static const std::vector<KillScenario> kScenarios = {
         // Employees 1 and 4, each sheet a write group of its own.
         {"weekly, a group per sheet", PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)}, 1,
          [](tvtest::DemoPayRun& demo) {
@@ -78,17 +78,17 @@ const std::vector<Scenario>& Scenarios() {
 }
 
 // The steps a run passes: records posted, commit stages, sheets reported.
-long g_killAt = 0;
-long g_steps = 0;
+long g_processingKillAt = 0;
+long g_processingSteps = 0;
 std::vector<long> g_reportSteps;
 
 void Step() {
-    ++g_steps;
-    if (g_killAt > 0 && g_steps == g_killAt) raise(SIGKILL);
+    ++g_processingSteps;
+    if (g_processingKillAt > 0 && g_processingSteps == g_processingKillAt) raise(SIGKILL);
 }
 
-PeriodOutcome ProcessCountingSteps(xbase::Database& db, const Scenario& s) {
-    g_steps = 0;
+PeriodOutcome ProcessCountingSteps(xbase::Database& db, const KillScenario& s) {
+    g_processingSteps = 0;
     g_reportSteps.clear();
     ProcessOptions options;
     options.sheetsPerWriteGroup = s.perGroup;
@@ -98,7 +98,7 @@ PeriodOutcome ProcessCountingSteps(xbase::Database& db, const Scenario& s) {
         db, s.run,
         [](int, int) {
             Step();
-            g_reportSteps.push_back(g_steps);
+            g_reportSteps.push_back(g_processingSteps);
         },
         options);
     xbase::detail::g_commitStageHook = nullptr;
@@ -169,17 +169,17 @@ TEST(ProcessingKill, DISABLED_Child) {
     if (!folder) GTEST_SKIP() << "run by ProcessingKill.PeriodMarkedExactlyWhenPaid only";
     ScopedClock clock(kNow);
     tvtest::Session().Data().SetDataPath(folder);
-    const Scenario& s =
-        Scenarios().at(static_cast<std::size_t>(std::atoi(std::getenv("TV_PROCESSING_KILL_CASE"))));
-    g_killAt = std::atol(std::getenv("TV_PROCESSING_KILL_AT"));
+    const KillScenario& s = KillScenarios().at(
+        static_cast<std::size_t>(std::atoi(std::getenv("TV_PROCESSING_KILL_CASE"))));
+    g_processingKillAt = std::atol(std::getenv("TV_PROCESSING_KILL_AT"));
     ProcessCountingSteps(tvtest::Session().PayrollData(), s);
     CloseCompany();
 }
 
 TEST(ProcessingKill, PeriodMarkedExactlyWhenPaid) {
     ScopedClock clock(kNow);
-    for (std::size_t n = 0; n < Scenarios().size(); ++n) {
-        const Scenario& s = Scenarios()[n];
+    for (std::size_t n = 0; n < KillScenarios().size(); ++n) {
+        const KillScenario& s = KillScenarios()[n];
         SCOPED_TRACE(s.name);
         tvtest::TempDir dir;
         const auto prepared = dir.path() / "prepared";
@@ -195,11 +195,11 @@ TEST(ProcessingKill, PeriodMarkedExactlyWhenPaid) {
         const auto reference = dir.path() / "reference";
         std::filesystem::copy(prepared, reference, std::filesystem::copy_options::recursive);
         tvtest::Session().Data().SetDataPath(reference);
-        g_killAt = 0;
+        g_processingKillAt = 0;
         const PeriodOutcome uninterrupted =
             ProcessCountingSteps(tvtest::Session().PayrollData(), s);
         ASSERT_EQ(uninterrupted.processedCount(), s.paid);
-        const long steps = g_steps;
+        const long steps = g_processingSteps;
         const std::vector<long> reports = g_reportSteps;
         xbase::Database& refDb = tvtest::Session().PayrollData();
         const tvtest::TableSnapshot expected = tvtest::TakeSnapshot(refDb, reference);

@@ -23,12 +23,12 @@ using namespace tv;
 
 namespace {
 
-long g_killAt = 0;
-long g_stages = 0;
+long g_rollbackKillAt = 0;
+long g_rollbackStages = 0;
 
 void CountStage(int) {
-    ++g_stages;
-    if (g_killAt > 0 && g_stages == g_killAt) raise(SIGKILL);
+    ++g_rollbackStages;
+    if (g_rollbackKillAt > 0 && g_rollbackStages == g_rollbackKillAt) raise(SIGKILL);
 }
 
 // Employee 1 back to before week 2, then employee 4 back to before week 1.
@@ -48,7 +48,7 @@ TEST(RollbackKill, DISABLED_Child) {
     const char* folder = std::getenv("TV_ROLLBACK_KILL_FOLDER");
     if (!folder) GTEST_SKIP() << "run by RollbackKill.EveryEmployeeWholeOrUntouched only";
     tvtest::Session().Data().SetDataPath(folder);
-    g_killAt = std::atol(std::getenv("TV_ROLLBACK_KILL_AT"));
+    g_rollbackKillAt = std::atol(std::getenv("TV_ROLLBACK_KILL_AT"));
     xbase::detail::g_commitStageHook = CountStage;
     RollBackBoth(tvtest::Session().PayrollData());
     xbase::detail::g_commitStageHook = nullptr;
@@ -87,7 +87,7 @@ TEST(RollbackKill, EveryEmployeeWholeOrUntouched) {
     ASSERT_TRUE(RollbackEmployeePay(db, 4, 1, "D"));
     states.push_back(tvtest::TakeSnapshot(db, reference));
     xbase::detail::g_commitStageHook = nullptr;
-    const long stages = g_stages;
+    const long stages = g_rollbackStages;
     ASSERT_GE(stages, 6);
     ASSERT_NE(states[0].at("PAYMENT").rows.size(), states[1].at("PAYMENT").rows.size());
     const int audits[] = {0, 2, 5};

@@ -23,7 +23,7 @@ using tvtest::Key;
 
 namespace {
 
-const Date kWeek1 = Date::fromYmd(2025, 1, 3);
+const Date kFirstPayDate = Date::fromYmd(2025, 1, 3);
 
 class Rollback : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
         demo_.addSheet(week, 4, "01", {{"Basic Pay", "1", "620"}});
     }
     void process(int week) {
-        ASSERT_EQ(ProcessPayPeriod(db(), PayRun{0, week, 1, kWeek1.addDays(7 * (week - 1))})
+        ASSERT_EQ(ProcessPayPeriod(db(), PayRun{0, week, 1, kFirstPayDate.addDays(7 * (week - 1))})
                       .processedCount(),
                   2);
     }

@@ -11,6 +11,7 @@
 
 #include "calc/net_to_gross.h"
 #include "common/company_fixture.h"
+#include "common/test_values.h"
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
 
@@ -19,9 +20,7 @@ using tvtest::AddRow;
 
 namespace {
 
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 
 class TimeSheets : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/test_support.h"
 #include "payrun/imported_timesheets.h"
 #include "payrun/period_processing.h"
 #include "payrun/timesheet_import_setup.h"
@@ -22,10 +23,7 @@ namespace {
 const PayRunSpec kWeekTen{0, 10, 3, Date::fromYmd(2025, 3, 7)};
 const std::vector<int> kWeekly = {1, 4};  // the demonstration company's weekly employees
 
-std::string ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tvtest::ReadBytes;
 
 int AuditRows(DemoPayRun& demo) {
     return demo.count("TRANSLOG");

@@ -22,10 +22,7 @@ using namespace tv;
 
 namespace {
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tvtest::ReadBytes;
 
 std::string Join(const std::vector<std::string>& fields) {
     std::string out;

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/test_values.h"
 #include "platform/xbase/expression.h"
 
 namespace {
 
-tv::Money M(const char* text) {
-    return tv::Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 TEST(IndexKeyNumbers, FloatStrRightAlignsWithoutCutting) {
     EXPECT_EQ(tv::FloatStr(5, 0, 12), "   12");  // STR(EMPNO,5)

@@ -35,11 +35,6 @@ using tvtest::TestCertificate;
 
 using tvtest::ReadBytes;
 
-void WriteFile(const fs::path& p, const std::string& data) {
-    std::ofstream out(p, std::ios::binary);
-    out << data;
-}
-
 // ---- Message text ---------------------------------------------------------------
 
 TEST(MailText, DatesFollowRfc5322) {
@@ -119,7 +114,7 @@ TEST(MailText, AddressesArePlainOrRefused) {
 
 TEST(MailText, BccNeverAppearsInTheMessage) {
     tvtest::TempDir dir;
-    WriteFile(dir / "a.txt", "x");
+    tvtest::WriteBytes(dir / "a.txt", "x");
     MailMessage m;
     m.from = {"payroll@murphy.ie", "Murphy Payroll"};
     m.to = {{"support@tallyvane.ie", "Tallyvane"}};
@@ -176,7 +171,7 @@ std::string BinaryPayload() {
 TEST(SmtpMail, NeverSendsWithoutTls) {
     tvtest::TempDir dir;
     SmtpServer server(dir / "srv", "plain");
-    WriteFile(dir / "TVP001_25_250412_134501.zip", BinaryPayload());
+    tvtest::WriteBytes(dir / "TVP001_25_250412_134501.zip", BinaryPayload());
     const MailMessage m = BackupMessage(dir / "TVP001_25_250412_134501.zip");
 
     const SmtpResult starttls = SendSmtpMail(Settings(server.port(), SmtpSecurity::StartTls), m);
@@ -204,7 +199,7 @@ TEST(SmtpMail, SendsOverStartTlsWithTheTestsOwnCertificateAuthority) {
     const TestCertificate cert = MakeCertificate(dir.path());
     SmtpServer server(dir / "srv", "starttls", &cert);
     const fs::path zip = dir / "TVP001_25_250412_134501.zip";
-    WriteFile(zip, BinaryPayload());
+    tvtest::WriteBytes(zip, BinaryPayload());
     const MailMessage m = BackupMessage(zip);
 
     const SmtpResult r =
@@ -238,7 +233,7 @@ TEST(SmtpMail, ImplicitTlsAndLoginChecks) {
     tvtest::TempDir dir;
     const TestCertificate cert = MakeCertificate(dir.path());
     SmtpServer server(dir / "srv", "smtps", &cert);
-    WriteFile(dir / "a.zip", "zip");
+    tvtest::WriteBytes(dir / "a.zip", "zip");
     const MailMessage m = BackupMessage(dir / "a.zip");
 
     // The system's authorities do not know the test certificate: checks stay on.
@@ -278,7 +273,7 @@ TEST(SmtpMail, ImplicitTlsAndLoginChecks) {
 
 TEST(SmtpMail, RefusesBadAddressesAndSettingsBeforeConnecting) {
     tvtest::TempDir dir;
-    WriteFile(dir / "a.zip", "zip");
+    tvtest::WriteBytes(dir / "a.zip", "zip");
     const SmtpSettings s = Settings(1, SmtpSecurity::StartTls);  // nothing listens there
     struct Case {
         const char* what;
@@ -319,12 +314,13 @@ TEST(MailProgram, ArgumentsArePassedVerbatimWithoutAShell) {
     // the record appearing whole: the test reads it as soon as it is
     // there, however slowly the stand-in runs.
     const fs::path fake = dir / "fake-xdg-email";
-    WriteFile(fake,
-              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \"$0.part\"\n"
-              "mv \"$0.part\" \"$0.args\"\n");
+    tvtest::WriteBytes(
+        fake,
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \"$0.part\"\n"
+        "mv \"$0.part\" \"$0.args\"\n");
     fs::permissions(fake, fs::perms::owner_all);
     const fs::path zip = dir / "TVP001_25_250412_134501.zip";
-    WriteFile(zip, "zip");
+    tvtest::WriteBytes(zip, "zip");
 
     MailMessage m;
     m.to = {{"support@tallyvane.ie", "Tallyvane"}, {"office@murphy.ie", ""}};

@@ -585,3 +585,5 @@ TEST(UpdateCheckInBackground, ASilentServerHoldsNothingAndIsDroppedAtTheLimit) {
 
 }  // namespace
 }  // namespace tv
+
+#undef SKIP_WITHOUT_SERVER

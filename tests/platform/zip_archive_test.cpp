@@ -42,11 +42,6 @@ QString Q(const fs::path& p) {
     return QString::fromStdString(p.string());
 }
 
-void WriteFile(const fs::path& p, const std::string& data) {
-    std::ofstream out(p, std::ios::binary);
-    out << data;
-}
-
 using tvtest::ReadBytes;
 
 // A small company-like folder: a few table files, one larger than a
@@ -55,10 +50,10 @@ std::vector<std::string> MakeFiles(const fs::path& folder) {
     fs::create_directories(folder);
     std::string big;
     for (int i = 0; i < 200000; ++i) big.push_back(static_cast<char>((i * 7919) % 251));
-    WriteFile(folder / "ACCOUNT.DBF",
-              std::string("\x03\x7d\x01\x01", 4) + std::string(300, ' ') + "Murphy");
-    WriteFile(folder / "EMPLOYEE.DBF", big);
-    WriteFile(folder / "EMPLOYEE.FPT", std::string(512, '\0') + "memo text");
+    tvtest::WriteBytes(folder / "ACCOUNT.DBF",
+                       std::string("\x03\x7d\x01\x01", 4) + std::string(300, ' ') + "Murphy");
+    tvtest::WriteBytes(folder / "EMPLOYEE.DBF", big);
+    tvtest::WriteBytes(folder / "EMPLOYEE.FPT", std::string(512, '\0') + "memo text");
     return {"ACCOUNT.DBF", "EMPLOYEE.DBF", "EMPLOYEE.FPT"};
 }
 
@@ -281,7 +276,7 @@ TEST(ZipArchive, AnEmptyArchiveIsStillAValidFile) {
 
 TEST(ZipArchive, NotAnArchiveIsAFormatError) {
     tvtest::TempDir dir;
-    WriteFile(dir / "notes.zip", "these are not the files you are looking for");
+    tvtest::WriteBytes(dir / "notes.zip", "these are not the files you are looking for");
     try {
         ZipReader reader(dir / "notes.zip");
         ADD_FAILURE();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/company_fixture.h"
+#include "common/test_values.h"
 #include "data/audit_trail.h"
 #include "data/catalogue.h"
 #include "data/catalogue_tables.h"
@@ -21,9 +22,7 @@ namespace {
 using namespace tv;
 using tvtest::AddRow;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 // One SUBADJ row as stored.
 struct Stored {

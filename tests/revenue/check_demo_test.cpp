@@ -26,12 +26,12 @@ namespace {
 
 using namespace tv;
 
-const Date kToday = Date::fromYmd(2025, 1, 13);
+const Date kCheckDemoDay = Date::fromYmd(2025, 1, 13);
 
 class CheckDemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 11 * 3600});
+        if (const std::string why = net_.start(dir_.path(), DateTime{kCheckDemoDay, 11 * 3600});
             !why.empty())
             GTEST_SKIP() << why;
     }
@@ -48,7 +48,7 @@ protected:
     // reference of the test's).
     bool press(const std::string& runRef = {}) {
         SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
-        if (!controller.prepare(kToday)) return false;
+        if (!controller.prepare(kCheckDemoDay)) return false;
         prompter_.answer(PromptButton::Yes);
         return controller.submit(runRef.empty() ? controller.proposedRunRef() : runRef,
                                  controller.proposedSubId());

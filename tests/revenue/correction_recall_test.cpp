@@ -10,15 +10,14 @@
 #include <map>
 
 #include "common/company_fixture.h"
+#include "common/test_values.h"
 
 namespace {
 
 using namespace tv;
 using tvtest::AddRow;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 void AddStoredLine(const char* id, int week, const char* action) {
     AddRow("PRSLines", {{"LineItemID", id},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/company_fixture.h"
+#include "common/test_values.h"
 #include "data/tag_keys.h"
 #include "revenue/submission/submission_gather.h"
 #include "revenue/submission/submission_record.h"
@@ -16,9 +17,7 @@ namespace {
 using namespace tv;
 using tvtest::AddRow;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 constexpr const char* kReply = R"({
   "status": "COMPLETED",

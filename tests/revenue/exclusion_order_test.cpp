@@ -43,7 +43,7 @@ namespace {
 using namespace tv;
 using tvtest::Euro;
 
-const Date kToday = Date::fromYmd(2025, 1, 27);
+const Date kExclusionSubmissionDay = Date::fromYmd(2025, 1, 27);
 constexpr int kExcluded = 1;  // EXL_ORD "Y"
 constexpr int kOrdinary = 4;  // the same pay and credits, no order
 
@@ -121,13 +121,14 @@ TEST_F(ExclusionOrderTest, FourWeeksTakeNoTaxOrUscAndPrsiAsUsual) {
 TEST_F(ExclusionOrderTest, SubmittedPayslipsSayExclusionOrderWithNoTaxOrUsc) {
     tvtest::TempDir dir;
     tvtest::StandinExchange net;
-    if (const std::string why = net.start(dir.path(), DateTime{kToday, 11 * 3600}); !why.empty())
+    if (const std::string why = net.start(dir.path(), DateTime{kExclusionSubmissionDay, 11 * 3600});
+        !why.empty())
         GTEST_SKIP() << why;
     ScriptedPrompter prompter{[](const std::string&) {}};
     ScopedPrompter scope{prompter};
     for (int press = 0; press < 4 && CountUnsubmittedPayments(demo_.db()) > 0; ++press) {
         SubmitPayrollController controller(tvtest::Session(), net.ex, prompter);
-        ASSERT_TRUE(controller.prepare(kToday));
+        ASSERT_TRUE(controller.prepare(kExclusionSubmissionDay));
         for (const GatheredPayment& g : controller.items().payments)
             ASSERT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
         prompter.answer(PromptButton::Yes);
@@ -426,14 +427,15 @@ TEST(OrderDuringTheYear, PaymentsUnderALiftedOrderAreSentAsProcessedOnEveryPath)
 
     tvtest::TempDir dir;
     tvtest::StandinExchange net;
-    if (const std::string why = net.start(dir.path(), DateTime{kToday, 11 * 3600}); !why.empty())
+    if (const std::string why = net.start(dir.path(), DateTime{kExclusionSubmissionDay, 11 * 3600});
+        !why.empty())
         GTEST_SKIP() << why;
     ScriptedPrompter prompter{[](const std::string&) {}};
     ScopedPrompter scope{prompter};
     const auto submitAll = [&](bool corrections) {
         for (int press = 0; press < 4 && CountUnsubmittedPayments(year.db()) > 0; ++press) {
             SubmitPayrollController controller(tvtest::Session(), net.ex, prompter);
-            ASSERT_TRUE(controller.prepare(kToday))
+            ASSERT_TRUE(controller.prepare(kExclusionSubmissionDay))
                 << testing::PrintToString(prompter.shownTexts());
             // Corrections go under the original run reference: the clerk is told first.
             if (corrections) prompter.answer(PromptButton::Ok);
@@ -609,14 +611,16 @@ TEST_P(OrderAsProcessed, RebuildAndRollbackKeepTheOrderEachWeekWasProcessedUnder
 TEST_P(OrderAsProcessed, EverySendPathSaysTheOrderAsProcessedWithTheTaxAndUscDeducted) {
     tvtest::TempDir dir;
     tvtest::StandinExchange net;
-    if (const std::string why = net.start(dir.path(), DateTime{kToday, 11 * 3600}); !why.empty())
+    if (const std::string why = net.start(dir.path(), DateTime{kExclusionSubmissionDay, 11 * 3600});
+        !why.empty())
         GTEST_SKIP() << why;
     ScriptedPrompter prompter{[](const std::string&) {}};
     ScopedPrompter scope{prompter};
     xbase::Database& db = year_.db();
     const auto press = [&](bool corrections) {
         SubmitPayrollController controller(tvtest::Session(), net.ex, prompter);
-        ASSERT_TRUE(controller.prepare(kToday)) << testing::PrintToString(prompter.shownTexts());
+        ASSERT_TRUE(controller.prepare(kExclusionSubmissionDay))
+            << testing::PrintToString(prompter.shownTexts());
         for (const GatheredPayment& g : controller.items().payments)
             ASSERT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
         if (corrections) prompter.answer(PromptButton::Ok);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "common/company_fixture.h"
+#include "common/test_values.h"
 #include "data/audit_trail.h"
 #include "data/tag_keys.h"
 #include "payrun/period_processing.h"
@@ -24,9 +25,7 @@ using namespace tv;
 using namespace tv::expenses;
 using tvtest::AddRow;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 Date D(int m, int d) {
     return Date::fromYmd(2025, m, d);
 }

@@ -24,19 +24,19 @@ namespace {
 using namespace tv;
 using namespace tv::expenses;
 
-const Date kToday = Date::fromYmd(2025, 2, 14);
+const Date kExpenseDemoDay = Date::fromYmd(2025, 2, 14);
 
 class ExpenseSubmissionDemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 11 * 3600});
+        if (const std::string why = net_.start(dir_.path(), DateTime{kExpenseDemoDay, 11 * 3600});
             !why.empty())
             GTEST_SKIP() << why;
     }
 
     bool press() {
         ExpenseSubmissionController controller(tvtest::Session(), net_.ex, prompter_);
-        EXPECT_TRUE(controller.prepare(kToday));
+        EXPECT_TRUE(controller.prepare(kExpenseDemoDay));
         for (const ExpenseLine& l : controller.plan().lines)
             EXPECT_EQ(l.invalidReason, "") << l.item.empNo;
         prompter_.answer(PromptButton::Yes);

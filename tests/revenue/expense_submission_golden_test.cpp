@@ -18,56 +18,28 @@
 #include "revenue/expenses/expense_ids.h"
 #include "revenue/expenses/expense_submission.h"
 #include "revenue/expenses/expense_submission_body.h"
+#include "revenue/golden_case_tables.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
-fs::path GoldenDir() {
+fs::path ExpenseGoldenDir() {
     return tvtest::fixturesDir().parent_path() / "golden" / "expense_submission";
 }
 
-fs::path ValidatorScript() {
+fs::path ExpenseValidatorScript() {
     return tvtest::fixturesDir().parent_path() / "revenue" / "expense_submission_validate.py";
 }
 
-// Appends the rows of each table; values are written by the field's type
-// (dates as "yyyy-mm-dd").
-void AddTables(tv::xbase::Database& db, const json& tables) {
-    for (const auto& [table, rows] : tables.items()) {
-        for (const json& row : rows) {
-            auto c = db.cursor(table);
-            c.append();
-            for (const auto& [field, value] : row.items()) {
-                char type = 'C';
-                for (const auto& f : c.table().fields())
-                    if (strcasecmp(f.name.c_str(), field.c_str()) == 0) type = f.type;
-                if (type == 'L')
-                    c.setBool(field, value.get<bool>());
-                else if (type == 'D')
-                    c.setDate(field, *tv::Date::fromIso(value.get<std::string>()));
-                else if (value.is_string())
-                    c.setString(field, value.get<std::string>());
-                else
-                    c.setString(field, value.dump());
-            }
-            c.post();
-        }
-    }
-}
+using tvtest::AddTables;
+using tvtest::Moment;
 
-tv::DateTime Moment(const std::string& iso) {  // "yyyy-mm-ddThh:mm:ss"
-    return {*tv::Date::fromIso(iso.substr(0, 10)), std::stoi(iso.substr(11, 2)) * 3600 +
-                                                       std::stoi(iso.substr(14, 2)) * 60 +
-                                                       std::stoi(iso.substr(17, 2))};
-}
-
-std::string BuildCase(const fs::path& folder) {
-    const json input = json::parse(tvtest::ReadBytes(folder / "input.json"));
+std::string BuildExpenseCase(const fs::path& folder) {
+    const nlohmann::json input = nlohmann::json::parse(tvtest::ReadBytes(folder / "input.json"));
     tvtest::CompanyFixture company;
     tvtest::InAction([&] { AddTables(company.db(), input["tables"]); });
-    const json& build = input["build"];
+    const nlohmann::json& build = input["build"];
     const std::string runRef = build["runRef"].get<std::string>();
     const std::string subId = build["subId"].get<std::string>();
     const bool correction = subId.rfind("Cor_", 0) == 0;
@@ -90,10 +62,10 @@ std::string BuildCase(const fs::path& folder) {
 
 TEST(ExpenseSubmissionGolden, BodiesMatchTheirFolders) {
     int cases = 0;
-    for (const auto& entry : fs::directory_iterator(GoldenDir())) {
+    for (const auto& entry : fs::directory_iterator(ExpenseGoldenDir())) {
         if (!entry.is_directory()) continue;
         SCOPED_TRACE(entry.path().filename().string());
-        const std::string body = BuildCase(entry.path());
+        const std::string body = BuildExpenseCase(entry.path());
         const fs::path expected = entry.path() / "expected.json";
         if (std::getenv("TV_WRITE_GOLDEN")) {  // regenerating: review the diff
             std::ofstream(expected, std::ios::binary) << body;
@@ -113,9 +85,9 @@ TEST(ExpenseSubmissionGolden, EveryExpectedBodyMeetsTheContract) {
     const fs::path contract =
         tvtest::referenceDir() / "revenue" / "paye-employers-rest-api-pit4.json";
     std::string command =
-        "python3 '" + ValidatorScript().string() + "' '" + contract.string() + "'";
+        "python3 '" + ExpenseValidatorScript().string() + "' '" + contract.string() + "'";
     int bodies = 0;
-    for (const auto& entry : fs::directory_iterator(GoldenDir())) {
+    for (const auto& entry : fs::directory_iterator(ExpenseGoldenDir())) {
         if (!fs::exists(entry.path() / "expected.json")) continue;
         command += " '" + (entry.path() / "expected.json").string() + "'";
         ++bodies;

@@ -31,10 +31,10 @@ using namespace tv;
 using namespace tv::expenses;
 using tvtest::AddRow;
 
-const Date kToday = Date::fromYmd(2025, 3, 10);
+const Date kKilledExpenseSubmissionDay = Date::fromYmd(2025, 3, 10);
 
-SubmissionExchange Exchange(const std::string& origin, const std::filesystem::path& ca,
-                            const std::filesystem::path& p12) {
+SubmissionExchange ExpenseExchange(const std::string& origin, const std::filesystem::path& ca,
+                                   const std::filesystem::path& p12) {
     SubmissionExchange ex;
     ex.service.origins = {origin, origin, origin};
     ex.service.caFile = ca;
@@ -51,7 +51,7 @@ SubmissionExchange Exchange(const std::string& origin, const std::filesystem::pa
             },
             tv::CurrentPrompter());
     };
-    ex.now = [] { return DateTime{kToday, 10 * 3600}; };
+    ex.now = [] { return DateTime{kKilledExpenseSubmissionDay, 10 * 3600}; };
     return ex;
 }
 
@@ -61,7 +61,7 @@ void SubmitAll(const SubmissionExchange& ex) {
     ScriptedPrompter prompter{[](const std::string&) {}};
     ScopedPrompter scope{prompter};
     ExpenseSubmissionController controller(tvtest::Session(), ex, prompter);
-    if (!controller.prepare(kToday)) return;
+    if (!controller.prepare(kKilledExpenseSubmissionDay)) return;
     prompter.answer(PromptButton::Yes);
     controller.submit(controller.proposedRunRef(), controller.proposedSubId());
 }
@@ -71,8 +71,8 @@ TEST(ExpenseSubmissionKill, DISABLED_Child) {
     const char* company = std::getenv("TV_KILL_COMPANY");
     if (!company) GTEST_SKIP() << "run by ExpenseSubmissionKill.NeverTwiceNeverLost only";
     tvtest::Session().Data().SetDataPath(company);
-    SubmitAll(Exchange(std::getenv("TV_KILL_ORIGIN"), std::getenv("TV_KILL_CA"),
-                       std::getenv("TV_KILL_P12")));
+    SubmitAll(ExpenseExchange(std::getenv("TV_KILL_ORIGIN"), std::getenv("TV_KILL_CA"),
+                              std::getenv("TV_KILL_P12")));
     tvtest::Session().Data().CloseDatasets();
     tvtest::Session().Data().CloseFiles();
     tvtest::Session().Data().SetDataPath({});
@@ -87,7 +87,7 @@ TEST(ExpenseSubmissionKill, NeverTwiceNeverLost) {
     std::filesystem::create_directories(dir.path() / "standin");
     const tvtest::TestCertificate cert = tvtest::MakeTestCertificate(dir.path() / "cert");
     tvtest::RevenueStandin standin(dir.path() / "standin");
-    const SubmissionExchange ex = Exchange(standin.origin(), standin.caFile(), cert.p12);
+    const SubmissionExchange ex = ExpenseExchange(standin.origin(), standin.caFile(), cert.p12);
     tvtest::CompanyFixture company;
     AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "TV1"}, {"VERSION", "25.0000"}});
     AddRow("EMPLOYEE", {{"EMPNO", 1},

@@ -33,7 +33,7 @@ using namespace tv::expenses;
 using tvtest::AddRow;
 using tvtest::RevenueStandin;
 
-const Date kToday = Date::fromYmd(2025, 3, 10);
+const Date kExpenseSendDay = Date::fromYmd(2025, 3, 10);
 
 class ExpenseSending : public ::testing::Test {
 protected:
@@ -80,7 +80,7 @@ protected:
                 },
                 tv::CurrentPrompter());
         };
-        ex_.now = [] { return DateTime{kToday, 10 * 3600}; };
+        ex_.now = [] { return DateTime{kExpenseSendDay, 10 * 3600}; };
     }
     void addItem(int empNo, const char* code, int cents, const char* rateCode) {
         AddRow("EXPBENEFIT", {{"EMPNO", empNo},
@@ -94,7 +94,7 @@ protected:
     // A blank `subId` takes the proposal.
     std::optional<bool> press(const std::string& subId = {}) {
         ExpenseSubmissionController controller(tvtest::Session(), ex_, prompter_);
-        if (!controller.prepare(kToday)) return std::nullopt;
+        if (!controller.prepare(kExpenseSendDay)) return std::nullopt;
         prompter_.answer(PromptButton::Yes);
         return controller.submit(controller.proposedRunRef(),
                                  subId.empty() ? controller.proposedSubId() : subId);
@@ -467,7 +467,7 @@ TEST_F(ExpenseSending, AfterACorrectionTheProposedIdIsOneNeverUsed) {
                    Money::fromCents(50000), 0}));
     ASSERT_EQ(SaveExpenseItems(company_.db(), PlanItemSave(list)).inserted, 1);
     ExpenseSubmissionController controller(tvtest::Session(), ex_, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kExpenseSendDay));
     EXPECT_EQ(controller.proposedSubId(), "ExpMar_02");
     EXPECT_EQ(controller.proposedRunRef(), "Mar2025");
     prompter_.answer(PromptButton::Yes);

@@ -19,7 +19,7 @@ namespace {
 
 using tvtest::AddRow;
 
-const Date kToday = Date::fromYmd(2025, 3, 10);
+const Date kExpenseGatherDay = Date::fromYmd(2025, 3, 10);
 
 ExpenseEmployee WithPpsn() {
     ExpenseEmployee e;
@@ -102,7 +102,7 @@ TEST(ExpenseValidation, ReasonIsTheLastFailingCheck) {
         {"missing employee", item, ExpenseEmployee{}, "Employee record not found"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ValidateExpenseLine(c.item, c.employee, kToday), c.reason) << c.label;
+        EXPECT_EQ(ValidateExpenseLine(c.item, c.employee, kExpenseGatherDay), c.reason) << c.label;
 }
 
 class ExpenseGathering : public ::testing::Test {
@@ -143,7 +143,7 @@ TEST_F(ExpenseGathering, OnlyTheItemNamingAWaitingLineIsACorrection) {
     addItem(1, "0101", Date::fromYmd(2025, 1, 9), "N", "E01");
     addItem(2, "0102", Date::fromYmd(2025, 3, 7), "N");
     addItem(2, "0103", Date::fromYmd(2025, 3, 7), "P", "E02");
-    const ExpenseSubmissionPlan plan = GatherExpenseItems(company.db(), kToday);
+    const ExpenseSubmissionPlan plan = GatherExpenseItems(company.db(), kExpenseGatherDay);
     ASSERT_EQ(plan.lines.size(), 2u);
     EXPECT_EQ(plan.lines[0].kind, LineKind::Replacement);
     EXPECT_EQ(plan.lines[0].row.prevItemId, "E01");
@@ -170,7 +170,7 @@ TEST_F(ExpenseGathering, ABlankRunReferenceIsNeverListed) {
                         {"ROSAction", "D"},
                         {"ROSDone", false}});
     addItem(1, "0101", Date::fromYmd(2025, 1, 9), "N", "E01");
-    const ExpenseSubmissionPlan plan = GatherExpenseItems(company.db(), kToday);
+    const ExpenseSubmissionPlan plan = GatherExpenseItems(company.db(), kExpenseGatherDay);
     EXPECT_TRUE(plan.runRefs.empty());
     ASSERT_EQ(plan.lines.size(), 1u);
     EXPECT_EQ(plan.lines[0].invalidReason, "Earlier submission not found");
@@ -183,7 +183,7 @@ TEST_F(ExpenseGathering, ABlankRunReferenceIsNeverListed) {
 TEST_F(ExpenseGathering, MissingEmployeesItemsAreListedAsInvalid) {
     addItem(9, "0101", Date::fromYmd(2025, 3, 7), "N");
     addItem(1, "0101", Date::fromYmd(2025, 3, 7), "N");
-    const ExpenseSubmissionPlan plan = GatherExpenseItems(company.db(), kToday);
+    const ExpenseSubmissionPlan plan = GatherExpenseItems(company.db(), kExpenseGatherDay);
     ASSERT_EQ(plan.lines.size(), 2u);
     EXPECT_EQ(plan.invalidCount, 1);
     EXPECT_FALSE(plan.canSubmit());
@@ -195,13 +195,13 @@ TEST_F(ExpenseGathering, AcceptanceMarksEachItemByItsOwnRow) {
     const Date paid = Date::fromYmd(2025, 3, 7);
     addItem(1, "0101", paid, "N", "", 1);
     addItem(1, "0101", paid, "N", "", 0);
-    ExpenseSubmissionPlan plan = GatherExpenseItems(company.db(), kToday);
+    ExpenseSubmissionPlan plan = GatherExpenseItems(company.db(), kExpenseGatherDay);
     ASSERT_EQ(plan.lines.size(), 2u);
     for (ExpenseLine& l : plan.lines) {
         l.row.runRef = "Mar2025";
         l.row.subId = "ExpMar_01";
     }
-    LineItemIdSequence ids("E", DateTime{kToday, 3600}, {});
+    LineItemIdSequence ids("E", DateTime{kExpenseGatherDay, 3600}, {});
     BuildExpensesBenefitsJson(plan.lines, plan.deletions, "Mar2025", "ExpMar_01", ids);
     // Building the body writes nothing: a failed send keeps the items as
     // they were, a replacement keeps its link to its earlier line.
@@ -210,7 +210,7 @@ TEST_F(ExpenseGathering, AcceptanceMarksEachItemByItsOwnRow) {
         EXPECT_EQ(items.getString("LineItemID"), "");
 
     const RecordedExpenseSubmission recorded = RecordAcceptedExpenseSubmission(
-        company.db(), {"Mar2025", "ExpMar_01", "9001234H", "", "Co", "x", kToday},
+        company.db(), {"Mar2025", "ExpMar_01", "9001234H", "", "Co", "x", kExpenseGatherDay},
         {"ACKNOWLEDGED", "A1", {}}, plan.lines, plan.deletions);
     EXPECT_EQ(recorded.lines, 2);
     EXPECT_TRUE(recorded.missingItems.empty());
@@ -222,9 +222,9 @@ TEST_F(ExpenseGathering, AcceptanceMarksEachItemByItsOwnRow) {
     }
     EXPECT_EQ(company.db().cursor("EBSLines").count(), 2u);
     // Recording it again (a settled in-flight record) changes nothing.
-    RecordAcceptedExpenseSubmission(company.db(),
-                                    {"Mar2025", "ExpMar_01", "9001234H", "", "Co", "x", kToday},
-                                    {"ACKNOWLEDGED", "A1", {}}, plan.lines, plan.deletions);
+    RecordAcceptedExpenseSubmission(
+        company.db(), {"Mar2025", "ExpMar_01", "9001234H", "", "Co", "x", kExpenseGatherDay},
+        {"ACKNOWLEDGED", "A1", {}}, plan.lines, plan.deletions);
     EXPECT_EQ(company.db().cursor("EBSLines").count(), 2u);
     EXPECT_EQ(company.db().cursor("EBSHead").count(), 1u);
 }
@@ -232,7 +232,7 @@ TEST_F(ExpenseGathering, AcceptanceMarksEachItemByItsOwnRow) {
 TEST_F(ExpenseGathering, AMissingItemDoesNotStopTheRecord) {
     addItem(1, "0101", Date::fromYmd(2025, 3, 7), "N");
     addItem(2, "0101", Date::fromYmd(2025, 3, 7), "N");
-    ExpenseSubmissionPlan plan = GatherExpenseItems(company.db(), kToday);
+    ExpenseSubmissionPlan plan = GatherExpenseItems(company.db(), kExpenseGatherDay);
     for (ExpenseLine& l : plan.lines) {
         l.row.runRef = "R";
         l.row.subId = "S";
@@ -243,9 +243,9 @@ TEST_F(ExpenseGathering, AMissingItemDoesNotStopTheRecord) {
         ASSERT_TRUE(items.go(plan.lines[0].itemRecNo));
         items.deleteRecord();
     });
-    const RecordedExpenseSubmission recorded =
-        RecordAcceptedExpenseSubmission(company.db(), {"R", "S", "9001234H", "", "Co", "x", kToday},
-                                        {"ACKNOWLEDGED", "A", {}}, plan.lines, plan.deletions);
+    const RecordedExpenseSubmission recorded = RecordAcceptedExpenseSubmission(
+        company.db(), {"R", "S", "9001234H", "", "Co", "x", kExpenseGatherDay},
+        {"ACKNOWLEDGED", "A", {}}, plan.lines, plan.deletions);
     EXPECT_EQ(recorded.lines, 2);
     EXPECT_EQ(recorded.missingItems, std::vector<std::string>{"Employee:    1 Seq No:   0"});
     auto items = company.db().cursor("EXPBENEFIT");
@@ -280,7 +280,7 @@ TEST_F(ExpenseGathering, SubmitChecksTheBoxesBeforeTheStatutoryQuestion) {
         ScriptedPrompter prompter{[](const std::string&) {}};
         ScopedPrompter scope{prompter};
         ExpenseSubmissionController controller(tvtest::Session(), {}, prompter);
-        ASSERT_TRUE(controller.prepare(kToday));
+        ASSERT_TRUE(controller.prepare(kExpenseGatherDay));
         EXPECT_FALSE(controller.submit(c.runRef, c.subId));
         ASSERT_EQ(prompter.shown().size(), 1u) << c.message;
         EXPECT_EQ(prompter.shown().back().text, c.message);
@@ -290,7 +290,7 @@ TEST_F(ExpenseGathering, SubmitChecksTheBoxesBeforeTheStatutoryQuestion) {
     ScriptedPrompter prompter{[](const std::string&) {}};
     ScopedPrompter scope{prompter};
     ExpenseSubmissionController controller(tvtest::Session(), {}, prompter);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kExpenseGatherDay));
     prompter.answer(PromptButton::Yes).answer(PromptButton::No);
     EXPECT_FALSE(controller.submit("Mar2025", "ExpMar_02"));
     ASSERT_EQ(prompter.shown().size(), 2u);
@@ -325,7 +325,7 @@ TEST_F(ExpenseGathering, TheCertificateIsCheckedBeforeTheStatutoryQuestion) {
         SubmissionExchange ex;
         ex.certFile = c.certFile;
         ExpenseSubmissionController controller(tvtest::Session(), ex, prompter);
-        ASSERT_TRUE(controller.prepare(kToday));
+        ASSERT_TRUE(controller.prepare(kExpenseGatherDay));
         // The statutory question is answered No, a warning OK.
         prompter.answer(c.caption == "Statutory Submission to Revenue" ? PromptButton::No
                                                                        : PromptButton::Ok);
@@ -348,7 +348,7 @@ TEST_F(ExpenseGathering, OnlyDeletionsNeedNoIdentifiers) {
     ScriptedPrompter prompter{[](const std::string&) {}};
     ScopedPrompter scope{prompter};
     ExpenseSubmissionController controller(tvtest::Session(), {}, prompter);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kExpenseGatherDay));
     EXPECT_EQ(controller.proposedSubId(), "");
     prompter.answer(PromptButton::No);
     EXPECT_FALSE(controller.submit("", ""));
@@ -361,7 +361,7 @@ TEST_F(ExpenseGathering, NothingToSubmitKeepsTheFormClosed) {
     ScriptedPrompter prompter{[](const std::string&) {}};
     ScopedPrompter scope{prompter};
     ExpenseSubmissionController controller(tvtest::Session(), {}, prompter);
-    EXPECT_FALSE(controller.prepare(kToday));
+    EXPECT_FALSE(controller.prepare(kExpenseGatherDay));
     EXPECT_EQ(prompter.shownTexts(),
               std::vector<std::string>{"No Expense/Benefit Items to Submit"});
 }

@@ -53,7 +53,7 @@ namespace {
 
 using namespace tv;
 
-const Date kToday = Date::fromYmd(2025, 1, 24);
+const Date kRecallRoundTripDay = Date::fromYmd(2025, 1, 24);
 
 // The payments of the three weeks: weekly runs of weeks 1-3, the
 // fortnightly runs of fortnights 1 and 2 and the monthly run of January.
@@ -72,7 +72,8 @@ const PayRunEntry kRuns[] = {
 class RecallRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 11 * 3600});
+        if (const std::string why =
+                net_.start(dir_.path(), DateTime{kRecallRoundTripDay, 11 * 3600});
             !why.empty())
             GTEST_SKIP() << why;
     }
@@ -763,10 +764,11 @@ TEST_P(RecallOfARecall, BringsBackTheExpenseItemWithItsLineAsSent) {
     }
     ExpectAsBeforeTheRollback(before, tvtest::TakeSnapshot(db(), demo_.folder()), {{1, 3}}, 1);
 
-    const expenses::ExpenseSubmissionPlan next = expenses::GatherExpenseItems(db(), kToday);
+    const expenses::ExpenseSubmissionPlan next =
+        expenses::GatherExpenseItems(db(), kRecallRoundTripDay);
     EXPECT_TRUE(next.empty()) << next.lines.size() << " to send, " << next.deletions.size()
                               << " to delete";
-    submitExpenses(kToday);
+    submitExpenses(kRecallRoundTripDay);
     EXPECT_EQ(expensesOnService(), expensesInCompany());
     EXPECT_EQ(expensesInCompany().size(), 3u);
 }
@@ -795,7 +797,7 @@ TEST_P(RecallAfterTheDeletionWasSent, SendsTheItemAgain) {
     const std::string line = week3ItemLine();
     ASSERT_TRUE(RollbackEmployeePay(db(), 1, 3, "R"));
     ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
-    submitExpenses(kToday);
+    submitExpenses(kRecallRoundTripDay);
     ASSERT_EQ(expensesOnService().size(), 2u) << "the service deleted week 3's item";
     ASSERT_EQ(lineState(line), "D|D|done");
     if (GetParam()) compress();
@@ -805,13 +807,14 @@ TEST_P(RecallAfterTheDeletionWasSent, SendsTheItemAgain) {
     ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 1);
     EXPECT_EQ(demo_.count("EXPBENEFIT"), 3);
     EXPECT_EQ(lineState(line), "D|D|done") << "the line stays as the service holds it";
-    const expenses::ExpenseSubmissionPlan next = expenses::GatherExpenseItems(db(), kToday);
+    const expenses::ExpenseSubmissionPlan next =
+        expenses::GatherExpenseItems(db(), kRecallRoundTripDay);
     ASSERT_EQ(next.lines.size(), 1u) << "week 3's item waits to be sent";
     EXPECT_EQ(next.lines.front().item.paidOn, Date::fromYmd(2025, 1, 17));
     EXPECT_EQ(next.lines.front().kind, expenses::LineKind::New);
     EXPECT_TRUE(next.deletions.empty());
     // The ID proposed after a correction submission is one already used.
-    EXPECT_EQ(submitExpenses(kToday, "ExpJan_Recall"), 1);
+    EXPECT_EQ(submitExpenses(kRecallRoundTripDay, "ExpJan_Recall"), 1);
     EXPECT_NE(week3ItemLine(), line) << "sent on a line of its own";
     EXPECT_EQ(expensesOnService(), expensesInCompany());
     EXPECT_EQ(expensesInCompany().size(), 3u);

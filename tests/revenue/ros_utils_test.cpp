@@ -45,8 +45,6 @@ SampleReply ReadSampleReply(const std::string& fileName) {
 const std::string kTryLater =
     "\r\n\r\nPlease try again later. Click on ROS Status for more information";
 
-}  // namespace
-
 TEST_F(RosOptions, ShareTheCompanyOptionsFile) {
     EXPECT_EQ(tv::ReadRosOption(tvtest::Session().DataPath(), "PITData"), 0);  // no file
     tv::WriteRosOption(tvtest::Session().DataPath(), "PITData", 1);
@@ -207,3 +205,5 @@ TEST(RosUtils, CertificateStateOfTheFileName) {
     EXPECT_EQ(tv::RosCertState(dir.path() / "missing.p12"), 2);
     EXPECT_EQ(tv::RosCertState(dir.path()), 2);  // a folder is no certificate
 }
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/company_fixture.h"
+#include "common/test_values.h"
 #include "data/company_options.h"
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
@@ -27,9 +28,7 @@ tv::xbase::Database& Db() {
     return tvtest::Session().Data().PayrollData();
 }
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 // A cursor on the employee's row.
 tv::xbase::Cursor Employee(int empNo) {
@@ -107,7 +106,7 @@ struct PreviousRow {
     bool processed;
 };
 
-std::vector<PreviousRow> PreviousEmployment(int empNo) {
+std::vector<PreviousRow> PreviousEmploymentRows(int empNo) {
     std::vector<PreviousRow> rows;
     auto c = Db().cursor("OLDEMPP45");
     for (bool ok = c.first(); ok; ok = c.next()) {
@@ -259,7 +258,7 @@ TEST(RPNMaintenance, ApplyingCopiesTheTaxFieldsAndConfirmsTheEmploymentId) {
     EXPECT_TRUE(e.getBool("EMPID_LK"));
     // Year-to-date figures of 0 match an employee without previous
     // employment: nothing to record.
-    EXPECT_TRUE(PreviousEmployment(1).empty());
+    EXPECT_TRUE(PreviousEmploymentRows(1).empty());
     EXPECT_TRUE(AuditTrail().empty());
 
     // Another employment identifier is not confirmed.
@@ -307,7 +306,7 @@ TEST(RPNMaintenance, PreviousEmploymentIsBroughtInLineWithTheRPN) {
         AddRPN(1, 2, "2", c.rpnPay, c.rpnTax);
         ApplyOne(1, 2);
 
-        const auto rows = PreviousEmployment(1);
+        const auto rows = PreviousEmploymentRows(1);
         ASSERT_EQ(rows.size(), c.expected.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].pay, c.expected[i].pay) << "row " << i;
@@ -315,7 +314,7 @@ TEST(RPNMaintenance, PreviousEmploymentIsBroughtInLineWithTheRPN) {
             EXPECT_EQ(rows[i].uscPay, c.expected[i].uscPay) << "row " << i;
             EXPECT_EQ(rows[i].processed, c.expected[i].processed) << "row " << i;
         }
-        EXPECT_EQ(PreviousEmployment(2).front().pay, M("999"));
+        EXPECT_EQ(PreviousEmploymentRows(2).front().pay, M("999"));
         const bool changed = c.rpnPay != M("8000");
         const std::vector<AuditLine> audit =
             changed
@@ -345,8 +344,8 @@ TEST(RPNMaintenance, ApplyAllUsesEachEmployeesCurrentRPNAndReportsMissingOnes) {
     EXPECT_EQ(Employee(1).getString("TaxBasis"), "W");
     EXPECT_EQ(Employee(2).getString("TaxBasis"), "C");
     EXPECT_EQ(Employee(3).getString("TaxBasis"), "C");
-    ASSERT_EQ(PreviousEmployment(1).size(), 1u);
-    EXPECT_EQ(PreviousEmployment(1)[0].pay, M("500"));  // from RPN 2, not RPN 1
+    ASSERT_EQ(PreviousEmploymentRows(1).size(), 1u);
+    EXPECT_EQ(PreviousEmploymentRows(1)[0].pay, M("500"));  // from RPN 2, not RPN 1
     EXPECT_EQ(
         AuditTrail(),
         (std::vector<AuditLine>{

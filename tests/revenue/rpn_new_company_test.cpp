@@ -38,7 +38,7 @@ std::string RpnJson(const std::string& number, const std::string& ppsn, const st
            extra + "}";
 }
 
-std::string Reply(const std::string& rpns, const std::string& more = "") {
+std::string ReplyBody(const std::string& rpns, const std::string& more = "") {
     return R"({"employerName":"New Co","employerRegistrationNumber":"9001234H","taxYear":2025,)"
            R"("dateTimeEffective":"2025-02-20T09:00:00","rpns":[)" +
            rpns + "]" + more + "}";
@@ -91,7 +91,7 @@ TEST_F(NewCompany, FetchedRpnsBecomeEmployeesWithTheirPreviousPay) {
         "," + RpnJson("2", "7654321G", "3", "Seán", "") + "," +
         RpnJson("3", "7654321G", "3", "Seán", "") + "," +
         RpnJson("1", "1111111L", "1", "Liam", R"(,"employmentCessationDate":"2025-02-01")");
-    standin.script(QJsonArray{QJsonObject{{"body", QString::fromStdString(Reply(rpns))}}});
+    standin.script(QJsonArray{QJsonObject{{"body", QString::fromStdString(ReplyBody(rpns))}}});
 
     NewCompanyRpns form(company_.session(), ex_, prompter_);
     ASSERT_FALSE(form.hasEmployees());
@@ -142,8 +142,9 @@ TEST_F(NewCompany, FetchedRpnsBecomeEmployeesWithTheirPreviousPay) {
 
 TEST_F(NewCompany, AFileIsReadAsItStandsAndItsUnansweredEntriesAreShown) {
     const auto file = dir_ / "rpns.json";
-    std::ofstream(file) << Reply(RpnJson("1", "1234567T", "1", "Mary Ann", ""),
-                                 R"(,"noRPNs":[{"employeePpsn":"2222222B","employmentID":"1"}])");
+    std::ofstream(file) << ReplyBody(
+        RpnJson("1", "1234567T", "1", "Mary Ann", ""),
+        R"(,"noRPNs":[{"employeePpsn":"2222222B","employmentID":"1"}])");
     NewCompanyRpns form(company_.session(), ex_, prompter_);
     form.init();
     prompter_.answer(PromptButton::Ok);
@@ -170,7 +171,7 @@ TEST_F(NewCompany, AFileIsReadAsItStandsAndItsUnansweredEntriesAreShown) {
 // tables could not hold as it came is not said to be "stored as" another:
 // the clerk hears only of what is stored (the employees' names).
 TEST_F(NewCompany, AnEmployerNameThatIsNotStoredIsNotSaidToBeStored) {
-    std::string reply = Reply(RpnJson("1", "1234567T", "1", "Łukasz", ""));
+    std::string reply = ReplyBody(RpnJson("1", "1234567T", "1", "Łukasz", ""));
     reply.replace(reply.find("New Co"), 6, "Piekarnia Łódź");
     const auto file = dir_ / "rpns.json";
     std::ofstream(file) << reply;
@@ -238,7 +239,7 @@ TEST_F(NewCompany, RpnsWithIdentifiersThatCannotBeStoredWholeAreRefusedByName) {
     };
     const auto file = dir_ / "rpns.json";
     for (const Case& c : cases) {
-        std::ofstream(file, std::ios::trunc) << Reply(c.rpn);
+        std::ofstream(file, std::ios::trunc) << ReplyBody(c.rpn);
         NewCompanyRpns form(company_.session(), ex_, prompter_);
         form.init();
         ASSERT_TRUE(form.readFile(file)) << c.named;
@@ -253,8 +254,9 @@ TEST_F(NewCompany, RpnsWithIdentifiersThatCannotBeStoredWholeAreRefusedByName) {
     }
 
     // With a sound RPN beside it, that one is created and the other named.
-    std::ofstream(file, std::ios::trunc) << Reply(RpnJson("1", "1234567T", "1", "Mary", "") + "," +
-                                                  RpnJson("2", "7654321K", "1", "Liam", ""));
+    std::ofstream(file, std::ios::trunc)
+        << ReplyBody(RpnJson("1", "1234567T", "1", "Mary", "") + "," +
+                     RpnJson("2", "7654321K", "1", "Liam", ""));
     NewCompanyRpns form(company_.session(), ex_, prompter_);
     form.init();
     ASSERT_TRUE(form.readFile(file));
@@ -279,7 +281,7 @@ TEST_F(NewCompany, TheTypedDefaultIdIsStoredInLettersTheTablesHold) {
         const char* told;
     };
     const auto file = dir_ / "rpns.json";
-    std::ofstream(file) << Reply(RpnJson("1", "1234567T", "", "Mary", ""));
+    std::ofstream(file) << ReplyBody(RpnJson("1", "1234567T", "", "Mary", ""));
     for (const Case& c :
          {Case{"王小明", 0, "Letters That Cannot Be Stored",
                "Default Employment ID \"王小明\" has characters that cannot be stored"},
@@ -321,9 +323,9 @@ TEST_F(NewCompany, NamesAreFittedToTheTablesOnlyAfterTheUserIsTold) {
     const std::string longSurname = "Featherstonehaugh-Cholmondeley-Marjoribanks-Auchinleck-Urquh";
     ASSERT_EQ(longSurname.size(), 60u);
     const auto file = dir_ / "rpns.json";
-    std::ofstream(file) << Reply(named("1234567T", "1", "Łukasz", "Wiśniewski") + "," +
-                                 named(PPSNFromNumber(7654321), "2", "Mary", longSurname) + "," +
-                                 named(PPSNFromNumber(1112223), "3", "Seán😀", "Ó Sé"));
+    std::ofstream(file) << ReplyBody(named("1234567T", "1", "Łukasz", "Wiśniewski") + "," +
+                                     named(PPSNFromNumber(7654321), "2", "Mary", longSurname) +
+                                     "," + named(PPSNFromNumber(1112223), "3", "Seán😀", "Ó Sé"));
     NewCompanyRpns form(company_.session(), ex_, prompter_);
     form.init();
     prompter_.answer(PromptButton::Ok);

@@ -23,7 +23,7 @@ using tv::Date;
 using tv::Money;
 using tvtest::AddRow;
 
-std::string Fixture(const std::string& name) {
+std::string RpnFixture(const std::string& name) {
     return tvtest::ReadBytes(tvtest::fixturesDir() / "rpn" / name);
 }
 
@@ -106,7 +106,7 @@ std::vector<std::string> AuditActions(tvtest::CompanyFixture& company) {
 TEST(RpnReply, PublishedLookupReplyIsStoredFieldByField) {
     tvtest::CompanyFixture company;
     AddEmployee(1, "Ann", "Doe", "00000008P", "1");
-    const auto staged = Store(company, Fixture("1.2_LookupRPNResponse.json"));
+    const auto staged = Store(company, RpnFixture("1.2_LookupRPNResponse.json"));
     ASSERT_EQ(staged.size(), 1u);
     EXPECT_TRUE(staged[0].applied);
 
@@ -197,7 +197,7 @@ TEST(RpnReply, AnsweredNotificationsAreStampedWithTheClocksDate) {
         tvtest::CompanyFixture company;
         AddEmployee(1, "Ann", "Doe", "00000008P", "1");
         AddRow("NoRPN", {{"EMPNO", 1}});
-        const auto staged = Store(company, Fixture("1.2_LookupRPNResponse.json"));
+        const auto staged = Store(company, RpnFixture("1.2_LookupRPNResponse.json"));
         ASSERT_EQ(staged.size(), 1u);
         ASSERT_TRUE(staged[0].applied);
         auto noRpn = company.db().cursor("NoRPN");
@@ -215,10 +215,10 @@ TEST(RpnReply, PublishedMultipleEmployeeReplyMatchesEachEmployment) {
     AddEmployee(4, "Brian", "Blogs", "7425001H", "1");
     AddEmployee(5, "Sean", "Blogs", "0852473A", "1");
     // The header's optional agent TAIN is read for the create-employees form.
-    const auto parsed = tv::ParseRpnReply(Fixture("5.2_LookupRPNResponse.json"));
+    const auto parsed = tv::ParseRpnReply(RpnFixture("5.2_LookupRPNResponse.json"));
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->agentTain, "45879C");
-    const auto staged = Store(company, Fixture("5.2_LookupRPNResponse.json"));
+    const auto staged = Store(company, RpnFixture("5.2_LookupRPNResponse.json"));
     ASSERT_EQ(staged.size(), 5u);
     for (const auto& r : staged) EXPECT_TRUE(r.applied) << r.familyName << " " << r.note;
 
@@ -250,7 +250,7 @@ TEST(RpnReply, PublishedMultipleEmployeeReplyMatchesEachEmployment) {
 TEST(RpnReply, PublishedNewRpnReplyIsStoredFieldByField) {
     tvtest::CompanyFixture company;
     AddEmployee(7, "Jessica", "Doe", "1112215F", "1");
-    const auto staged = Store(company, Fixture("5.10_NewRPNResponse.json"));
+    const auto staged = Store(company, RpnFixture("5.10_NewRPNResponse.json"));
     ASSERT_EQ(staged.size(), 1u);
     auto header = company.db().cursor("RPNHeader");
     ASSERT_TRUE(header.first());

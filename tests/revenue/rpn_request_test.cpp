@@ -35,7 +35,7 @@ std::string Rpn(const std::string& number, const std::string& ppsn, const std::s
            R"("yearlyRateCutOff":44000}],"uscStatus":"ORDINARY"})";
 }
 
-QJsonObject Reply(const std::string& rpns) {
+QJsonObject StandinReply(const std::string& rpns) {
     return QJsonObject{
         {"body",
          QString::fromStdString(R"({"employerName":"E","employerRegistrationNumber":"9001234H",)"
@@ -103,7 +103,7 @@ protected:
 TEST_F(RpnRequestTest, AllRpnsAreStoredAndAppliedContractEmployeesIncluded) {
     const std::string rpns = Rpn("9", "1234567T", "1") + "," + Rpn("4", "7654321K", "1") + "," +
                              Rpn("2", "1111111A", "2");
-    standin_->script(QJsonArray{Reply(rpns), Reply(rpns)});
+    standin_->script(QJsonArray{StandinReply(rpns), StandinReply(rpns)});
     RpnRequest form(company_.session(), ex_, prompter_);
     form.init();
     ASSERT_TRUE(form.requestAll());
@@ -186,7 +186,7 @@ TEST_F(RpnRequestTest, AnAppliedRpnCopiesTheFormsFieldsAndTheExclusionOrder) {
         rpn += std::string(c.extra) +
                R"(,"payForIncomeTaxToDate":5000,"incomeTaxDeductedToDate":600,)"
                R"("lptToDeduct":120})";
-        standin_->script(QJsonArray{Reply(rpn)});
+        standin_->script(QJsonArray{StandinReply(rpn)});
         RpnRequest form(company_.session(), ex_, prompter_);
         form.init();
         ASSERT_TRUE(form.requestAll());
@@ -223,7 +223,7 @@ TEST_F(RpnRequestTest, AnAppliedRpnCopiesTheFormsFieldsAndTheExclusionOrder) {
 }
 
 TEST_F(RpnRequestTest, OneEmploymentIsAskedForByTheContractsEmployeeId) {
-    standin_->script(QJsonArray{Reply(Rpn("1", "1111111A", "2"))});
+    standin_->script(QJsonArray{StandinReply(Rpn("1", "1111111A", "2"))});
     RpnRequest form(company_.session(), ex_, prompter_);
     form.init();
     ASSERT_EQ(form.employees().size(), 2u);  // the contract employee is listed too
@@ -246,7 +246,7 @@ TEST_F(RpnRequestTest, OneEmploymentIsAskedForByTheContractsEmployeeId) {
 // is left out.
 TEST_F(RpnRequestTest, NamesAreFittedOnlyAfterTheUserIsToldOrTheRpnIsLeftOut) {
     standin_->script(QJsonArray{
-        Reply(Rpn("9", "1234567T", "1", "Łukasz") + "," + Rpn("2", "1111111A", "2", "🎉"))});
+        StandinReply(Rpn("9", "1234567T", "1", "Łukasz") + "," + Rpn("2", "1111111A", "2", "🎉"))});
     RpnRequest form(company_.session(), ex_, prompter_);
     form.init();
     prompter_.answer(PromptButton::Ok);

@@ -8,19 +8,18 @@
 #include <nlohmann/json.hpp>
 
 #include "common/test_support.h"
+#include "common/test_values.h"
 #include "revenue/submission/period_return.h"
 
 namespace {
 
 using namespace tv;
 
-std::string Fixture(const std::string& name) {
+std::string RevenueFixture(const std::string& name) {
     return tvtest::ReadBytes(tvtest::fixturesDir() / "revenue" / name);
 }
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 struct ExpectedSlip {
     const char* id;
@@ -111,7 +110,7 @@ TEST(RunCheckReplyTest, PublishedExamplesReadFieldByField) {
     };
     for (const ExpectedRun& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::optional<RunCheckReply> r = ParseRunCheckReply(Fixture(c.file));
+        const std::optional<RunCheckReply> r = ParseRunCheckReply(RevenueFixture(c.file));
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, c.status);
         if (c.totalTax)
@@ -145,7 +144,7 @@ TEST(RunCheckReplyTest, PublishedExamplesReadFieldByField) {
 
 TEST(SubmissionCheckReplyTest, PublishedInvalidPayslipsGiveOneEntryPerError) {
     const std::optional<SubmissionStatusReply> r =
-        ParseSubmissionCheckReply(Fixture("7.1_CheckPayrollSubmissionResponse.json"));
+        ParseSubmissionCheckReply(RevenueFixture("7.1_CheckPayrollSubmissionResponse.json"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->submissionId, "03");
     EXPECT_EQ(r->status, "COMPLETED");
@@ -175,7 +174,7 @@ TEST(SubmissionCheckReplyTest, TextThatIsNoJsonObjectGivesNothingToStore) {
 
 TEST(PeriodReturnReplyTest, RepairedPublishedExampleReadFieldByField) {
     const std::optional<PeriodReturnReply> r = ParsePeriodReturnReply(
-        Fixture("10.2_Lookup_Payroll_Details_By_Return_Period_Response.json"));
+        RevenueFixture("10.2_Lookup_Payroll_Details_By_Return_Period_Response.json"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->employerReg, "1234567T");
     EXPECT_EQ(r->agentTain, "12345A");
@@ -244,7 +243,7 @@ TEST(CheckReplyFixturesTest, CopiesAgreeWithThePublishedExamples) {
         {"Example_7_Payroll_Submission_with_Invalid_Payslips",
          "7.1_CheckPayrollSubmissionResponse.json"}};
     for (const auto& [folder, file] : copies)
-        EXPECT_EQ(Fixture(file), tvtest::ReadBytes(examples / folder / file)) << file;
+        EXPECT_EQ(RevenueFixture(file), tvtest::ReadBytes(examples / folder / file)) << file;
     const std::string published =
         tvtest::ReadBytes(examples / "Example_10_Lookup_Payroll_Return_By_Period" /
                           "10.2_Lookup_Payroll_Details_By_Return_Period_Response.json");
@@ -252,7 +251,7 @@ TEST(CheckReplyFixturesTest, CopiesAgreeWithThePublishedExamples) {
     EXPECT_TRUE(nlohmann::json::parse(published, nullptr, false).is_discarded());
     std::string repaired;
     // Same bytes apart from white space and the commas added.
-    for (char ch : Fixture("10.2_Lookup_Payroll_Details_By_Return_Period_Response.json"))
+    for (char ch : RevenueFixture("10.2_Lookup_Payroll_Details_By_Return_Period_Response.json"))
         if (!std::isspace(static_cast<unsigned char>(ch))) repaired += ch;
     std::string original;
     for (char ch : published)

@@ -25,12 +25,13 @@ namespace {
 
 using namespace tv;
 
-const Date kToday = Date::fromYmd(2025, 1, 6);
+const Date kDemoSubmissionDay = Date::fromYmd(2025, 1, 6);
 
 class SubmissionDemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 11 * 3600});
+        if (const std::string why =
+                net_.start(dir_.path(), DateTime{kDemoSubmissionDay, 11 * 3600});
             !why.empty())
             GTEST_SKIP() << why;
     }
@@ -38,7 +39,7 @@ protected:
     // One press of "Submit Payslips" with the proposed IDs.
     bool press(bool corrections) {
         SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
-        EXPECT_TRUE(controller.prepare(kToday));
+        EXPECT_TRUE(controller.prepare(kDemoSubmissionDay));
         for (const GatheredPayment& g : controller.items().payments)
             EXPECT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
         for (const GatheredAdjustment& a : controller.items().adjustments.rows)

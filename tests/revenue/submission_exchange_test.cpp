@@ -34,7 +34,7 @@ using namespace tv;
 using tvtest::AddRow;
 using tvtest::RevenueStandin;
 
-const Date kToday = Date::fromYmd(2025, 3, 10);
+const Date kExchangeDay = Date::fromYmd(2025, 3, 10);
 
 class SubmissionExchangeTest : public ::testing::Test {
 protected:
@@ -62,7 +62,7 @@ protected:
                 },
                 tv::CurrentPrompter());
         };
-        ex_.now = [] { return DateTime{kToday, 10 * 3600}; };
+        ex_.now = [] { return DateTime{kExchangeDay, 10 * 3600}; };
         AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"},
                            {"COMP_ID", "TV1"},
                            {"CONAME", "Demo Ltd"},
@@ -100,7 +100,7 @@ protected:
     SubmissionSendResult submitAll(const std::string& subId) {
         PayrollSubmitter submitter(company_.session(), ex_, prompter_);
         submitter.settleHeld();
-        SubmissionItems items = GatherSubmissionItems(company_.db(), kToday);
+        SubmissionItems items = GatherSubmissionItems(company_.db(), kExchangeDay);
         std::vector<SubmissionLine> lines;
         for (GatheredPayment& p : items.payments) {
             EXPECT_FALSE(p.invalid) << p.reason;
@@ -524,7 +524,7 @@ TEST_F(SubmissionExchangeTest, AdjustmentsAreSentOnceWhateverTheirSubmissionMeet
                       {"ER_RSI", Money::fromCents(4490)}});
     auto press = [&] {
         SubmitPayrollController controller(company_.session(), ex_, prompter_);
-        if (!controller.prepare(kToday)) return std::vector<std::string>{};
+        if (!controller.prepare(kExchangeDay)) return std::vector<std::string>{};
         EXPECT_EQ(controller.items().invalidCount(), 0);
         if (!controller.items().adjustments.rows.empty()) prompter_.answer(PromptButton::Ok);
         prompter_.answer(PromptButton::Yes);
@@ -616,7 +616,7 @@ TEST_F(SubmissionExchangeTest, AdjustmentOfACeasedEmployeeIsSentAsItsPaymentsAre
                       {"EE_RSI", Money::fromCents(1312)},
                       {"ER_RSI", Money::fromCents(3568)}});
     SubmitPayrollController controller(company_.session(), ex_, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kExchangeDay));
     ASSERT_EQ(controller.items().adjustments.rows.size(), 1u);
     EXPECT_EQ(controller.items().invalidCount(), 0);
     prompter_.answer(PromptButton::Ok);
@@ -667,7 +667,7 @@ TEST_F(SubmissionExchangeTest, HeldDeletionIsSettledNotSentAgain) {
     }
     auto press = [&] {
         SubmitPayrollController controller(company_.session(), ex_, prompter_);
-        if (!controller.prepare(kToday)) return false;
+        if (!controller.prepare(kExchangeDay)) return false;
         prompter_.answer(PromptButton::Ok);
         prompter_.answer(PromptButton::Yes);
         return controller.submit("", "");

@@ -15,7 +15,7 @@ namespace {
 using namespace tv;
 using tvtest::AddRow;
 
-const Date kToday = Date::fromYmd(2025, 3, 5);
+const Date kGatherDay = Date::fromYmd(2025, 3, 5);
 
 SubmissionLine ValidLine() {
     SubmissionLine l;
@@ -133,13 +133,13 @@ TEST(PaymentProblem, EachCheckGivesItsReason) {
         SubmissionLine l = ValidLine();
         PaymentFacts f;
         c.change(l, f);
-        EXPECT_EQ(PaymentProblem(l, f, kToday), c.reason);
+        EXPECT_EQ(PaymentProblem(l, f, kGatherDay), c.reason);
     }
 }
 
 TEST(PaymentProblem, ValidPpsnWithoutSubmittedDetailsSkipsIdentificationChecks) {
     SubmissionLine l = ValidLine();  // no address, works number or birth date
-    EXPECT_EQ(PaymentProblem(l, {}, kToday), "");
+    EXPECT_EQ(PaymentProblem(l, {}, kGatherDay), "");
 }
 
 class GatherTest : public ::testing::Test {
@@ -153,7 +153,7 @@ TEST_F(GatherTest, PaymentOfAMissingEmployeeIsListedInvalid) {
                        {"PayNdx", "01"},
                        {"SubmitCfm", "N"},
                        {"PAYDATE", Date::fromYmd(2025, 1, 31)}});
-    SubmissionItems items = GatherSubmissionItems(company.db(), kToday);
+    SubmissionItems items = GatherSubmissionItems(company.db(), kGatherDay);
     ASSERT_EQ(items.payments.size(), 1u);
     EXPECT_TRUE(items.payments[0].invalid);
     EXPECT_EQ(items.payments[0].reason, "Employee record missing");
@@ -194,7 +194,7 @@ TEST_F(GatherTest, OnlyPendingEarlierLinesMakeCorrections) {
                         {"PayNdx", "01"},
                         {"ROSAction", "R"},
                         {"ROSDone", true}});
-    SubmissionItems items = GatherSubmissionItems(company.db(), kToday);
+    SubmissionItems items = GatherSubmissionItems(company.db(), kGatherDay);
     ASSERT_EQ(items.payments.size(), 2u);
     EXPECT_EQ(items.payments[0].kind, SubmissionKind::Resubmission);
     EXPECT_EQ(items.payments[0].line.text("PrevItemID"), "L2");

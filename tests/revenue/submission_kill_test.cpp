@@ -34,10 +34,10 @@ namespace {
 using namespace tv;
 using tvtest::AddRow;
 
-const Date kToday = Date::fromYmd(2025, 3, 10);
+const Date kKilledSubmissionDay = Date::fromYmd(2025, 3, 10);
 
-SubmissionExchange Exchange(const std::string& origin, const std::filesystem::path& ca,
-                            const std::filesystem::path& p12) {
+SubmissionExchange PayrollExchange(const std::string& origin, const std::filesystem::path& ca,
+                                   const std::filesystem::path& p12) {
     SubmissionExchange ex;
     ex.service.origins = {origin, origin, origin};
     ex.service.caFile = ca;
@@ -54,7 +54,7 @@ SubmissionExchange Exchange(const std::string& origin, const std::filesystem::pa
             },
             tv::CurrentPrompter());
     };
-    ex.now = [] { return DateTime{kToday, 10 * 3600}; };
+    ex.now = [] { return DateTime{kKilledSubmissionDay, 10 * 3600}; };
     return ex;
 }
 
@@ -64,7 +64,7 @@ void SubmitAll(const SubmissionExchange& ex, const std::string& subId) {
     ScriptedPrompter prompter{[](const std::string&) {}};
     ScopedPrompter scope{prompter};
     SubmitPayrollController controller(tvtest::Session(), ex, prompter);
-    if (!controller.prepare(kToday)) return;
+    if (!controller.prepare(kKilledSubmissionDay)) return;
     if (!controller.items().adjustments.rows.empty()) prompter.answer(PromptButton::Ok);
     prompter.answer(PromptButton::Yes);
     controller.submit("Mar2025", subId);
@@ -75,8 +75,8 @@ TEST(SubmissionKill, DISABLED_Child) {
     const char* company = std::getenv("TV_KILL_COMPANY");
     if (!company) GTEST_SKIP() << "run by SubmissionKill.NeverTwiceNeverLost only";
     tvtest::Session().Data().SetDataPath(company);
-    SubmitAll(Exchange(std::getenv("TV_KILL_ORIGIN"), std::getenv("TV_KILL_CA"),
-                       std::getenv("TV_KILL_P12")),
+    SubmitAll(PayrollExchange(std::getenv("TV_KILL_ORIGIN"), std::getenv("TV_KILL_CA"),
+                              std::getenv("TV_KILL_P12")),
               std::getenv("TV_KILL_SUBID"));
     // Closed as every company fixture closes it, before the statics go.
     tvtest::Session().Data().CloseDatasets();
@@ -93,7 +93,7 @@ TEST(SubmissionKill, NeverTwiceNeverLost) {
     std::filesystem::create_directories(dir.path() / "standin");
     const tvtest::TestCertificate cert = tvtest::MakeTestCertificate(dir.path() / "cert");
     tvtest::RevenueStandin standin(dir.path() / "standin");
-    const SubmissionExchange ex = Exchange(standin.origin(), standin.caFile(), cert.p12);
+    const SubmissionExchange ex = PayrollExchange(standin.origin(), standin.caFile(), cert.p12);
     tvtest::CompanyFixture company;
     AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "TV1"}, {"VERSION", "25.0000"}});
     AddRow("EMPLOYEE", {{"EMPNO", 1},

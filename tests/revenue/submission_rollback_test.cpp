@@ -22,19 +22,20 @@ namespace {
 
 using namespace tv;
 
-const Date kToday = Date::fromYmd(2025, 1, 13);
+const Date kRolledBackSubmissionDay = Date::fromYmd(2025, 1, 13);
 
 class SubmissionRollback : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 11 * 3600});
+        if (const std::string why =
+                net_.start(dir_.path(), DateTime{kRolledBackSubmissionDay, 11 * 3600});
             !why.empty())
             GTEST_SKIP() << why;
     }
 
     bool press(bool corrections) {
         SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
-        EXPECT_TRUE(controller.prepare(kToday));
+        EXPECT_TRUE(controller.prepare(kRolledBackSubmissionDay));
         for (const GatheredPayment& g : controller.items().payments)
             EXPECT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
         if (corrections) prompter_.answer(PromptButton::Ok);

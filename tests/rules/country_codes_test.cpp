@@ -7,15 +7,7 @@
 #include <set>
 #include <string>
 
-namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
+#include "common/test_support.h"
 
 TEST(CountryCodes, CountryCodesIrelandAndUkFirstThenAlphabetical) {
     const auto& c = tv::CountryCodes;
@@ -43,7 +35,7 @@ TEST(CountryCodes, CountryCodesIrelandAndUkFirstThenAlphabetical) {
             EXPECT_EQ(std::string_view(",()").find(ch), std::string_view::npos);
         }
         if (i >= 3) {
-            EXPECT_LT(Lower(c[i - 1].name), Lower(c[i].name));
+            EXPECT_LT(tvtest::LowerAscii(c[i - 1].name), tvtest::LowerAscii(c[i].name));
         }
     }
     EXPECT_NE(codes.find("IRL"), codes.end());

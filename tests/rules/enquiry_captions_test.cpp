@@ -7,22 +7,15 @@
 #include <set>
 #include <string>
 
-namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
+#include "common/test_support.h"
 
 TEST(EnquiryCaptions, EnquiryFieldCaptionsLookUpByFieldName) {
     std::set<std::string> fields;
     for (const auto& row : tv::EnquiryFieldCaptions) {
         ASSERT_FALSE(row.field.empty());
         ASSERT_FALSE(row.caption.empty()) << row.field;
-        EXPECT_TRUE(fields.insert(Lower(row.field)).second) << "duplicate " << row.field;
+        EXPECT_TRUE(fields.insert(tvtest::LowerAscii(row.field)).second)
+            << "duplicate " << row.field;
     }
     EXPECT_EQ(tv::EnquiryFieldCaptions.front().field, "PR_SubID");
     EXPECT_EQ(tv::EnquiryFieldCaptions.back().field, "RPN_REF");

@@ -4,15 +4,14 @@
 
 #include <stdexcept>
 
+#include "common/test_values.h"
 #include "platform/values/clock.h"
 
 using tv::Date;
 using tv::DateTime;
 
 namespace {
-Date D(int y, int m, int d) {
-    return Date::fromYmd(y, m, d);
-}
+using tvtest::D;
 }  // namespace
 
 TEST(PayPeriods, TaxWeekOfDateWorksForAnyYear) {

@@ -8,6 +8,7 @@
 
 #include <ctime>
 
+#include "common/test_values.h"
 #include "rules/program_today.h"
 
 using tv::Date;
@@ -15,9 +16,7 @@ using tv::DateTime;
 
 namespace {
 
-Date D(int y, int m, int d) {
-    return Date::fromYmd(y, m, d);
-}
+using tvtest::D;
 
 TEST(TaxYearDate, TheClockFollowsTheTestAndComesBack) {
     const Date system = tv::ClockToday();

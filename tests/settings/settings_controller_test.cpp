@@ -603,8 +603,6 @@ TEST_F(Settings, GeneratedBankCodesAreTakenOverWithoutLosingWhatWasTyped) {
     EXPECT_EQ(account("ADDR1"), "Typed Street");
 }
 
-}  // namespace
-
 // Texts typed into the settings follow the tables' letters: close Latin
 // letters are written so after the clerk is told; a text without a written
 // form, and a path or password the code page cannot hold (changing a
@@ -683,3 +681,5 @@ TEST_F(Settings, TypedTextsAreStoredInTheTablesLettersOrRefusedByField) {
     EXPECT_EQ(s.storeProvider(-1, {"PL2", "年金"}), -1);
     EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
 }
+
+}  // namespace

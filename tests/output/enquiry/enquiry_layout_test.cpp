@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "data/catalogue.h"
+#include "enquiry_test_util.h"
 #include "output/enquiry/enquiry_books.h"
 #include "platform/values/text.h"
 
@@ -14,12 +15,7 @@ namespace {
 
 using namespace tv;
 
-int Col(const EnquiryLayout& l, std::string_view name) {
-    for (int i = 0; i < l.size(); ++i)
-        if (SameNameIgnoringCase(l.at(i).name, name)) return i;
-    ADD_FAILURE() << "no column " << name;
-    return 0;
-}
+using enqtest::Col;
 
 TEST(EnquiryBooks, CaptionsCountsAndEveryColumnIsAFieldOfItsTable) {
     struct Case {

@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "employees/employee_search.h"
+#include "enquiry_test_util.h"
 #include "output/enquiry/enquiry_print.h"
 #include "output/export/export_table.h"
 #include "output/page_fit.h"
@@ -36,12 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tv;
 
-int Col(const EnquiryLayout& l, std::string_view name) {
-    for (int i = 0; i < l.size(); ++i)
-        if (SameNameIgnoringCase(l.at(i).name, name)) return i;
-    ADD_FAILURE() << "no column " << name;
-    return 0;
-}
+using enqtest::Col;
 
 // The book with every column shown, sorted by employee, and its print
 // with sub-totals by employee.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/test_support.h"
 #include "data/table_names.h"
 #include "output/page_fit.h"
 #include "output/reports/report_outputs.h"
@@ -173,13 +174,6 @@ TEST(EmployeeListing, LoadersReadTheCompanyInRecordAndPpsnOrder) {
     EXPECT_EQ(Numbers(tv::MissingOrDuplicatePps(byPpsn)), (std::vector<int>{1, 3}));
 }
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, sep);) parts.push_back(part);
-    return parts;
-}
-
 tv::Date DateOf(const std::string& text) {
     return text == "-" ? tv::Date() : tv::Date::fromIso(text).value();
 }
@@ -189,7 +183,7 @@ std::string Text(const std::string& text) {
 }
 
 ListedEmployee ParseEmployee(const std::string& value) {
-    const std::vector<std::string> p = Split(value, '|');
+    const std::vector<std::string> p = tvtest::Split(value, '|');
     ListedEmployee e;
     e.empNo = std::stoi(p.at(0));
     e.firstName = p.at(1);

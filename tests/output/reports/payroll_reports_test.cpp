@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <fstream>
 
+#include "common/test_values.h"
 #include "output/page_fit.h"
 #include "output/pdf_tools.h"
 #include "output/report/page_source.h"
@@ -30,9 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tv;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 ReportPeriodChoice Weekly(int week) {
     ReportPeriodChoice c;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/test_support.h"
+#include "common/test_values.h"
 #include "output/page_fit.h"
 #include "output/reports/report_outputs.h"
 #include "payrun/period_processing_fixture.h"
@@ -21,9 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using tv::Money;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 TEST(TimeSheetReport, PeriodSharesRoundUpToTheCentAfterFourDecimals) {
     struct Case {
@@ -102,13 +101,6 @@ TEST(TimeSheetReport, ReadsEveryLineOfTheWeekAndTheSheetsTotalsFromTheCompany) {
         for (const tv::TimeSheetEmployee& m : monthly) EXPECT_NE(e.empNo, m.empNo);
 }
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, sep);) parts.push_back(part);
-    return parts;
-}
-
 // On A4 landscape the title is centred on the paper and the page number
 // ends at the right margin, not where a letter page would have them.
 TEST(TimeSheetReport, TheHeadingSpansTheWholeA4LandscapePage) {
@@ -152,7 +144,7 @@ TEST(TimeSheetReport, DisplayListOfEveryGoldenCase) {
             if (line.empty() || line[0] == '#') continue;
             const auto eq = line.find(" = ");
             const std::string key = line.substr(0, eq), value = line.substr(eq + 3);
-            const std::vector<std::string> p = Split(value, '|');
+            const std::vector<std::string> p = tvtest::Split(value, '|');
             if (key == "interval") interval = value.at(0);
             if (key == "week") week = std::stoi(value);
             if (key == "printed") printed = tv::Date::fromIso(value).value();

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/test_values.h"
+
 using tv::Money;
 using tv::Rounding;
 
 namespace {
-Money M(const char* s) {
-    return Money::parseOrThrow(s);
-}
+using tvtest::M;
 }  // namespace
 
 TEST(Money, ParsesLocaleFreeText) {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/test_values.h"
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <fpu_control.h>
 #endif
@@ -17,9 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-tv::Money M(const char* text) {
-    return tv::Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 TEST(NumberText, IntegerTexts) {
     EXPECT_EQ(tv::IntToTextBlankZero(0), "");

@@ -5,15 +5,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/test_values.h"
 #include "platform/values/stored_number.h"
-
 using tv::Money;
 
 namespace {
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 TEST(StoredNumberText, AnExactHalfGoesAwayFromZeroWhereMoneyTextGoesToEven) {
     EXPECT_EQ(M("168.005").toString(2), "168.00");

@@ -16,12 +16,7 @@ using tv::Money;
 
 namespace {
 
-EngineSettings QuickLocks() {
-    EngineSettings s;
-    s.lockAttempts = 2;
-    s.lockDelay = std::chrono::milliseconds(10);
-    return s;
-}
+using xbtest::QuickLocks;
 
 using tvtest::ReadBytes;
 

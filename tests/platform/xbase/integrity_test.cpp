@@ -16,12 +16,7 @@ using tv::Money;
 
 namespace {
 
-EngineSettings QuickLocks() {
-    EngineSettings s;
-    s.lockAttempts = 2;
-    s.lockDelay = std::chrono::milliseconds(10);
-    return s;
-}
+using xbtest::QuickLocks;
 
 // NAMES: six records A..F in record order, tag NAME.
 Cursor MakeNames(Database& db) {

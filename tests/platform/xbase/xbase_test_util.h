@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -15,6 +16,15 @@
 #include "platform/xbase/xbase.h"
 
 namespace xbtest {
+
+// Settings that give up a lock after two quick tries, so a test of a held
+// lock does not wait the engine's usual seconds.
+inline tv::xbase::EngineSettings QuickLocks() {
+    tv::xbase::EngineSettings s;
+    s.lockAttempts = 2;
+    s.lockDelay = std::chrono::milliseconds(10);
+    return s;
+}
 
 inline std::string Shell(const std::string& command) {
     std::string out;

@@ -81,13 +81,6 @@ QString Q(const std::string& s) {
 }
 
 // Replaces a field's text as typing would.
-void Retype(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    edit->del();
-    tvtest::typeText(edit, text);
-}
-
 void Choose(QButtonGroup* group, const char* code) {
     for (QAbstractButton* b : group->buttons())
         if (b->property("code").toString() == code) b->click();
@@ -193,13 +186,13 @@ protected:
     int addEmployee(const QString& first, const QString& last, const std::string& ppsn) {
         tv::TfrmNewEmployee dialog(db(), nextEmp(), "TV");
         dialog.show();
-        Retype(dialog.edtFirstName, first);
-        Retype(dialog.edtLastName, last);
-        Retype(dialog.edtPpsn, Q(ppsn));
+        tvtest::retypeText(dialog.edtFirstName, first);
+        tvtest::retypeText(dialog.edtLastName, last);
+        tvtest::retypeText(dialog.edtPpsn, Q(ppsn));
         dialog.edtPpsn->editingFinished();
-        Retype(dialog.edtWorksNo, "W-" + Q(ppsn));
-        Retype(dialog.edtAddr1, "1 Main Street");
-        Retype(dialog.edtDob, "14/03/1990");
+        tvtest::retypeText(dialog.edtWorksNo, "W-" + Q(ppsn));
+        tvtest::retypeText(dialog.edtAddr1, "1 Main Street");
+        tvtest::retypeText(dialog.edtDob, "14/03/1990");
         dialog.cboPayPeriod->setCurrentText("Monthly");
         const int number = dialog.controller().proposedNumber();
         prompter_.answer(PromptButton::Ok).answer(PromptButton::No);
@@ -264,9 +257,9 @@ TEST_F(EmployeeFormTest, ARefusedSaveKeepsWhatWasTypedAndWritesNothing) {
     auto form = openForm(1);
     const auto before = files();
     QLineEdit* ppsn = edit(*form, "RSINO");
-    Retype(ppsn, "1234567A");
+    tvtest::retypeText(ppsn, "1234567A");
     prompter_.answer(PromptButton::Ok);  // leaving the box checks it
-    Retype(edit(*form, "ADDR3"), "Corcaigh");
+    tvtest::retypeText(edit(*form, "ADDR3"), "Corcaigh");
     EXPECT_EQ(prompter_.shown().back().text,
               "1234567A is an Invalid PPS Number, please check and re-enter or leave blank");
     prompter_.answer(PromptButton::Ok);
@@ -308,15 +301,15 @@ TEST_F(EmployeeFormTest, EscAndWindowCloseSaveWhatWasTypedOrStayOpen) {
         SCOPED_TRACE(way.label);
         const QString town = "Town " + QString::number(++n);
         auto form = openForm(1);
-        Retype(edit(*form, "ADDR3"), town);
+        tvtest::retypeText(edit(*form, "ADDR3"), town);
         way.leave(*form);
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", 1, "ADDR3")), town.toStdString());
 
         form = openForm(1);
         const auto before = files();
-        Retype(edit(*form, "ADDR3"), "Not saved");
-        Retype(edit(*form, "RSINO"), "1234567A");
+        tvtest::retypeText(edit(*form, "ADDR3"), "Not saved");
+        tvtest::retypeText(edit(*form, "RSINO"), "1234567A");
         prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok);
         way.leave(*form);
         EXPECT_TRUE(form->isVisible());
@@ -472,7 +465,7 @@ TEST_F(EmployeeFormTest, AutomaticHoursFollowThePayPeriodHoursFactorAndUnitsAsTh
     EXPECT_EQ(hours1->text(), "169.00");  // still 1 x 169
 
     QLineEdit* factor = edit(*form, "HRSFACT");
-    Retype(factor, "39");
+    tvtest::retypeText(factor, "39");
     EXPECT_TRUE(factor->hasFocus());
     EXPECT_EQ(factor->text(), "39");     // not retyped under the fingers
     EXPECT_EQ(hours1->text(), "39.00");  // before the box is left
@@ -482,9 +475,9 @@ TEST_F(EmployeeFormTest, AutomaticHoursFollowThePayPeriodHoursFactorAndUnitsAsTh
     rate2->setFocus();
     QTest::keyClick(rate2, Qt::Key_O);
     EXPECT_EQ(rate2->currentData().toString(), "Overtime");
-    Retype(edit(*form, "UNITS2"), "4");
+    tvtest::retypeText(edit(*form, "UNITS2"), "4");
     EXPECT_EQ(hours2->text(), "156.00");
-    Retype(edit(*form, "UNITS2"), "4.5");
+    tvtest::retypeText(edit(*form, "UNITS2"), "4.5");
     EXPECT_EQ(hours2->text(), "175.50");
     Save(*form, "employee_main_weekly_hours");
 
@@ -519,9 +512,9 @@ TEST_F(EmployeeFormTest, AutomaticHoursAreShownStoredAndAddedAsOneFigure) {
             QApplication::setActiveWindow(form.get());
             ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
             ASSERT_EQ(field("EMPLOYEE", 1, "PAYPERIOD"), "W");
-            Retype(edit(*form, "HRSFACT"), c.factor);
+            tvtest::retypeText(edit(*form, "HRSFACT"), c.factor);
             QTest::keyClick(edit(*form, "HRSFACT"), Qt::Key_Tab);
-            Retype(edit(*form, "UNITS"), "0.5");
+            tvtest::retypeText(edit(*form, "UNITS"), "0.5");
             QTest::keyClick(edit(*form, "UNITS"), Qt::Key_Tab);
             EXPECT_EQ(edit(*form, "HRS1")->text().toStdString(), c.hours);
             EXPECT_EQ(form->controller().employee().money("HRS1").toString(4),
@@ -667,11 +660,11 @@ TEST_F(EmployeeFormTest, NewUserKeepsAnEmployeeInTheDemonstrationCompany) {
         auto form = openForm(number);
         EXPECT_EQ(form->controller().empNo(), number);
         form->PageControl1->setCurrentWidget(form->page("Bank/email/payslip"));
-        Retype(edit(*form, "BIC"), "aibkie2d");
-        Retype(edit(*form, "IBAN"), "IE29AIBK93115212345678");
+        tvtest::retypeText(edit(*form, "BIC"), "aibkie2d");
+        tvtest::retypeText(edit(*form, "IBAN"), "IE29AIBK93115212345678");
         edit(*form, "IBAN")->editingFinished();
         EXPECT_EQ(form->lblBankName->text().isEmpty(), false);
-        Retype(form->edtPayslipPassword, "Pass1234");
+        tvtest::retypeText(form->edtPayslipPassword, "Pass1234");
         form->PageControl1->setCurrentWidget(form->page("Main"));
         form->controller().employee().set("AUTORATE", "Basic Pay");
         form->controller().employee().set("UNITS", "1");
@@ -710,11 +703,11 @@ TEST_F(EmployeeFormTest, NewUserKeepsAnEmployeeInTheDemonstrationCompany) {
                                "Siobhán Ní Dhuibhir");
         Choose(hol.grpType, "A");
         Choose(hol.grpPaid, "Y");
-        Retype(hol.edtDays, "2.5");
-        Retype(hol.edtHoursPerDay, "7.8");
+        tvtest::retypeText(hol.edtDays, "2.5");
+        tvtest::retypeText(hol.edtHoursPerDay, "7.8");
         hol.edtHoursPerDay->editingFinished();
         EXPECT_EQ(hol.edtHours->text(), "19.50");
-        Retype(hol.edtHours, "18");  // the hours stay the clerk's to change
+        tvtest::retypeText(hol.edtHours, "18");  // the hours stay the clerk's to change
         hol.btnOkClick();
         EXPECT_EQ(hol.result(), QDialog::Accepted);
         tv::TfrmLeavDetails sick(db(), tv::NewLeave(number, tv::Date::fromYmd(2025, 9, 1)),
@@ -724,12 +717,12 @@ TEST_F(EmployeeFormTest, NewUserKeepsAnEmployeeInTheDemonstrationCompany) {
         EXPECT_EQ(prompter_.shown().back().text, "Leave Type must be selected");
         Choose(sick.grpType, "S");
         Choose(sick.grpPaid, "N");
-        Retype(sick.edtDays, "1");
-        Retype(sick.edtReason, "Flu");
+        tvtest::retypeText(sick.edtDays, "1");
+        tvtest::retypeText(sick.edtReason, "Flu");
         sick.btnOkClick();
         EXPECT_EQ(sick.result(), QDialog::Accepted);
         tv::Tfrm8PerCentRule eight(db(), number, tv::Money::fromEuros(1000), "Siobhán Ní Dhuibhir");
-        Retype(eight.edtHoursPerDay, "8");
+        tvtest::retypeText(eight.edtHoursPerDay, "8");
         eight.btnCalculateClick();
         EXPECT_EQ(eight.edtEightPercent->text(), "80.00");
         eight.btnUpdateClick();
@@ -863,11 +856,11 @@ TEST_F(EmployeeFormTest, CreateSaysADateThatIsNoDateOnceAndCreatesNothing) {
         SCOPED_TRACE(box);
         tv::TfrmNewEmployee dialog(db(), nextEmp(), "TV");
         dialog.show();
-        Retype(dialog.edtFirstName, "Eimear");
-        Retype(dialog.edtLastName, "Nic Dhonncha");
-        Retype(dialog.edtPpsn, Q(ppsn));
+        tvtest::retypeText(dialog.edtFirstName, "Eimear");
+        tvtest::retypeText(dialog.edtLastName, "Nic Dhonncha");
+        tvtest::retypeText(dialog.edtPpsn, Q(ppsn));
         dialog.edtPpsn->editingFinished();
-        Retype(dialog.edtDob, "14/03/1990");
+        tvtest::retypeText(dialog.edtDob, "14/03/1990");
         auto* refused = dialog.findChild<QLineEdit*>(box);
         ASSERT_NE(refused, nullptr);
         refused->setText("31/02/1990");  // typed, and Create pressed by its key
@@ -887,8 +880,8 @@ TEST_F(EmployeeFormTest, CreateSaysADateThatIsNoDateOnceAndCreatesNothing) {
 TEST_F(EmployeeFormTest, CreateAsksTheNoPpsnQuestionOncePerPress) {
     tv::TfrmNewEmployee dialog(db(), nextEmp(), "TV");
     ActivateForKeys(dialog);
-    Retype(dialog.edtFirstName, "Niamh");
-    Retype(dialog.edtLastName, "Dunne");
+    tvtest::retypeText(dialog.edtFirstName, "Niamh");
+    tvtest::retypeText(dialog.edtLastName, "Dunne");
     const auto asked = [this] {
         int n = 0;
         for (const tv::Prompt& p : prompter_.shown()) n += p.text == tv::kNoPpsnQuestion;
@@ -933,7 +926,7 @@ TEST_F(EmployeeFormTest, EmployerNominalCodesAreTypedSavedAndShownAgain) {
             QLineEdit* box = page->findChild<QLineEdit*>(name);
             ASSERT_NE(box, nullptr) << name;
             EXPECT_FALSE(box->isReadOnly()) << name;
-            Retype(box, QString(code) + "9");  // one character too many
+            tvtest::retypeText(box, QString(code) + "9");  // one character too many
             EXPECT_EQ(box->text(), code) << name;
         }
         Save(*form, "employee_deductions_nominals");
@@ -999,7 +992,7 @@ TEST_F(EmployeeFormTest, TheEightPercentCalculatorsCloseKeepsTheNewSummaryRow) {
     {
         tv::Tfrm8PerCentRule eight(db(), 2, tv::Money::fromEuros(1000), "Seán");
         eight.show();
-        Retype(eight.edtHoursPerDay, "8");
+        tvtest::retypeText(eight.edtHoursPerDay, "8");
         eight.btnCalculateClick();
         EXPECT_EQ(eight.edtEightPercent->text(), "80.00");
         auto* close = eight.findChild<QPushButton*>("btnClose");
@@ -1013,7 +1006,7 @@ TEST_F(EmployeeFormTest, TheEightPercentCalculatorsCloseKeepsTheNewSummaryRow) {
     // Opened again, the row is reused, not doubled.
     {
         tv::Tfrm8PerCentRule eight(db(), 2, tv::Money::fromEuros(1000), "Seán");
-        Retype(eight.edtHoursPerDay, "7.5");
+        tvtest::retypeText(eight.edtHoursPerDay, "7.5");
         eight.btnCalculateClick();
         eight.btnUpdateClick();
     }
@@ -1198,9 +1191,9 @@ TEST_F(EmployeeFormTest, GoToSaysWhyItStayed) {
     EXPECT_EQ(form->controller().empNo(), 1);
     EXPECT_EQ(form->edtGoTo->value(), 1);
 
-    Retype(edit(*form, "RSINO"), "1234567A");
+    tvtest::retypeText(edit(*form, "RSINO"), "1234567A");
     prompter_.answer(PromptButton::Ok);  // leaving the box checks it
-    Retype(edit(*form, "ADDR3"), "Corcaigh");
+    tvtest::retypeText(edit(*form, "ADDR3"), "Corcaigh");
     const std::size_t before = prompter_.shown().size();
     form->edtGoTo->setValue(other);
     prompter_.answer(PromptButton::Ok);
@@ -1216,7 +1209,7 @@ TEST_F(EmployeeFormTest, GoToSaysWhyItStayed) {
     EXPECT_EQ(edit(*form, "ADDR3")->text(), "Corcaigh");
 
     // Mended, the same number is reached.
-    Retype(edit(*form, "RSINO"), "");
+    tvtest::retypeText(edit(*form, "RSINO"), "");
     form->edtGoTo->setValue(other);
     form->goToTypedNumber();
     EXPECT_EQ(form->controller().empNo(), other);
@@ -1239,7 +1232,7 @@ TEST_F(EmployeeFormTest, EveryReportSavesWhatWasTypedFirst) {
         auto* entry = form->btnReports->menu()->findChild<QAction*>(name);
         ASSERT_NE(entry, nullptr);
         const std::string typed = std::string("Typed for ") + name;
-        Retype(edit(*form, "ADDR3"), Q(typed.substr(0, 30)));
+        tvtest::retypeText(edit(*form, "ADDR3"), Q(typed.substr(0, 30)));
         tv::ScriptedPrompter local;  // a report with nothing to list says so
         local.answer(PromptButton::Ok).answer(PromptButton::Ok);
         tv::ScopedPrompter scope(local);
@@ -1250,9 +1243,9 @@ TEST_F(EmployeeFormTest, EveryReportSavesWhatWasTypedFirst) {
     EXPECT_GE(shown, 2);  // the current lists at least were previewed
 
     // A refused save: nothing is stored and no report is shown.
-    Retype(edit(*form, "RSINO"), "1234567A");
+    tvtest::retypeText(edit(*form, "RSINO"), "1234567A");
     prompter_.answer(PromptButton::Ok);
-    Retype(edit(*form, "ADDR3"), "Not kept");
+    tvtest::retypeText(edit(*form, "ADDR3"), "Not kept");
     const int before = shown;
     prompter_.answer(PromptButton::Ok);
     form->btnReports->menu()->findChild<QAction*>("mnuCurrentList")->trigger();
@@ -1281,8 +1274,8 @@ TEST_F(EmployeeFormTest, BankNameComesFromTheBicWhenLeftBlank) {
         ASSERT_EQ(form->controller().empNo(), number);
         form->PageControl1->setCurrentWidget(form->page("Bank/email/payslip"));
         EXPECT_EQ(edit(*form, "BANKNAME")->text(), "");
-        if (*c.typedName) Retype(edit(*form, "BANKNAME"), c.typedName);
-        Retype(edit(*form, "BIC"), c.bic);
+        if (*c.typedName) tvtest::retypeText(edit(*form, "BANKNAME"), c.typedName);
+        tvtest::retypeText(edit(*form, "BIC"), c.bic);
         edit(*form, "IBAN")->setFocus();  // leaves the BIC box
         QApplication::processEvents();
         EXPECT_EQ(edit(*form, "BANKNAME")->text(), c.stored);
@@ -1316,7 +1309,7 @@ TEST_F(EmployeeFormTest, WhatABoxShowsIsWhatIsSaved) {
         auto* combo = qobject_cast<QComboBox*>(box);
         QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(box);
         ASSERT_NE(line, nullptr);
-        Retype(line, c.typed);
+        tvtest::retypeText(line, c.typed);
         EXPECT_EQ(line->text(), QString::fromUtf8(c.kept));
     }
     ASSERT_TRUE(form->btnSaveClick());
@@ -1343,8 +1336,6 @@ TEST_F(EmployeeFormTest, TheCompanysFormFontSizeIsApplied) {
     EXPECT_EQ(edit(*form, "FNAME")->font().pointSize(), 10);
 }
 
-}  // namespace
-
 // A new user types a Polish name into "Add New Employee" and then a
 // changed one on the employee form: each is stored in the letters the
 // tables hold after the clerk is told what it becomes, never with "?"; a
@@ -1353,12 +1344,12 @@ TEST_F(EmployeeFormTest, TypedNamesAreStoredInLettersTheTablesHoldAfterTheClerkI
     const std::string ppsn = tv::PPSNFromNumber(7654321);
     tv::TfrmNewEmployee dialog(db(), nextEmp(), "TV");
     dialog.show();
-    Retype(dialog.edtFirstName, "Łukasz");
-    Retype(dialog.edtLastName, "Wiśniewski");
-    Retype(dialog.edtPpsn, Q(ppsn));
+    tvtest::retypeText(dialog.edtFirstName, "Łukasz");
+    tvtest::retypeText(dialog.edtLastName, "Wiśniewski");
+    tvtest::retypeText(dialog.edtPpsn, Q(ppsn));
     dialog.edtPpsn->editingFinished();
-    Retype(dialog.edtAddr1, "ul. Żółta 5");
-    Retype(dialog.edtDob, "14/03/1990");
+    tvtest::retypeText(dialog.edtAddr1, "ul. Żółta 5");
+    tvtest::retypeText(dialog.edtDob, "14/03/1990");
     const int number = dialog.controller().proposedNumber();
     const std::size_t before = prompter_.shown().size();
     prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok).answer(PromptButton::No);
@@ -1377,7 +1368,7 @@ TEST_F(EmployeeFormTest, TypedNamesAreStoredInLettersTheTablesHoldAfterTheClerkI
     EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", number, "ADDR1")), "ul. Zólta 5");
 
     auto form = openForm(number);
-    Retype(edit(*form, "LNAME"), "Wiśniewska-Łęcka");
+    tvtest::retypeText(edit(*form, "LNAME"), "Wiśniewska-Łęcka");
     prompter_.answer(PromptButton::Ok);
     ASSERT_TRUE(form->btnSaveClick());
     EXPECT_EQ(prompter_.shown().back().caption, "Letters Changed to Fit the Tables");
@@ -1386,7 +1377,7 @@ TEST_F(EmployeeFormTest, TypedNamesAreStoredInLettersTheTablesHoldAfterTheClerkI
     EXPECT_FALSE(form->controller().changed());
 
     // No Latin form: refused naming the box, nothing written, text kept.
-    Retype(edit(*form, "FNAME"), "王小明");
+    tvtest::retypeText(edit(*form, "FNAME"), "王小明");
     prompter_.answer(PromptButton::Ok);
     EXPECT_FALSE(form->btnSaveClick());
     EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
@@ -1402,14 +1393,14 @@ TEST_F(EmployeeFormTest, TypedNamesAreStoredInLettersTheTablesHoldAfterTheClerkI
                            "Lukasz Wisniewski");
     Choose(hol.grpType, "A");
     Choose(hol.grpPaid, "Y");
-    Retype(hol.edtDays, "1");
-    Retype(hol.edtComment, "Wigilia 聖誕");
+    tvtest::retypeText(hol.edtDays, "1");
+    tvtest::retypeText(hol.edtComment, "Wigilia 聖誕");
     prompter_.answer(PromptButton::Ok);
     hol.btnOkClick();
     EXPECT_NE(hol.result(), QDialog::Accepted);
     EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
     EXPECT_EQ(count("HOLS", number), 0);
-    Retype(hol.edtComment, "Boże Narodzenie");
+    tvtest::retypeText(hol.edtComment, "Boże Narodzenie");
     prompter_.answer(PromptButton::Ok);
     hol.btnOkClick();
     EXPECT_EQ(hol.result(), QDialog::Accepted);
@@ -1417,8 +1408,8 @@ TEST_F(EmployeeFormTest, TypedNamesAreStoredInLettersTheTablesHoldAfterTheClerkI
     tv::DisciplinaryRecord d;
     d.empNo = number;
     tv::TfrmDiscipDetails discip(db(), d, "Lukasz Wisniewski");
-    Retype(discip.edtDate, "02/04/2025");
-    Retype(discip.edtIssued, "Paweł Kowalczyk");
+    tvtest::retypeText(discip.edtDate, "02/04/2025");
+    tvtest::retypeText(discip.edtIssued, "Paweł Kowalczyk");
     prompter_.answer(PromptButton::Ok);
     discip.btnOkClick();
     EXPECT_EQ(discip.result(), QDialog::Accepted);
@@ -1499,7 +1490,7 @@ TEST_F(EmployeeFormTest, TheMainMenuHoldsTheReportEntries) {
                                     "Create ROS &List of Employees File"}));
     EXPECT_EQ(reports->actions(), form->btnReports->menu()->actions());
     // An entry of the main menu saves what was typed, as the button's do.
-    Retype(edit(*form, "ADDR3"), "Typed for the menu");
+    tvtest::retypeText(edit(*form, "ADDR3"), "Typed for the menu");
     int shown = 0;
     tv::ScopedModalRunner runner([&shown](QDialog&) {
         ++shown;
@@ -1559,11 +1550,11 @@ TEST_F(EmployeeFormTest, ARefusedSaveNamesEachRefusedBoxAndFocusesTheFirst) {
             QLineEdit* box = edit(*form, name);
             form->PageControl1->setCurrentWidget(form->PageControl1->widget(0));
             tv::ShowPagesHolding(box);
-            Retype(box, QString::fromUtf8("王"));
+            tvtest::retypeText(box, QString::fromUtf8("王"));
         }
         // The clerk types on in a box of the Main page, then saves.
         form->PageControl1->setCurrentIndex(0);
-        Retype(edit(*form, "ADDR3"), "Typed last");
+        tvtest::retypeText(edit(*form, "ADDR3"), "Typed last");
         prompter_.answer(PromptButton::Ok);
         EXPECT_FALSE(form->btnSaveClick());
         const tv::Prompt& shown = prompter_.shown().back();
@@ -1625,7 +1616,7 @@ TEST_F(EmployeeFormTest, ATextBoxTakesNoMoreThanItsFieldHolds) {
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     QLineEdit* eircode = edit(form, "EIRCode");
-    Retype(eircode, "d02 x285");
+    tvtest::retypeText(eircode, "d02 x285");
     EXPECT_EQ(eircode->text().toStdString(), "D02 X285");
 
     const std::string nine = "abcdefghi";
@@ -2105,7 +2096,7 @@ TEST_F(EmployeeFormTest, ANumberItsFieldCannotHoldIsRefusedOnceNamingTheBox) {
         ActivateForKeys(*dialog);
         for (const auto& [name, text] : c.before) {
             QLineEdit* box = edit(*dialog, name);
-            Retype(box, text);
+            tvtest::retypeText(box, text);
             QTest::keyClick(box, Qt::Key_Tab);
         }
         const std::size_t seen = windowed.shown().size();
@@ -2130,10 +2121,10 @@ TEST_F(EmployeeFormTest, ANumberItsFieldCannotHoldIsRefusedOnceNamingTheBox) {
     auto form = openForm(1);
     ActivateForKeys(*form);
     const auto before = files();
-    Retype(edit(*form, "HRSFACT"), "336.01");
+    tvtest::retypeText(edit(*form, "HRSFACT"), "336.01");
     QTest::keyClick(edit(*form, "HRSFACT"), Qt::Key_Tab);
     QLineEdit* units = edit(*form, "UNITS");
-    Retype(units, "3");
+    tvtest::retypeText(units, "3");
     const std::string tooMany =
         "Hours line 1 would be 1,008.03 (Units x Hours Factor), but cannot be more than 999.99";
     EXPECT_EQ(windowed.saidBy([&] { QTest::keyClick(units, Qt::Key_Tab); }),
@@ -2350,3 +2341,5 @@ TEST_F(EmployeeFormTest, TabFollowsWhatIsSeenOnThePages) {
     }
     form->btnUndoClick();
 }
+
+}  // namespace

@@ -38,13 +38,6 @@ namespace {
 using tv::PromptButton;
 using tv::TfrmEmployee;
 
-void Retype(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    edit->del();
-    tvtest::typeText(edit, text);
-}
-
 // The demonstration company of a data root of the test's own, with the
 // support options on (they show the notification group).
 class EmployeeNotifyForm : public ::testing::Test {
@@ -86,7 +79,7 @@ TEST_F(EmployeeNotifyForm, ChangesTypedAndChosenAreAskedAboutShownAndSaved) {
 
     // A new start date in the tax year, then another box: asked, Yes.
     prompter_.answer(PromptButton::Yes);
-    Retype(form->findChild<QLineEdit*>("STARTDATE"), "07/04/2025");
+    tvtest::retypeText(form->findChild<QLineEdit*>("STARTDATE"), "07/04/2025");
     form->findChild<QLineEdit*>("ADDR3")->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(prompter_.shown().size(), 1u);
@@ -115,13 +108,13 @@ TEST_F(EmployeeNotifyForm, ChangesTypedAndChosenAreAskedAboutShownAndSaved) {
     QLineEdit* pentr = form->findChild<QLineEdit*>("PENTRNUM");
     QLineEdit* other = form->findChild<QLineEdit*>("NOM_LPT");
     prompter_.answer(PromptButton::Ok);
-    Retype(pentr, "PB12");
+    tvtest::retypeText(pentr, "PB12");
     other->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(prompter_.shown().size(), 4u);
     EXPECT_EQ(prompter_.shown()[3].caption, "Invalid Pension Tracing Number");
     prompter_.answer(PromptButton::Yes);
-    Retype(pentr, "PB765432");
+    tvtest::retypeText(pentr, "PB765432");
     other->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(prompter_.shown().size(), 5u);

@@ -38,15 +38,6 @@ using namespace tv;
 
 namespace {
 
-void SavePng(QWidget& w, const std::string& name) {
-    const fs::path dir = TV_OUTPUT_UI_PNG_DIR;
-    fs::create_directories(dir);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
-    ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
-}
-
 class BankForms : public ::testing::Test {
 protected:
     tvtest::ProcessedWeek week_;
@@ -97,7 +88,7 @@ TEST_F(BankForms, RptSelectShowsThePeriodsOfTheDateAndRefusesNothingIncluded) {
     EXPECT_EQ(picker.PayWeek(), 6);
     EXPECT_EQ(picker.pnlTaxWeek->text(), "6");
     picker.txtDateRun->setDate(QDate(2025, 1, 7));
-    SavePng(picker, "report_options.png");
+    tvtest::SaveCheckedPng(picker, TV_OUTPUT_UI_PNG_DIR, "report_options.png");
     for (QCheckBox* b : {picker.cboWeek, picker.cboFN, picker.cboMonth}) b->setChecked(false);
     picker.btnOK->click();
     EXPECT_EQ(picker.result(), QDialog::Rejected);
@@ -114,7 +105,7 @@ TEST_F(BankForms, TaxSumFollowsEveryChangeOfTheDate) {
     EXPECT_EQ(picker.PayMonth(), 3);
     picker.txtDateRun->setDate(QDate(2026, 3, 12));
     EXPECT_EQ(picker.PayWeek(), 1);
-    SavePng(picker, "report_options_tax_week.png");
+    tvtest::SaveCheckedPng(picker, TV_OUTPUT_UI_PNG_DIR, "report_options_tax_week.png");
 }
 
 // Writing a period of 0 empties its panel and refuses OK; any other value
@@ -144,7 +135,8 @@ TEST_F(BankForms, PickersRefuseOkWhenAPeriodIsWrittenAsZero) {
         EXPECT_EQ((picker.*c.get)(), 0);
         EXPECT_TRUE((picker.*c.panel)->text().isEmpty());
         EXPECT_FALSE(picker.btnOK->isEnabled());
-        if (c.panel == &TfrmRptSelect::pnlTaxWeek) SavePng(picker, "report_options_week_0.png");
+        if (c.panel == &TfrmRptSelect::pnlTaxWeek)
+            tvtest::SaveCheckedPng(picker, TV_OUTPUT_UI_PNG_DIR, "report_options_week_0.png");
         EXPECT_FALSE(picker.pnlTaxWeek->text().isEmpty() && picker.pnlTaxFN->text().isEmpty() &&
                      picker.pnlTaxMth->text().isEmpty())
             << "only the period written is emptied";
@@ -171,7 +163,7 @@ TEST_F(BankForms, StandardEighteenWizardPagesAndFinish) {
     ASSERT_EQ(form->grdPayments->rowCount(), 2);
     EXPECT_TRUE(form->grdPayments->isColumnHidden(10));  // IBAN
     EXPECT_FALSE(form->btnBack->isEnabled());
-    SavePng(*form, "paypath_employees.png");
+    tvtest::SaveCheckedPng(*form, TV_OUTPUT_UI_PNG_DIR, "paypath_employees.png");
     // Unticking a row takes it out of the totals.
     form->grdPayments->item(1, 0)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(form->lblCount->text(), "1");
@@ -183,7 +175,7 @@ TEST_F(BankForms, StandardEighteenWizardPagesAndFinish) {
     form->backClick();
     form->nextClick();
     EXPECT_TRUE(form->btnFinish->isEnabled());
-    SavePng(*form, "paypath_bank_details.png");
+    tvtest::SaveCheckedPng(*form, TV_OUTPUT_UI_PNG_DIR, "paypath_bank_details.png");
     prompts_.answer(PromptButton::Ok).answer(PromptButton::No);
     form->finishClick();
     EXPECT_EQ(form->result(), QDialog::Accepted);
@@ -196,7 +188,7 @@ TEST_F(BankForms, StandardEighteenWizardPagesAndFinish) {
 TEST_F(BankForms, TheFooterShowsTheTotalUnderPayment) {
     auto form = Form(BankFileFormat::Paypath);
     ASSERT_EQ(form->grdPayments->rowCount(), 2);
-    SavePng(*form, "paypath_footer.png");
+    tvtest::SaveCheckedPng(*form, TV_OUTPUT_UI_PNG_DIR, "paypath_footer.png");
     const auto footerText = [&] {
         const QTableWidgetItem* item = form->grdFooter->item(0, 4);
         return item ? item->text().toStdString() : std::string("<none>");
@@ -270,7 +262,7 @@ TEST_F(BankForms, SepaWizardPages) {
     auto form = Form(BankFileFormat::Sepa);
     EXPECT_FALSE(form->grdPayments->isColumnHidden(10));
     EXPECT_TRUE(form->grdPayments->isColumnHidden(5));  // sort code
-    SavePng(*form, "sepa_employees.png");
+    tvtest::SaveCheckedPng(*form, TV_OUTPUT_UI_PNG_DIR, "sepa_employees.png");
     form->nextClick();
     EXPECT_EQ(form->pages->currentIndex(), 2);
     EXPECT_EQ(form->lblBankName->text().isEmpty(), false);
@@ -280,7 +272,7 @@ TEST_F(BankForms, SepaWizardPages) {
     form->backClick();
     form->nextClick();
     EXPECT_TRUE(form->btnFinish->isEnabled());
-    SavePng(*form, "sepa_page.png");
+    tvtest::SaveCheckedPng(*form, TV_OUTPUT_UI_PNG_DIR, "sepa_page.png");
 }
 
 void Activate(QWidget& form) {
@@ -317,7 +309,7 @@ TEST_F(BankForms, CardOptPicksOneEmployeeBySearchAndTheWeekOfItsDate) {
     // Typing on to a name nobody has leaves the grid where it was.
     QTest::keyClicks(picker.edtFindName, "x");
     EXPECT_EQ(picker.Employee(), 3);
-    SavePng(picker, "card_options.png");
+    tvtest::SaveCheckedPng(picker, TV_OUTPUT_UI_PNG_DIR, "card_options.png");
     picker.setPayWeek(5);
     EXPECT_EQ(picker.PayWeek(), 11);
     picker.setPayWeek(0);
@@ -393,7 +385,7 @@ TEST_F(BankForms, SepaDetailsEditedOnThePageAreKeptWithTheFile) {
     form->edtSepaNarrative->setText(" Wages week 1 ");
     EXPECT_EQ(Leave(*form, form->edtSepaNarrative, form->edtOIN), "edtOIN");
     EXPECT_EQ(form->edtSepaNarrative->text(), "Wages week 1") << "blanks inside are kept";
-    SavePng(*form, "sepa_page_edited.png");
+    tvtest::SaveCheckedPng(*form, TV_OUTPUT_UI_PNG_DIR, "sepa_page_edited.png");
     form->edtOIN->clear();
     prompts_.answer(PromptButton::Ok);
     form->checkDataClick();
@@ -460,7 +452,7 @@ TEST_F(BankForms, FinishFollowsTheDetailsAsTheyAreTyped) {
     form->btnCheck->click();
     EXPECT_EQ(prompts_.shownTexts().back(), "Data appears to be complete");
     EXPECT_TRUE(form->btnFinish->isEnabled());
-    SavePng(*form, "sepa_page_typed.png");
+    tvtest::SaveCheckedPng(*form, TV_OUTPUT_UI_PNG_DIR, "sepa_page_typed.png");
 
     // Emptied again: Finish goes grey with the first key, as Check Data
     // would refuse.
@@ -552,7 +544,7 @@ TEST_F(BankForms, SepaFieldsAreCheckedAsTheyAreLeft) {
         EXPECT_EQ(prompts_.shown().size(), before + (t.told ? 1 : 0)) << t.text;
     }
     EXPECT_EQ(form->edtDebitDate->date(), QDate(2025, 1, 7));
-    SavePng(*form, "sepa_page_checked.png");
+    tvtest::SaveCheckedPng(*form, TV_OUTPUT_UI_PNG_DIR, "sepa_page_checked.png");
 }
 
 // A SEPA field refused when it is left says so once, whether it is left by

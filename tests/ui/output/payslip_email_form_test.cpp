@@ -42,15 +42,6 @@ using namespace tv;
 
 namespace {
 
-void SavePng(QWidget& w, const std::string& name) {
-    const fs::path dir = TV_OUTPUT_UI_PNG_DIR;
-    fs::create_directories(dir);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
-    ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
-}
-
 // Counts the messages it is asked to carry and accepts them all.
 class CountingTransport : public MailTransport {
 public:
@@ -122,7 +113,7 @@ TEST_F(PayslipEmailForm, NamesWhatCannotBeSentAndTellsHowManyWent) {
     // An incomplete set-up blocks sending.
     EXPECT_FALSE(form.btnSendPayslips->isEnabled());
     EXPECT_TRUE(form.btnCreatePdfs->isEnabled());
-    SavePng(form, "payslip_email.png");
+    tvtest::SaveCheckedPng(form, TV_OUTPUT_UI_PNG_DIR, "payslip_email.png");
 
     setSmtp("mail.murphy.ie");
     TfrmPayslipEmail ready(tvtest::Session());
@@ -262,7 +253,7 @@ TEST_F(PayslipEmailForm, AServerRefusingTheLoginShowsWhyCountsTheFailuresAndLogs
     const auto [runs, failed] = Counter(*form.lblCounter);
     EXPECT_GE(runs, 1);
     EXPECT_GE(failed, 2) << form.lblCounter->text().toStdString();
-    SavePng(form, "payslip_email_failed.png");
+    tvtest::SaveCheckedPng(form, TV_OUTPUT_UI_PNG_DIR, "payslip_email_failed.png");
     // The rows were not sent and stay ticked: a second try adds a run and
     // two more failures.
     prompts_.answer(PromptButton::Ok);
@@ -314,7 +305,7 @@ TEST_F(PayslipEmailForm, TheTypedMessageIsStoredInLettersTheTableHolds) {
         EXPECT_EQ(storedBody(), c.stored) << c.typed;
         EXPECT_EQ(prompts_.shown().size(), shown + (kept ? 1u : 2u)) << "nothing made if refused";
         EXPECT_EQ(form.edtMessageText->toPlainText().toStdString(), kept ? c.typed : c.stored);
-        if (kept) SavePng(form, "payslip_email_refused.png");
+        if (kept) tvtest::SaveCheckedPng(form, TV_OUTPUT_UI_PNG_DIR, "payslip_email_refused.png");
         EXPECT_EQ(prompts_.pending(), 0u);
     }
 }
@@ -410,7 +401,7 @@ TEST(LogViewer, KindsPrintingAndTheWarningBeforeMailingBankDetails) {
     TfrmViewSMTPLog viewer(smtp, dir.path(), day);
     EXPECT_EQ(viewer.windowTitle(), "View SMTP Log File");
     EXPECT_EQ(viewer.memLog->toPlainText().split('\n').size(), 41);
-    SavePng(viewer, "log_viewer.png");
+    tvtest::SaveCheckedPng(viewer, TV_OUTPUT_UI_PNG_DIR, "log_viewer.png");
 
     // Printed: every line followed by an empty one, over several pages,
     // and the long line wrapped rather than cut.

@@ -40,15 +40,6 @@ using namespace tv;
 
 namespace {
 
-void SavePng(QWidget& w, const std::string& name) {
-    const fs::path dir = TV_OUTPUT_UI_PNG_DIR;
-    fs::create_directories(dir);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
-    ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
-}
-
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -122,14 +113,14 @@ TEST_F(PayslipForms, PrintPayslipsListsThePeriodAndPreviewsOneDocument) {
     EXPECT_EQ(form.lblLastRun->text(), "1");
     ASSERT_EQ(form.controller().list().rowCount(), 2);
     EXPECT_TRUE(form.btnPrint->isEnabled());
-    SavePng(form, "print_payslips.png");
+    tvtest::SaveCheckedPng(form, TV_OUTPUT_UI_PNG_DIR, "print_payslips.png");
 
     int pages = 0;
     handlers_["TfrmPagePreview"] = [&](QDialog& d) {
         pages = PreviewPages(d);
         EXPECT_EQ(d.windowTitle(), "Payslip Preview");
         d.resize(900, 700);
-        SavePng(d, "payslip_preview.png");
+        tvtest::SaveCheckedPng(d, TV_OUTPUT_UI_PNG_DIR, "payslip_preview.png");
         return int(QDialog::Accepted);
     };
     form.btnPreview->click();
@@ -210,7 +201,7 @@ TEST_F(PayslipForms, PdfsAfterTheOptionsDialogWriteAMergedFile) {
         EXPECT_TRUE(opts.chkMerge->isChecked()) << "merging is the default";
         EXPECT_FALSE(opts.chkIndividual->isChecked());
         EXPECT_TRUE(opts.edtFileName->text().isEmpty());
-        SavePng(d, "payslip_pdf_options.png");
+        tvtest::SaveCheckedPng(d, TV_OUTPUT_UI_PNG_DIR, "payslip_pdf_options.png");
         opts.edtFolder->setText(QString::fromStdString(folder.string()));
         opts.edtFileName->setText("Week 1");
         opts.SavePdfOptions();
@@ -289,7 +280,7 @@ TEST_F(PayslipForms, OneEmployeesPayslipsFromTheEmployeeForm) {
     EXPECT_EQ(form.windowTitle(), "Print Payslips: 1 Seán Ó Súilleabháin");
     ASSERT_EQ(form.controller().list().rowCount(), 2);
     EXPECT_EQ(form.lblSelected->text(), "2");
-    SavePng(form, "employee_payslips.png");
+    tvtest::SaveCheckedPng(form, TV_OUTPUT_UI_PNG_DIR, "employee_payslips.png");
 
     std::vector<QString> weeks;
     handlers_["TfrmPagePreview"] = [&](QDialog& d) {

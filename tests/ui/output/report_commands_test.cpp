@@ -74,15 +74,6 @@ protected:
         return dump;
     }
 
-    static void SavePng(QWidget& w, const std::string& name) {
-        const fs::path dir = TV_OUTPUT_UI_PNG_DIR;
-        fs::create_directories(dir);
-        w.show();
-        QApplication::processEvents();
-        EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
-        ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
-    }
-
     tvtest::ProcessedWeek week_;
     ScriptedPrompter prompts_;
     ScopedPrompter scope_{prompts_};
@@ -102,7 +93,7 @@ TEST_P(EmployeeReportCommands, OneEmployeeTickedReportsOnlyTheChosenEmployee) {
         picker.setOneOnly(true);
         picker.grdEmployees->setCurrentCell(row, 0);
         EXPECT_EQ(picker.Employee(), 4);
-        SavePng(picker, GetParam().png);
+        tvtest::SaveCheckedPng(picker, TV_OUTPUT_UI_PNG_DIR, GetParam().png);
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(caption_, GetParam().pickerCaption);

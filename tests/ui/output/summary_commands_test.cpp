@@ -81,15 +81,6 @@ protected:
         return dumps;
     }
 
-    static void SavePng(QWidget& w, const std::string& name) {
-        const fs::path dir = TV_OUTPUT_UI_PNG_DIR;
-        fs::create_directories(dir);
-        w.show();
-        QApplication::processEvents();
-        EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
-        ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
-    }
-
     ScopedTodayClock clock_{Date::fromYmd(2025, 6, 15)};
     tvtest::ProcessedWeek week_;
     ScriptedPrompter prompts_;
@@ -115,7 +106,7 @@ TEST_F(SummaryCommands, StatementsAreThoseOfTheTickedEmployees) {
         EXPECT_FALSE(grid.horizontalHeaderItem(5)->font().bold());
         EXPECT_EQ(dialog.btnDisplay->text(), "&Display");
         EXPECT_EQ(dialog.btnClose->text(), "Cancel");
-        SavePng(dialog, "employee_statements_select.png");
+        tvtest::SaveCheckedPng(dialog, TV_OUTPUT_UI_PNG_DIR, "employee_statements_select.png");
         const auto rowOf = [&](int empNo) {
             for (int r = 0; r < grid.rowCount(); ++r)
                 if (grid.item(r, 5)->data(Qt::UserRole).toInt() == empNo) return r;
@@ -146,7 +137,7 @@ TEST_F(SummaryCommands, PeriodSummaryAsksForAPeriodAndRefreshesTheMonthlyReturns
     const auto dumps = Run("mnuPeriodSummaryClick", [&](QDialog& d) {
         auto& dialog = dynamic_cast<TfrmPeriodSummarySelect&>(d);
         EXPECT_EQ(dialog.cbMonths->currentText(), "June");
-        SavePng(dialog, "period_summary_select.png");
+        tvtest::SaveCheckedPng(dialog, TV_OUTPUT_UI_PNG_DIR, "period_summary_select.png");
         dialog.cbMonths->setCurrentIndex(-1);
         dialog.displayClick();
         dialog.rgQtrs->button(0)->click();
@@ -167,7 +158,7 @@ TEST_F(SummaryCommands, DateRangeOpensOnTheMonthsBegunAndRefusesAReversedRange) 
         EXPECT_EQ(dialog.FromDate(), Date::fromYmd(2025, 1, 1));
         EXPECT_EQ(dialog.ToDate(), Date::fromYmd(2025, 6, 30));
         EXPECT_EQ(dialog.cbMonthsTo->currentText(), "June");
-        SavePng(dialog, "date_range_select.png");
+        tvtest::SaveCheckedPng(dialog, TV_OUTPUT_UI_PNG_DIR, "date_range_select.png");
         dialog.editFromDate->setDate(QDate(2025, 7, 1));
         dialog.okClick();
         EXPECT_EQ(dialog.result(), 0);
@@ -243,7 +234,7 @@ TEST_F(SummaryCommands, AnalysisDialogsReportTheirChoice) {
         dialog.cbDeductionType->setCurrentIndex(7);
         EXPECT_EQ(dialog.cbDescription->count(), 2);
         dialog.cbDescription->setCurrentIndex(1);
-        SavePng(dialog, "deductions_analysis_select.png");
+        tvtest::SaveCheckedPng(dialog, TV_OUTPUT_UI_PNG_DIR, "deductions_analysis_select.png");
         dialog.printClick();
         return int(QDialog::Rejected);
     });
@@ -258,7 +249,7 @@ TEST_F(SummaryCommands, AnalysisDialogsReportTheirChoice) {
         dialog.findLastName(QStringLiteral("kel"));
         dialog.grdEmployees->item(dialog.grdEmployees->currentRow(), 0)->setCheckState(Qt::Checked);
         EXPECT_EQ(dialog.TickedEmpNos(), std::vector<int>{4});
-        SavePng(dialog, "pay_type_analysis_select.png");
+        tvtest::SaveCheckedPng(dialog, TV_OUTPUT_UI_PNG_DIR, "pay_type_analysis_select.png");
         dialog.printClick();
         return int(QDialog::Rejected);
     });
@@ -288,7 +279,7 @@ TEST_F(SummaryCommands, PrsaStatementsRefuseAnEmptyChoiceAndProvidersStartTicked
     const auto dumps = Run("PRSAStatements1Click", [&](QDialog& d) {
         auto& dialog = dynamic_cast<TrptPRSAStatements&>(d);
         EXPECT_EQ(dialog.TickedEmpNos(), std::vector<int>{4});
-        SavePng(dialog, "prsa_statements_select.png");
+        tvtest::SaveCheckedPng(dialog, TV_OUTPUT_UI_PNG_DIR, "prsa_statements_select.png");
         dialog.setAllTicked(false);
         dialog.printClick();
         dialog.setAllTicked(true);
@@ -303,7 +294,7 @@ TEST_F(SummaryCommands, PrsaStatementsRefuseAnEmptyChoiceAndProvidersStartTicked
         auto& dialog = dynamic_cast<TfrmSelProvs&>(d);
         EXPECT_EQ(dialog.windowTitle(), "Providers Detailed PRSA Statements");
         EXPECT_EQ(dialog.TickedIds(), std::vector<QString>{"P1"});
-        SavePng(dialog, "prsa_providers_select.png");
+        tvtest::SaveCheckedPng(dialog, TV_OUTPUT_UI_PNG_DIR, "prsa_providers_select.png");
         dialog.printClick();
         return int(QDialog::Rejected);
     });
@@ -396,7 +387,7 @@ TEST_F(SummaryCommands, HrReportOptionsChooseTheEmployeeAndTheDepartment) {
         EXPECT_EQ(dialog.grdEmployees->currentRow(), 4);
         dialog.chkOneEmployee->setChecked(true);
         dialog.findLastName(QStringLiteral("Kel"));
-        SavePng(dialog, "holiday_report_options.png");
+        tvtest::SaveCheckedPng(dialog, TV_OUTPUT_UI_PNG_DIR, "holiday_report_options.png");
         EXPECT_EQ(dialog.Options().onlyEmpNo, std::optional<int>(4));
         return int(QDialog::Accepted);
     });
@@ -405,7 +396,7 @@ TEST_F(SummaryCommands, HrReportOptionsChooseTheEmployeeAndTheDepartment) {
     EXPECT_FALSE(holidays[0].contains(QStringLiteral("Súilleabháin")));
 
     const auto cancelled = Run("DeptReport1Click", [&](QDialog& d) {
-        SavePng(d, "department_report_options.png");
+        tvtest::SaveCheckedPng(d, TV_OUTPUT_UI_PNG_DIR, "department_report_options.png");
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(cancelled.empty());

@@ -17,6 +17,7 @@
 
 #include "common/layout_check.h"
 #include "common/test_session.h"
+#include "common/test_values.h"
 #include "employees/holiday_records.h"
 #include "output/payslip_run_fixture.h"
 #include "output/report/page_source.h"
@@ -40,9 +41,7 @@ using namespace tv;
 
 namespace {
 
-Date D(int y, int m, int d) {
-    return Date::fromYmd(y, m, d);
-}
+using tvtest::D;
 
 // What a form showed as it opened.
 struct Opened {
@@ -85,15 +84,6 @@ protected:
     }
     ~YearDatesForms() override { tvtest::Session().SetRunDate(Date()); }
 
-    static void SavePng(QWidget& w, const std::string& name) {
-        const fs::path dir = TV_OUTPUT_UI_PNG_DIR;
-        fs::create_directories(dir);
-        w.show();
-        QApplication::processEvents();
-        EXPECT_TRUE(tvtest::LayoutFaults(w).empty()) << name;
-        ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
-    }
-
     tvtest::ProcessedWeek week_;
     ScriptedPrompter prompts_;
     ScopedPrompter scope_{prompts_};
@@ -120,7 +110,8 @@ TEST_F(YearDatesForms, ReportPickersOpenOnTodayIn2025AndOnTheLastProcessedPeriod
             ScopedModalRunner runner([&](QDialog& d) {
                 if (auto* p = dynamic_cast<TfrmRptSelect*>(&d)) {
                     opened = Opened{p->txtDateRun->date(), p->pnlTaxWeek->text(), NoteOf(d)};
-                    if (c.clock.year() == 2026) SavePng(d, "report_picker_2026.png");
+                    if (c.clock.year() == 2026)
+                        tvtest::SaveCheckedPng(d, TV_OUTPUT_UI_PNG_DIR, "report_picker_2026.png");
                 } else if (auto* t = dynamic_cast<TfrmTaxSum*>(&d)) {
                     opened = Opened{t->txtDateRun->date(), t->pnlTaxWeek->text(), NoteOf(d)};
                 }
@@ -162,7 +153,8 @@ TEST_F(YearDatesForms, TheHolidayAndDepartmentReportsSayWhichToDateTheyTook) {
             if (auto* hols = dynamic_cast<TfrmReportSelect*>(&d)) to = hols->edtTo;
             if (to) {
                 opened = Opened{to->date(), {}, NoteOf(d)};
-                if (c.clock.year() == 2026) SavePng(d, command + "_options_2026.png");
+                if (c.clock.year() == 2026)
+                    tvtest::SaveCheckedPng(d, TV_OUTPUT_UI_PNG_DIR, command + "_options_2026.png");
             }
             return int(QDialog::Rejected);
         });
@@ -287,11 +279,12 @@ TEST_F(YearDatesForms, TheHolidaysReportListsEveryHolidayOfTheYearByDefault) {
                 dump = DumpPages(AllPages(preview->preview().source()));
                 if (c.clock.year() == 2026) {
                     d.resize(900, 700);
-                    SavePng(d, "holidays_report_2026.png");
+                    tvtest::SaveCheckedPng(d, TV_OUTPUT_UI_PNG_DIR, "holidays_report_2026.png");
                 }
                 return int(QDialog::Rejected);
             }
-            if (c.clock.year() == 2026) SavePng(d, "holidays_report_options_2026.png");
+            if (c.clock.year() == 2026)
+                tvtest::SaveCheckedPng(d, TV_OUTPUT_UI_PNG_DIR, "holidays_report_options_2026.png");
             return int(QDialog::Accepted);  // as proposed
         });
         window_->command("mnuHolsClick")->trigger();
@@ -323,10 +316,13 @@ TEST_F(YearDatesForms, TheSummaryPickersSayWhichDateTheyTook) {
             if (auto* range = dynamic_cast<TSelDateRng*>(&d)) {
                 opened.push_back(
                     {range->editToDate->date(), range->cbMonthsTo->currentText(), NoteOf(d)});
-                if (c.clock.year() == 2026) SavePng(d, "date_range_select_2026.png");
+                if (c.clock.year() == 2026)
+                    tvtest::SaveCheckedPng(d, TV_OUTPUT_UI_PNG_DIR, "date_range_select_2026.png");
             } else if (auto* period = dynamic_cast<TfrmPeriodSummarySelect*>(&d)) {
                 opened.push_back({{}, period->cbMonths->currentText(), NoteOf(d)});
-                if (c.clock.year() == 2026) SavePng(d, "period_summary_select_2026.png");
+                if (c.clock.year() == 2026)
+                    tvtest::SaveCheckedPng(d, TV_OUTPUT_UI_PNG_DIR,
+                                           "period_summary_select_2026.png");
             }
             return int(QDialog::Rejected);
         });
@@ -503,8 +499,8 @@ TEST_F(YearDatesForms, PayslipFormsOpenOnTheCompanysCurrentPeriod) {
         EXPECT_EQ(email.txtDateRun->date(), c.date);
         EXPECT_EQ(NoteOf(email), c.note);
         if (c.clock.year() == 2026 && c.confirmed.isBlank()) {
-            SavePng(print, "print_payslips_2026.png");
-            SavePng(email, "email_payslips_2026.png");
+            tvtest::SaveCheckedPng(print, TV_OUTPUT_UI_PNG_DIR, "print_payslips_2026.png");
+            tvtest::SaveCheckedPng(email, TV_OUTPUT_UI_PNG_DIR, "email_payslips_2026.png");
         }
     }
 }

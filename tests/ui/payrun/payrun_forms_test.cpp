@@ -62,15 +62,6 @@ using namespace tv;
 
 namespace {
 
-void SavePng(QWidget& w, const char* name) {
-    const fs::path dir = TV_PAYRUN_PNG_DIR;
-    fs::create_directories(dir);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
-    ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
-}
-
 class PayRunForms : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -152,7 +143,7 @@ TEST_F(PayRunForms, TimesheetsCommandRunsTheRunSettingsThenTheTimeSheets) {
         f.txtDateRunExit();
         EXPECT_EQ(f.pnlTaxWeek->text(), "10");
         EXPECT_EQ(f.lblTaxWeek->text(), "Tax Week");
-        SavePng(f, "run_settings.png");
+        tvtest::SaveCheckedPng(f, TV_PAYRUN_PNG_DIR, "run_settings.png");
         f.btnOKClick();
         return f.result();
     };
@@ -168,7 +159,7 @@ TEST_F(PayRunForms, TimesheetsCommandRunsTheRunSettingsThenTheTimeSheets) {
             form.edtUnits->setText("1");
             form.edtHours->setText("39");
             form.edtUnitsExit();
-            SavePng(form, "pay_item.png");
+            tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "pay_item.png");
             return AddBasicPay(item, prompts_);
         };
         f.mnuAddPrimary->trigger();
@@ -176,7 +167,7 @@ TEST_F(PayRunForms, TimesheetsCommandRunsTheRunSettingsThenTheTimeSheets) {
         EXPECT_FALSE(f.mnuAddPrimary->isEnabled());
         f.btnAutoPayClick();
         f.moveTo(0);
-        SavePng(f, "time_sheets.png");
+        tvtest::SaveCheckedPng(f, TV_PAYRUN_PNG_DIR, "time_sheets.png");
         return int(QDialog::Accepted);
     };
     RunTimesheetsCommand(session(), nullptr);
@@ -222,7 +213,7 @@ TEST_F(PayRunForms, TheSupplementaryMenuEntryDoesWhatItsButtonDoes) {
     const auto sheets = ReadPeriodSheets(db(), 1, 10);
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[1].payNdx, "02");
-    SavePng(form, "time_sheets_supplementary.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "time_sheets_supplementary.png");
     EXPECT_EQ(prompts_.shown()[0].caption, "Supplementary Payment");
     // Enter in a grid moves to the next column, from the last to the first.
     form.grdEmployees->setCurrentIndex(form.grdEmployees->model()->index(0, 0));
@@ -300,7 +291,7 @@ TEST_F(PayRunForms, TabAndCtrlTabReachEveryButtonPastTheGrids) {
     QTest::keyClick(form.btnPrimary, Qt::Key_Space);
     ASSERT_EQ(form.controller().lines().size(), 1u);
     ASSERT_TRUE(form.controller().editing());
-    SavePng(form, "time_sheets_keyboard.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "time_sheets_keyboard.png");
 
     // Round the form both ways, Ctrl+Tab leaving the pay lines being
     // edited.
@@ -408,7 +399,7 @@ TEST_F(PayRunForms, AutoAddSaysWhyItCannotRunInAProcessedPeriod) {
     EXPECT_FALSE(form.btnAutoPay->isEnabled());
     EXPECT_EQ(form.btnAutoPay->toolTip(), "Processed periods cannot be auto-added");
     EXPECT_EQ(form.btnAutoPay->statusTip(), form.btnAutoPay->toolTip());
-    SavePng(form, "time_sheets_processed_period.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "time_sheets_processed_period.png");
     // Invoked all the same, it says so and adds nothing.
     const std::size_t before = ReadPeriodSheets(db(), 4, 10).size();
     prompts_.answer(PromptButton::Ok);
@@ -522,7 +513,8 @@ TEST_F(PayRunForms, ARefusedRunDateIsSaidOnceWhicheverWayItsBoxIsLeft) {
         EXPECT_EQ(windowed.saidBy([&] { f.btnOK->click(); }), std::vector<std::string>{notIn2025});
         EXPECT_EQ(harm(), "");
         EXPECT_EQ(QApplication::focusWidget(), f.txtDateRun);
-        if (today.year() == 2026) SavePng(f, "run_settings_refused_date.png");
+        if (today.year() == 2026)
+            tvtest::SaveCheckedPng(f, TV_PAYRUN_PNG_DIR, "run_settings_refused_date.png");
 
         f.txtDateRun->clear();
         QTest::keyClicks(f.txtDateRun, "07/03/2025");
@@ -608,7 +600,7 @@ TEST_F(PayRunForms, ThePayItemDialogShowsEachCaptionWithItsBox) {
     form.show();
     check("");
     EXPECT_FALSE(form.lblHrsFact->isVisible());
-    SavePng(form, "pay_item_no_rate.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "pay_item_no_rate.png");
     for (int i = 1; i < form.cboDescription->count(); ++i) {
         form.cboDescription->setCurrentIndex(i);
         form.cboDescriptionChosen(i);
@@ -705,7 +697,7 @@ TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
     }
     form.edtUnits->setText("--5");
     QApplication::processEvents();
-    SavePng(form, "pay_item_refused_units.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "pay_item_refused_units.png");
     sheets.discardUnsavedSheet();
 }
 
@@ -1128,7 +1120,7 @@ TEST_F(PayRunForms, TheSocialWelfareAmountRefusesWhatIsNotAnAmount) {
         EXPECT_NE(welfare.result(), QDialog::Accepted) << text;
         EXPECT_EQ(welfare.amount(), Money::fromEuros(50)) << text;
     }
-    SavePng(welfare, "social_welfare_refused.png");
+    tvtest::SaveCheckedPng(welfare, TV_PAYRUN_PNG_DIR, "social_welfare_refused.png");
     welfare.edtTaxEmpt->setText("1,234.50");
     welfare.btnOK->click();
     EXPECT_EQ(welfare.result(), QDialog::Accepted);
@@ -1204,13 +1196,13 @@ TEST_F(PayRunForms, SmallDialogsRender) {
     TfrmModInsWeeks weeks(4, "M");
     EXPECT_EQ(weeks.edtWeeks->maximum(), 4);
     EXPECT_EQ(weeks.edtWeeks->minimum(), 1);
-    SavePng(weeks, "insurable_weeks.png");
+    tvtest::SaveCheckedPng(weeks, TV_PAYRUN_PNG_DIR, "insurable_weeks.png");
 
     TDisBenFrm welfare(Money(), false, false, false);
     EXPECT_TRUE(welfare.cbKeepChq->isChecked()) << "an amount of 0 shows the cheque kept";
     EXPECT_FALSE(welfare.edtTaxEmpt->isEnabled());
     welfare.rbMaternity->setChecked(true);
-    SavePng(welfare, "social_welfare.png");
+    tvtest::SaveCheckedPng(welfare, TV_PAYRUN_PNG_DIR, "social_welfare.png");
     welfare.btnOKClick();
     EXPECT_TRUE(welfare.maternity());
 
@@ -1230,7 +1222,7 @@ TEST_F(PayRunForms, SmallDialogsRender) {
     usc.model()->sortBy(2);
     usc.btnSelectAll->click();
     EXPECT_TRUE(choices[0].uscWeek53 && choices[1].uscWeek53 && choices[2].uscWeek53);
-    SavePng(usc, "usc_week53.png");
+    tvtest::SaveCheckedPng(usc, TV_PAYRUN_PNG_DIR, "usc_week53.png");
     // The help button explains the choice and leaves it as it was.
     prompts_.answer(PromptButton::Ok);
     usc.btnHelp->click();

@@ -59,13 +59,6 @@ fs::path PngDir() {
     return dir;
 }
 
-void SavePng(QWidget& w, const char* name) {
-    w.show();
-    QApplication::processEvents();
-    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
-    ASSERT_TRUE(w.grab().save(QString::fromStdString((PngDir() / name).string())));
-}
-
 // Friday 7 March 2025, with the last RPN check a week before.
 const DateTime kFriday{Date::fromYmd(2025, 3, 7), 10 * 3600};
 
@@ -214,7 +207,7 @@ TEST_F(ProcessForms, ProcessCommandRunsItsGuardsInOrderThenProcessesThePeriod) {
         EXPECT_TRUE(f.btnCalcPay->isEnabled());
         EXPECT_FALSE(f.pnlProgress->isVisible());
         EXPECT_TRUE(f.edtPayDate->text().isEmpty()) << "no payment yet";
-        SavePng(f, "process_before.png");
+        tvtest::SaveCheckedPng(f, TV_PAYRUN_PNG_DIR, "process_before.png");
 
         prompts_.answer(PromptButton::Yes);  // "Timesheets cannot be changed ..."
         f.btnCalcPay->click();
@@ -225,7 +218,7 @@ TEST_F(ProcessForms, ProcessCommandRunsItsGuardsInOrderThenProcessesThePeriod) {
         f.moveTo(1);
         EXPECT_EQ(f.edtPayDate->text(), "07/03/2025");
         EXPECT_EQ(f.edtPayType->text(), "W");
-        SavePng(f, "process_after.png");
+        tvtest::SaveCheckedPng(f, TV_PAYRUN_PNG_DIR, "process_after.png");
         return int(QDialog::Accepted);
     };
     const QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
@@ -319,7 +312,7 @@ TEST_F(ProcessForms, ASheetBelowZeroIsNamedInTheOutcome) {
         "Emp No 1, time sheet 01: This time sheet has a gross pay of -780.00, below zero."))
         << outcome.toStdString();
     EXPECT_TRUE(outcome.contains("Rollback")) << outcome.toStdString();
-    SavePng(form, "process_negative_sheet.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "process_negative_sheet.png");
     EXPECT_EQ(db().cursor("PAYMENT").count(), 1u);
 }
 
@@ -528,7 +521,7 @@ TEST_F(ProcessForms, IntegrityCheckDialogListsCorrectsAndPrints) {
     form.btnStartClick();
     ASSERT_EQ(form.grdErrors->model()->rowCount(), 1);
     EXPECT_EQ(form.grdErrors->model()->index(0, 16).data().toString(), "Total Incorrect");
-    SavePng(form, "integrity_check.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "integrity_check.png");
 
     const auto pages = IntegrityReportPages(GetWindowsProductName(), form.found().errors,
                                             QDateTime(QDate(2025, 3, 7), QTime(10, 30)));

@@ -30,15 +30,6 @@ using namespace tv;
 
 namespace {
 
-void SavePng(QWidget& w, const char* name) {
-    const fs::path dir = TV_PAYRUN_PNG_DIR;
-    fs::create_directories(dir);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
-    ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
-}
-
 class RollbackForms : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,7 +92,7 @@ TEST_F(RollbackForms, TheDialogListsPaymentsAndMarksTheRowsThatGo) {
     EXPECT_TRUE(form.btnRollback->isEnabled());
     EXPECT_TRUE(form.btnRollback->isDefault());
     form.resize(1260, 420);
-    SavePng(form, "rollback_form.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "rollback_form.png");
 }
 
 TEST_F(RollbackForms, TheConfirmationOffersReplaceOrDelete) {
@@ -115,7 +106,7 @@ TEST_F(RollbackForms, TheConfirmationOffersReplaceOrDelete) {
     EXPECT_EQ(dialog.action(), "D");
     dialog.rbReplace->setChecked(true);
     EXPECT_EQ(dialog.action(), "R");
-    SavePng(dialog, "rollback_confirm.png");
+    tvtest::SaveCheckedPng(dialog, TV_PAYRUN_PNG_DIR, "rollback_confirm.png");
 }
 
 TEST_F(RollbackForms, RollbackThroughTheConfirmationMarksTheLineForReplacement) {

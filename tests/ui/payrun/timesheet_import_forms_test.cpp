@@ -47,15 +47,6 @@ using namespace tv;
 
 namespace {
 
-void SavePng(QWidget& w, const char* name) {
-    const fs::path dir = TV_PAYRUN_PNG_DIR;
-    fs::create_directories(dir);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
-    ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
-}
-
 std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -89,8 +80,6 @@ private:
     tvtest::TempDir home_;
     std::optional<tvtest::ScopedEnv> homeEnv_;
 };
-
-}  // namespace
 
 // A new user: the option dialog, the template, the file filled in a
 // spreadsheet, then "Import Time Sheets" on the time-sheet form.
@@ -158,7 +147,7 @@ TEST_F(ImportForms, ANegativeSheetIsRefusedWithItsNameTypedOrImported) {
         prompts_.answer(PromptButton::Ok);
         item.btnSaveClick();
         stayedOpen = item.result() != QDialog::Accepted;
-        SavePng(item, "pay_item_negative_sheet.png");
+        tvtest::SaveCheckedPng(item, TV_PAYRUN_PNG_DIR, "pay_item_negative_sheet.png");
         return int(QDialog::Rejected);  // the clerk cancels
     };
     form.btnPrimary->click();
@@ -167,7 +156,7 @@ TEST_F(ImportForms, ANegativeSheetIsRefusedWithItsNameTypedOrImported) {
     EXPECT_EQ(prompts_.shown().back().text, named + "\r\n" + std::string(kNegativeGrossAdvice));
     EXPECT_EQ(prompts_.shown().back().caption, "Gross Pay Below Zero");
     EXPECT_TRUE(ReadPeriodSheets(db(), 1, 10).empty());
-    SavePng(form, "time_sheets_negative_refused.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "time_sheets_negative_refused.png");
 
     const fs::path templ = dir() / "Demo_TimeSheets.csv";
     handlers_["frmTSOptions"] = [](QDialog&) { return int(QDialog::Accepted); };  // a template
@@ -236,7 +225,7 @@ TEST_F(ImportForms, ImportDialogShowsEveryLineWithItsNote) {
                     .bold());
     form.dgImportData->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
     EXPECT_EQ(form.dgImportData->model()->index(0, 3).data().toString(), "Doyle, Emma");
-    SavePng(form, "timesheet_import.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "timesheet_import.png");
 
     // No answers "Add 2 Time Sheets?": nothing is handed back.
     prompts_.answer(PromptButton::No);
@@ -307,10 +296,10 @@ TEST_F(ImportForms, SetupDialogWithASampleFile) {
     EXPECT_EQ(saved.keyHeading, "Staff");
     EXPECT_TRUE(saved.byExternalId);
     ASSERT_EQ(saved.mappings.size(), 2u);
-    SavePng(form, "timesheet_import_setup.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "timesheet_import_setup.png");
 
     TfrmTSOptions options;
-    SavePng(options, "timesheet_import_options.png");
+    tvtest::SaveCheckedPng(options, TV_PAYRUN_PNG_DIR, "timesheet_import_options.png");
 }
 
 // The help line: a control with a hint shows it with the help picture; a
@@ -343,7 +332,8 @@ TEST_F(ImportForms, SetupHelpLineShowsTheHintWithItsPicture) {
         EXPECT_EQ(form.lblHelp->text(), c.hint ? QString(c.hint) : QString());
         EXPECT_EQ(form.imgHelp->isVisible(), c.hint != nullptr)
             << c.control->objectName().toStdString();
-        if (c.control == form.btnLoadFile) SavePng(form, "timesheet_import_setup_help.png");
+        if (c.control == form.btnLoadFile)
+            tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "timesheet_import_setup_help.png");
     }
 }
 
@@ -362,7 +352,7 @@ TEST_F(ImportForms, CalculatorFindsTheGross) {
     form.editNetPay->setText("1000.00");
     ASSERT_TRUE(form.btnCalculateClick());
     EXPECT_EQ(form.calculation().parts.taxCutOff, Money::parseOrThrow("1692.31"));
-    SavePng(form, "net_to_gross.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "net_to_gross.png");
 }
 
 // A net below zero would need a gross below zero: the calculator shows a
@@ -376,7 +366,7 @@ TEST_F(ImportForms, CalculatorRefusesANetThatNeedsAGrossBelowZero) {
     EXPECT_EQ(form.lblReached->text().toStdString(),
               NetBelowRefundRefusal(Money::parseOrThrow("-50"), Money(), "This calculation"));
     EXPECT_TRUE(form.lblReached->text().endsWith("its gross pay would be below zero."));
-    SavePng(form, "net_to_gross_below_zero.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "net_to_gross_below_zero.png");
 }
 
 // After "Find record" the figures shown are the ones used, whatever pay
@@ -410,6 +400,9 @@ TEST_F(ImportForms, CalculatorUsesTheFiguresShown) {
         EXPECT_EQ(RoundToNearestCent(p.standardRateTax + p.higherRateTax - p.tax),
                   Money::parseOrThrow(c.credit));
         EXPECT_EQ(form.lblNetPay->text(), c.net);
-        if (c.empNo == 1) SavePng(form, "net_to_gross_monthly.png");
+        if (c.empNo == 1)
+            tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "net_to_gross_monthly.png");
     }
 }
+
+}  // namespace

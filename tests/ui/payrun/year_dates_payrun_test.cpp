@@ -17,6 +17,7 @@
 
 #include "common/layout_check.h"
 #include "common/test_session.h"
+#include "common/test_values.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
@@ -32,23 +33,12 @@ using namespace tv;
 
 namespace {
 
-Date D(int y, int m, int d) {
-    return Date::fromYmd(y, m, d);
-}
+using tvtest::D;
 
 QString NoteOf(QWidget& w) {
     auto* note = w.findChild<QLabel*>(QStringLiteral("lblDateNote"));
     EXPECT_NE(note, nullptr) << w.objectName().toStdString();
     return note && !note->isHidden() ? note->text().replace('\n', ' ') : QString();
-}
-
-void SavePng(QWidget& w, const char* name) {
-    const fs::path dir = TV_PAYRUN_PNG_DIR;
-    fs::create_directories(dir);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(tvtest::LayoutFaults(w).empty()) << name;
-    ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
 }
 
 const char kNote2026[] =
@@ -105,7 +95,8 @@ TEST_F(YearDatesPayRun, TimeSheetsStartFromTheCompanysCurrentPeriod) {
             EXPECT_EQ(f->pnlTaxWeek->text(), c.week);
             EXPECT_EQ(f->pnlLastRun->text(), "2");
             EXPECT_EQ(NoteOf(*f), c.note);
-            if (c.clock.year() == 2026) SavePng(*f, "run_settings_2026.png");
+            if (c.clock.year() == 2026)
+                tvtest::SaveCheckedPng(*f, TV_PAYRUN_PNG_DIR, "run_settings_2026.png");
             return int(QDialog::Rejected);
         });
         // In 2025 the RPN lookup reminder comes first; after it, none.
@@ -150,7 +141,8 @@ TEST_F(YearDatesPayRun, TheCalculatorWorksOnTheCompanysCurrentPeriod) {
             f->editNetPay->setText("654.28");
             EXPECT_TRUE(f->btnCalculateClick());
             gross = f->lblGrossPay->text();
-            if (c.clock.year() == 2026) SavePng(*f, "net_to_gross_2026.png");
+            if (c.clock.year() == 2026)
+                tvtest::SaveCheckedPng(*f, TV_PAYRUN_PNG_DIR, "net_to_gross_2026.png");
             // The year's last day is week 53.
             f->edtPayRunDate->setDate(QDate(2025, 12, 31));
             EXPECT_TRUE(f->btnCalculateClick());

@@ -19,6 +19,7 @@
 #include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/test_values.h"
 #include "common/windowed_prompter.h"
 #include "data/audit_trail.h"
 #include "platform/prompts.h"
@@ -32,9 +33,7 @@ using namespace tv;
 namespace fs = std::filesystem;
 using tvtest::AddRow;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 class AdjustmentEntryFormTest : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/test_values.h"
 #include "data/audit_trail.h"
 #include "platform/prompts.h"
 #include "ui/revenue/correct_utils_form.h"
@@ -33,9 +34,7 @@ using namespace tv;
 namespace fs = std::filesystem;
 using tvtest::AddRow;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 
 void AddLine(const char* id, const char* cfm, const char* action, bool done, const char* last,
              const char* first, int week, const char* status = "Submitted Payslip") {

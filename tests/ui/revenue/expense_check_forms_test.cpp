@@ -38,7 +38,7 @@ using namespace tv;
 namespace fs = std::filesystem;
 using tvtest::AddRow;
 
-struct QueueTransport : RosTransport {
+struct TargetRecordingTransport : RosTransport {
     std::deque<RosHttpReply>* replies;
     std::vector<std::string>* targets;
     RosHttpReply send(const RosHttpRequest& request) override {
@@ -66,7 +66,7 @@ protected:
         png_ = fs::path(TV_REVENUE_PNG_DIR);
         fs::create_directories(png_);
         ex_.service.makeTransport = [this](const RosTransportOptions&) {
-            auto t = std::make_unique<QueueTransport>();
+            auto t = std::make_unique<TargetRecordingTransport>();
             t->replies = &replies_;
             t->targets = &targets_;
             return t;

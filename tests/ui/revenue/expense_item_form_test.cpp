@@ -21,6 +21,7 @@
 #include "common/box_refusal.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/test_values.h"
 #include "common/widget_typing.h"
 #include "common/windowed_prompter.h"
 #include "data/audit_trail.h"
@@ -41,9 +42,7 @@ using namespace tv;
 namespace fs = std::filesystem;
 using tvtest::AddRow;
 
-Money M(const char* text) {
-    return Money::parseOrThrow(text);
-}
+using tvtest::M;
 Date D(int m, int d) {
     return Date::fromYmd(2025, m, d);
 }

@@ -41,9 +41,9 @@ namespace {
 using namespace tv;
 namespace fs = std::filesystem;
 using tvtest::AddRow;
-using Page = TfrmSubmitExpBenefit::Page;
+using ExpensePage = TfrmSubmitExpBenefit::Page;
 
-const Date kToday = Date::fromYmd(2025, 3, 10);
+const Date kExpenseSubmitDay = Date::fromYmd(2025, 3, 10);
 
 class ExpenseSubmissionFormTest : public ::testing::Test {
 protected:
@@ -92,7 +92,8 @@ protected:
                 captions.push_back(form.tabs()->tabText(i).toStdString());
         return captions;
     }
-    static std::string cell(const TfrmSubmitExpBenefit& form, Page p, int row, const char* f) {
+    static std::string cell(const TfrmSubmitExpBenefit& form, ExpensePage p, int row,
+                            const char* f) {
         QAbstractItemModel* model = form.grid(p)->model();
         return model->index(row, form.list(p).fieldIndex(f)).data().toString().toStdString();
     }
@@ -105,7 +106,7 @@ protected:
 
 TEST_F(ExpenseSubmissionFormTest, ListsTheItemsWithTheProposedIdentifiers) {
     expenses::ExpenseSubmissionController controller(tvtest::Session(), {}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kExpenseSubmitDay));
     TfrmSubmitExpBenefit form(controller, options());
     EXPECT_EQ(form.windowTitle().toStdString(),
               "ROS Submit Expenses & Benefits for Enhanced Reporting");
@@ -114,35 +115,36 @@ TEST_F(ExpenseSubmissionFormTest, ListsTheItemsWithTheProposedIdentifiers) {
     EXPECT_EQ(form.subIdBox()->text().toStdString(), "ExpMar_01");
     EXPECT_TRUE(form.submitButton()->isEnabled());
     // Address and date of birth show only for the employee they go out for.
-    EXPECT_EQ(cell(form, Page::NewItems, 0, "LName"), "Blogs");
-    EXPECT_EQ(cell(form, Page::NewItems, 0, "Addr1"), "");
-    EXPECT_EQ(cell(form, Page::NewItems, 1, "Addr1"), "2 Quay Street");
-    EXPECT_TRUE(form.grid(Page::NewItems)
-                    ->isColumnHidden(form.list(Page::NewItems).fieldIndex("InvalidReason")));
+    EXPECT_EQ(cell(form, ExpensePage::NewItems, 0, "LName"), "Blogs");
+    EXPECT_EQ(cell(form, ExpensePage::NewItems, 0, "Addr1"), "");
+    EXPECT_EQ(cell(form, ExpensePage::NewItems, 1, "Addr1"), "2 Quay Street");
+    EXPECT_TRUE(form.grid(ExpensePage::NewItems)
+                    ->isColumnHidden(form.list(ExpensePage::NewItems).fieldIndex("InvalidReason")));
     grab(form, "expense_submission");
 }
 
 TEST_F(ExpenseSubmissionFormTest, AnInvalidItemDisablesSubmittingAndShowsWhy) {
     addItem(9, "0108", 100);  // no such employee, no such code
     expenses::ExpenseSubmissionController controller(tvtest::Session(), {}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kExpenseSubmitDay));
     EXPECT_EQ(prompter_.shown().back().text,
               "Data missing or incorrect for some employees, please correct to enable "
               "submission");
     TfrmSubmitExpBenefit form(controller, options());
     EXPECT_FALSE(form.submitButton()->isEnabled());
-    const int reason = form.list(Page::NewItems).fieldIndex("InvalidReason");
-    EXPECT_FALSE(form.grid(Page::NewItems)->isColumnHidden(reason));
+    const int reason = form.list(ExpensePage::NewItems).fieldIndex("InvalidReason");
+    EXPECT_FALSE(form.grid(ExpensePage::NewItems)->isColumnHidden(reason));
     int invalid = 0;
     for (int r = 0; r < 3; ++r)
-        invalid += cell(form, Page::NewItems, r, "InvalidReason") == "Employee record not found";
+        invalid +=
+            cell(form, ExpensePage::NewItems, r, "InvalidReason") == "Employee record not found";
     EXPECT_EQ(invalid, 1);
     grab(form, "expense_submission_invalid");
 }
 
 TEST_F(ExpenseSubmissionFormTest, IdentifierBoxesLoseBlanksAndRefuseOtherCharacters) {
     expenses::ExpenseSubmissionController controller(tvtest::Session(), {}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kExpenseSubmitDay));
     TfrmSubmitExpBenefit form(controller, options());
     form.runRefBox()->setText("Mar 2025");
     EXPECT_TRUE(form.leaveIdBox(form.runRefBox(), "Ecpense/Benefit Run Reference"));
@@ -162,7 +164,7 @@ TEST_F(ExpenseSubmissionFormTest, TabGoesRoundInTheOrderTheFormReads) {
         SCOPED_TRACE(testing ? "with testing" : "without testing");
         WriteRosOption(company_.path(), "ShowOptions", testing);
         expenses::ExpenseSubmissionController controller(tvtest::Session(), {}, prompter_);
-        ASSERT_TRUE(controller.prepare(kToday));
+        ASSERT_TRUE(controller.prepare(kExpenseSubmitDay));
         int opened = 0;
         SubmitFormOptions o = options();
         o.openStatusPage = [&opened] { ++opened; };
@@ -187,7 +189,7 @@ class ExpenseSubmissionPressTest : public ExpenseSubmissionFormTest {
 protected:
     void SetUp() override {
         ExpenseSubmissionFormTest::SetUp();
-        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 10 * 3600});
+        if (const std::string why = net_.start(dir_.path(), DateTime{kExpenseSubmitDay, 10 * 3600});
             !why.empty())
             GTEST_SKIP() << why;
         standin_ = net_.standin.get();
@@ -206,7 +208,7 @@ TEST_F(ExpenseSubmissionPressTest, ARefusedIdBoxIsSaidOnceAndNothingIsSent) {
     tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
     ScopedPrompter scope(windowed);
     expenses::ExpenseSubmissionController controller(tvtest::Session(), exchange(), windowed);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kExpenseSubmitDay));
     TfrmSubmitExpBenefit form(controller, options());
     form.show();
     const std::string refused = "Only letters, numbers, dash (-) or underscore (_) allowed";
@@ -233,14 +235,14 @@ TEST_F(ExpenseSubmissionPressTest, ARefusedIdBoxIsSaidOnceAndNothingIsSent) {
 
 TEST_F(ExpenseSubmissionPressTest, APressShowsTheSubmittedItemsAndTheStatus) {
     expenses::ExpenseSubmissionController controller(tvtest::Session(), exchange(), prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kExpenseSubmitDay));
     TfrmSubmitExpBenefit form(controller, options());
     prompter_.answer(PromptButton::Yes);
     form.submitPressed();
     EXPECT_TRUE(controller.anySubmitted());
     EXPECT_EQ(visibleTabs(form), std::vector<std::string>{"Submitted Items (2)"});
     EXPECT_FALSE(form.submitButton()->isEnabled());
-    EXPECT_EQ(cell(form, Page::SubmittedItems, 0, "ROSStatus"), "Submitted Expense/Benefit");
+    EXPECT_EQ(cell(form, ExpensePage::SubmittedItems, 0, "ROSStatus"), "Submitted Expense/Benefit");
     grab(form, "expense_submission_sent");
 }
 
@@ -251,7 +253,7 @@ TEST_F(ExpenseSubmissionPressTest, APressShowsTheSubmittedItemsAndTheStatus) {
 // not listed.
 TEST_F(ExpenseSubmissionPressTest, ErrorsHaveTheStoredFieldsUnderTheirSubmission) {
     expenses::ExpenseSubmissionController controller(tvtest::Session(), exchange(), prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kExpenseSubmitDay));
     TfrmSubmitExpBenefit form(controller, options());
     const std::string subId = controller.proposedSubId();
     ASSERT_FALSE(subId.empty());
@@ -280,28 +282,29 @@ TEST_F(ExpenseSubmissionPressTest, ErrorsHaveTheStoredFieldsUnderTheirSubmission
     form.submitPressed();
     ASSERT_TRUE(controller.anySubmitted());
 
-    const ClientDataSet& errors = form.list(Page::Errors);
+    const ClientDataSet& errors = form.list(ExpensePage::Errors);
     std::vector<std::string> fields;
     for (const ClientFieldDef& f : errors.fields()) fields.push_back(f.name);
     EXPECT_EQ(fields, (std::vector<std::string>{"RPN_Ref", "MsgType", "EmpNo", "Code", "Path",
                                                 "Desc", "Msg_Ref", "LineItemID", "PR_RunRef",
                                                 "PR_SubID", "EB_RunRef", "EB_SubID"}));
-    QAbstractItemModel* model = form.grid(Page::Errors)->model();
+    QAbstractItemModel* model = form.grid(ExpensePage::Errors)->model();
     EXPECT_EQ(model->headerData(errors.fieldIndex("Path"), Qt::Horizontal).toString(), "Data");
     EXPECT_EQ(model->headerData(errors.fieldIndex("Msg_Ref"), Qt::Horizontal).toString(),
               "Message Ref");
-    EXPECT_TRUE(form.tabs()->isTabVisible(Page::Errors));
+    EXPECT_TRUE(form.tabs()->isTabVisible(ExpensePage::Errors));
     ASSERT_EQ(errors.rowCount(), 2);
     std::map<std::string, std::vector<std::string>> byCode;
     for (int r = 0; r < 2; ++r)
-        byCode[cell(form, Page::Errors, r, "Code")] = {
-            cell(form, Page::Errors, r, "Msg_Ref"), cell(form, Page::Errors, r, "MsgType"),
-            cell(form, Page::Errors, r, "Path"), cell(form, Page::Errors, r, "Desc")};
+        byCode[cell(form, ExpensePage::Errors, r, "Code")] = {
+            cell(form, ExpensePage::Errors, r, "Msg_Ref"),
+            cell(form, ExpensePage::Errors, r, "MsgType"),
+            cell(form, ExpensePage::Errors, r, "Path"), cell(form, ExpensePage::Errors, r, "Desc")};
     EXPECT_EQ(byCode["1100"],
               (std::vector<std::string>{subId, "2", "submissionID", "Received late"}));
     EXPECT_EQ(byCode["1300"],
               (std::vector<std::string>{subId, "2", "expenses[1].amount", "Amount looks high"}));
-    form.tabs()->setCurrentIndex(Page::Errors);
+    form.tabs()->setCurrentIndex(ExpensePage::Errors);
     grab(form, "expense_submission_errors");
 }
 

@@ -47,9 +47,9 @@ namespace {
 using namespace tv;
 namespace fs = std::filesystem;
 using tvtest::AddRow;
-using Page = TfrmSubmitPayroll::Page;
+using PayrollPage = TfrmSubmitPayroll::Page;
 
-const Date kToday = Date::fromYmd(2025, 3, 10);
+const Date kPayrollSubmitDay = Date::fromYmd(2025, 3, 10);
 const Date kPayDay = Date::fromYmd(2025, 3, 7);
 
 class SubmitPayrollFormTest : public ::testing::Test {
@@ -120,21 +120,22 @@ protected:
                 captions.push_back(form.tabs()->tabText(i).toStdString());
         return captions;
     }
-    static std::vector<std::string> titles(const TfrmSubmitPayroll& form, Page p) {
+    static std::vector<std::string> titles(const TfrmSubmitPayroll& form, PayrollPage p) {
         QAbstractItemModel* model = form.grid(p)->model();
         std::vector<std::string> out;
         for (int c = 0; c < model->columnCount(); ++c)
             out.push_back(model->headerData(c, Qt::Horizontal).toString().toStdString());
         return out;
     }
-    static int column(const TfrmSubmitPayroll& form, Page p, const char* field) {
+    static int column(const TfrmSubmitPayroll& form, PayrollPage p, const char* field) {
         return form.list(p).fieldIndex(field);
     }
-    static std::string cell(const TfrmSubmitPayroll& form, Page p, int row, const char* field) {
+    static std::string cell(const TfrmSubmitPayroll& form, PayrollPage p, int row,
+                            const char* field) {
         QAbstractItemModel* model = form.grid(p)->model();
         return model->index(row, column(form, p, field)).data().toString().toStdString();
     }
-    static std::vector<std::string> columnCells(const TfrmSubmitPayroll& form, Page p,
+    static std::vector<std::string> columnCells(const TfrmSubmitPayroll& form, PayrollPage p,
                                                 const char* field) {
         std::vector<std::string> out;
         for (int r = 0; r < form.grid(p)->model()->rowCount(); ++r)
@@ -167,7 +168,7 @@ TEST_F(SubmitPayrollFormTest, ListsPaymentsAndProposesIds) {
                        {"SubmitCfm", "N"},
                        {"PAYDATE", kPayDay}});  // its employee has gone
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     EXPECT_EQ(prompter_.shown().back().caption, "Employee Data Missing");
     TfrmSubmitPayroll form(controller, options());
     EXPECT_EQ(form.findChild<QLineEdit*>("edtPayRunRef")->text(), "Mar2025");
@@ -176,8 +177,8 @@ TEST_F(SubmitPayrollFormTest, ListsPaymentsAndProposesIds) {
     EXPECT_EQ(visibleTabs(form), (std::vector<std::string>{"Payments (3)"}));
     EXPECT_FALSE(form.findChild<QWidget*>("pnlAdjustments")->isVisibleTo(&form));
     // Grouped amounts; the payment without an employee shows why.
-    EXPECT_EQ(cell(form, Page::Payments, 1, "PSGROSSPAY"), "610.50");
-    EXPECT_EQ(columnCells(form, Page::Payments, "InvalidReason"),
+    EXPECT_EQ(cell(form, PayrollPage::Payments, 1, "PSGROSSPAY"), "610.50");
+    EXPECT_EQ(columnCells(form, PayrollPage::Payments, "InvalidReason"),
               (std::vector<std::string>{"Employee record missing", "", ""}));
 }
 
@@ -185,7 +186,7 @@ TEST_F(SubmitPayrollFormTest, TheControllerAsksThroughThePrompterItIsGiven) {
     ScriptedPrompter own;
     own.answer(PromptButton::Ok);
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, own);
-    EXPECT_FALSE(controller.prepare(kToday));
+    EXPECT_FALSE(controller.prepare(kPayrollSubmitDay));
     EXPECT_EQ(own.shownTexts(), std::vector<std::string>{"No Payslips or Corrections to Submit"});
     EXPECT_TRUE(prompter_.shown().empty());
 }
@@ -198,16 +199,16 @@ TEST_F(SubmitPayrollFormTest, EachKindOfItemHasItsTabAndColumns) {
     addEarlierLine("L2", 2, 10, "X");
     addEarlierLine("L3", 7, 5, "D", "Nuala", "Ryan");
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll form(controller, options());
     EXPECT_EQ(visibleTabs(form),
               (std::vector<std::string>{"Payments (1)", "Replacements (1) ", "Re-submissions (1) ",
                                         "Payslips to Delete (1) "}));
-    EXPECT_EQ(form.tabs()->currentIndex(), Page::Payments);
+    EXPECT_EQ(form.tabs()->currentIndex(), PayrollPage::Payments);
 
     // Every column of a payment, in its order; "~" of a title is a line
     // break.
-    const std::vector<std::string> payment = titles(form, Page::Payments);
+    const std::vector<std::string> payment = titles(form, PayrollPage::Payments);
     EXPECT_EQ(payment, (std::vector<std::string>{"Emp\nNo",
                                                  "Week\nNo",
                                                  "Pay Date",
@@ -251,15 +252,15 @@ TEST_F(SubmitPayrollFormTest, EachKindOfItemHasItsTabAndColumns) {
     // The corrections: the run reference first, the earlier line after the
     // month, the payment's columns as for new payments.
     struct Correction {
-        Page page;
+        PayrollPage page;
         const char* previousTitle;
         const char* previousLine;
     };
     const auto month = std::find(payment.begin(), payment.end(), "Mth");
     ASSERT_NE(month, payment.end());
     for (const Correction& c :
-         {Correction{Page::Replacements, "Replace Line Item", "L1"},
-          Correction{Page::Resubmissions, "Previous Invalid Line Item", "L2"}}) {
+         {Correction{PayrollPage::Replacements, "Replace Line Item", "L1"},
+          Correction{PayrollPage::Resubmissions, "Previous Invalid Line Item", "L2"}}) {
         SCOPED_TRACE(c.previousTitle);
         std::vector<std::string> expected{"Run Reference"};
         expected.insert(expected.end(), payment.begin(), month + 1);
@@ -271,13 +272,13 @@ TEST_F(SubmitPayrollFormTest, EachKindOfItemHasItsTabAndColumns) {
     }
 
     EXPECT_EQ(
-        titles(form, Page::Deletions),
+        titles(form, PayrollPage::Deletions),
         (std::vector<std::string>{"Run Reference", "Line Item ID", "Week\nNo", "Emp\nNo",
                                   "Frist Name", "Last Name", "PPSN", "Empl\nID", "Pay\nDate"}));
-    EXPECT_EQ(cell(form, Page::Deletions, 0, "lineItem"), "L3");
-    EXPECT_EQ(cell(form, Page::Deletions, 0, "LName"), "Ryan");
-    EXPECT_EQ(cell(form, Page::Deletions, 0, "PayDate"), "07/02/2025");
-    form.tabs()->setCurrentIndex(Page::Replacements);
+    EXPECT_EQ(cell(form, PayrollPage::Deletions, 0, "lineItem"), "L3");
+    EXPECT_EQ(cell(form, PayrollPage::Deletions, 0, "LName"), "Ryan");
+    EXPECT_EQ(cell(form, PayrollPage::Deletions, 0, "PayDate"), "07/02/2025");
+    form.tabs()->setCurrentIndex(PayrollPage::Replacements);
     grab(form, "submit_payroll_corrections");
 }
 
@@ -287,23 +288,24 @@ TEST_F(SubmitPayrollFormTest, InvalidColumnsShowOnlyWhereTheListHasAnInvalidRow)
     addEarlierSubmission();
     addEarlierLine("L1", 1, 10, "R");  // Blogs: a valid replacement
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll form(controller, options());
     struct Case {
-        Page page;
+        PayrollPage page;
         bool shown;
     };
-    for (const Case& c : {Case{Page::Payments, true}, Case{Page::Replacements, false}}) {
+    for (const Case& c :
+         {Case{PayrollPage::Payments, true}, Case{PayrollPage::Replacements, false}}) {
         QTableView* grid = form.grid(c.page);
         for (const char* field : {"Invalid", "InvalidReason"})
             EXPECT_EQ(grid->isColumnHidden(column(form, c.page, field)), !c.shown)
                 << field << " on page " << c.page;
     }
-    EXPECT_EQ(columnCells(form, Page::Payments, "InvalidReason"),
+    EXPECT_EQ(columnCells(form, PayrollPage::Payments, "InvalidReason"),
               (std::vector<std::string>{"First Name missing", ""}));
-    EXPECT_EQ(form.grid(Page::Payments)
+    EXPECT_EQ(form.grid(PayrollPage::Payments)
                   ->model()
-                  ->index(0, column(form, Page::Payments, "Invalid"))
+                  ->index(0, column(form, PayrollPage::Payments, "Invalid"))
                   .data(Qt::CheckStateRole)
                   .toInt(),
               Qt::Checked);
@@ -315,34 +317,34 @@ TEST_F(SubmitPayrollFormTest, TitleClickOrdersByValueAndTogglesWithTheTitleBold)
     addPayment(2, 10, kPayDay, Money::fromCents(105000));
     addPayment(3, 9, Date::fromYmd(2025, 2, 28), Money::fromCents(8550));
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll form(controller, options());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTableView* grid = form.grid(Page::Payments);
-    const int lastName = column(form, Page::Payments, "LNAME");
-    const int gross = column(form, Page::Payments, "PSGROSSPAY");
-    const int payDate = column(form, Page::Payments, "PAYDATE");
+    QTableView* grid = form.grid(PayrollPage::Payments);
+    const int lastName = column(form, PayrollPage::Payments, "LNAME");
+    const int gross = column(form, PayrollPage::Payments, "PSGROSSPAY");
+    const int payDate = column(form, PayrollPage::Payments, "PAYDATE");
 
     // At first by last name.
-    EXPECT_EQ(columnCells(form, Page::Payments, "LNAME"),
+    EXPECT_EQ(columnCells(form, PayrollPage::Payments, "LNAME"),
               (std::vector<std::string>{"Adams", "Blogs", "Doe"}));
     EXPECT_TRUE(titleIsBold(grid, lastName));
 
     // Amounts by value ("1,050.00" would come first as text).
     clickTitle(grid, gross);
-    EXPECT_EQ(columnCells(form, Page::Payments, "PSGROSSPAY"),
+    EXPECT_EQ(columnCells(form, PayrollPage::Payments, "PSGROSSPAY"),
               (std::vector<std::string>{"85.50", "999.00", "1,050.00"}));
     EXPECT_TRUE(titleIsBold(grid, gross));
     EXPECT_FALSE(titleIsBold(grid, lastName));
     clickTitle(grid, gross);
-    EXPECT_EQ(columnCells(form, Page::Payments, "PSGROSSPAY"),
+    EXPECT_EQ(columnCells(form, PayrollPage::Payments, "PSGROSSPAY"),
               (std::vector<std::string>{"1,050.00", "999.00", "85.50"}));
     EXPECT_TRUE(titleIsBold(grid, gross));
 
     // Dates by date ("07/03/2025" would come first as text).
     clickTitle(grid, payDate);
-    EXPECT_EQ(cell(form, Page::Payments, 0, "PAYDATE"), "28/02/2025");
+    EXPECT_EQ(cell(form, PayrollPage::Payments, 0, "PAYDATE"), "28/02/2025");
     EXPECT_TRUE(titleIsBold(grid, payDate));
     EXPECT_FALSE(titleIsBold(grid, gross));
 }
@@ -353,7 +355,7 @@ TEST_F(SubmitPayrollFormTest, TestingGroupIsShownByTheShowOptionsOption) {
         SCOPED_TRACE(showOptions);
         WriteRosOption(company_.path(), "ShowOptions", showOptions);
         SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-        ASSERT_TRUE(controller.prepare(kToday));
+        ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
         TfrmSubmitPayroll form(controller, options());
         EXPECT_EQ(form.testingGroup()->isVisibleTo(&form), showOptions == 1);
         // The connection log's privacy note goes wherever its box goes.
@@ -375,7 +377,7 @@ TEST_F(SubmitPayrollFormTest, TestingBoxesStartFromTheOptionsAndWriteThem) {
     WriteRosOption(folder, "PIT3Data", 1);
     WriteRosOption(folder, "SaveJson", 0);
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     SubmitFormOptions o = options();
     o.developerMode = true;
     o.openStatusPage = [] {};
@@ -426,7 +428,7 @@ TEST_F(SubmitPayrollFormTest, OptionThatCannotBeSavedIsToldAndStillCountsForTheF
     addPayment(1);
     WriteRosOption(company_.path(), "ShowOptions", 1);
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll form(controller, options());
     auto* save = form.findChild<QCheckBox*>("cbSave_json");
     {
@@ -446,7 +448,7 @@ TEST_F(SubmitPayrollFormTest, OptionThatCannotBeSavedIsToldAndStillCountsForTheF
 TEST_F(SubmitPayrollFormTest, RosStatusLinkOpensThePageHandedIn) {
     addPayment(1);
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     {
         TfrmSubmitPayroll form(controller, options());
         EXPECT_FALSE(form.findChild<QLabel*>("lblROSStatus")->isVisibleTo(&form));
@@ -487,7 +489,7 @@ TEST_F(SubmitPayrollFormTest, TheCertificateIsCheckedBeforeTheStatutoryQuestion)
         SubmissionExchange ex;
         ex.certFile = c.certFile;
         SubmitPayrollController controller(company_.session(), ex, prompter);
-        ASSERT_TRUE(controller.prepare(kToday));
+        ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
         const std::size_t before = prompter.shown().size();
         // The statutory question is answered No, a warning OK.
         prompter.answer(c.caption == "Statutory Submission to Revenue" ? PromptButton::No
@@ -527,7 +529,7 @@ TEST_F(SubmitPayrollFormTest, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
     addPayment(1);
     WriteRosOption(company_.path(), "ShowOptions", 1);
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     int opened = 0;
     SubmitFormOptions o = options();
     o.openStatusPage = [&opened] { ++opened; };
@@ -553,7 +555,7 @@ TEST_F(SubmitPayrollFormTest, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
     // The adjustments' boxes, beside the first column and below the link.
     AddAdjustedEmployee();
     SubmitPayrollController adjusted(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(adjusted.prepare(kToday));
+    ASSERT_TRUE(adjusted.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll withAdjustments(adjusted, o);
     withAdjustments.show();
     withAdjustments.activateWindow();
@@ -567,7 +569,7 @@ TEST_F(SubmitPayrollFormTest, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
 TEST_F(SubmitPayrollFormTest, IdBoxesLoseTheirBlanksAndRefuseOtherCharacters) {
     addPayment(1);
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll form(controller, options());
     form.runRefBox()->setText(" Mar 2025 ");
     EXPECT_TRUE(form.leaveIdBox(form.runRefBox(), "Payroll Run Reference"));
@@ -586,7 +588,7 @@ TEST_F(SubmitPayrollFormTest, IdBoxesLoseTheirBlanksAndRefuseOtherCharacters) {
 TEST_F(SubmitPayrollFormTest, DestroyingTheShownFormAsksNothing) {
     addPayment(1);
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     const std::size_t before = prompter_.shown().size();
     {
         TfrmSubmitPayroll form(controller, options());
@@ -603,17 +605,17 @@ TEST_F(SubmitPayrollFormTest, DestroyingTheShownFormAsksNothing) {
 TEST_F(SubmitPayrollFormTest, AdjustmentsHaveTheirTabAndBoxes) {
     AddAdjustedEmployee();
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll form(controller, options());
     EXPECT_EQ(visibleTabs(form), (std::vector<std::string>{"Adjustments (1) "}));
-    EXPECT_EQ(form.tabs()->currentIndex(), Page::Adjustments);
+    EXPECT_EQ(form.tabs()->currentIndex(), PayrollPage::Adjustments);
     EXPECT_TRUE(form.findChild<QWidget*>("pnlAdjustments")->isVisibleTo(&form));
     EXPECT_EQ(form.adjRunRefBox()->text(), "AdjMar2025");
     EXPECT_EQ(form.adjSubIdBox()->text(), "Adjustment10_01");
-    EXPECT_EQ(cell(form, Page::Adjustments, 0, "PSGROSSPAY"), "1,200.00");
-    EXPECT_EQ(cell(form, Page::Adjustments, 0, "INSWKS1"), "3");
-    EXPECT_TRUE(form.grid(Page::Adjustments)
-                    ->isColumnHidden(column(form, Page::Adjustments, "InvalidReason")));
+    EXPECT_EQ(cell(form, PayrollPage::Adjustments, 0, "PSGROSSPAY"), "1,200.00");
+    EXPECT_EQ(cell(form, PayrollPage::Adjustments, 0, "INSWKS1"), "3");
+    EXPECT_TRUE(form.grid(PayrollPage::Adjustments)
+                    ->isColumnHidden(column(form, PayrollPage::Adjustments, "InvalidReason")));
     grab(form, "submit_payroll_adjustments");
 }
 
@@ -622,7 +624,7 @@ class SubmitPayrollPressTest : public SubmitPayrollFormTest {
 protected:
     void SetUp() override {
         SubmitPayrollFormTest::SetUp();
-        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 9 * 3600});
+        if (const std::string why = net_.start(dir_.path(), DateTime{kPayrollSubmitDay, 9 * 3600});
             !why.empty())
             GTEST_SKIP() << why;
         standin_ = net_.standin.get();
@@ -645,7 +647,7 @@ TEST_F(SubmitPayrollPressTest, ARefusedIdBoxIsSaidOnceAndNothingIsSent) {
     tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
     ScopedPrompter scope(windowed);
     SubmitPayrollController controller(company_.session(), exchange(), windowed);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll form(controller, options());
     form.show();
     const std::string refused = "Only letters, numbers, dash (-) or underscore (_) allowed";
@@ -681,7 +683,7 @@ TEST_F(SubmitPayrollPressTest, PressShowsSubmittedAndDeletedItems) {
     addEarlierSubmission();
     addEarlierLine("L3", 7, 5, "D", "Nuala", "Ryan");
     SubmitPayrollController controller(company_.session(), exchange(), prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll form(controller, options());
     EXPECT_EQ(visibleTabs(form),
               (std::vector<std::string>{"Payments (2)", "Payslips to Delete (1) "}));
@@ -693,11 +695,11 @@ TEST_F(SubmitPayrollPressTest, PressShowsSubmittedAndDeletedItems) {
     // New payments and the deletion went: neither waits any longer.
     EXPECT_EQ(visibleTabs(form),
               (std::vector<std::string>{"Payslips Deleted (1)", "Submitted Items (2)"}));
-    EXPECT_EQ(form.tabs()->currentIndex(), Page::SubmittedItems);
-    EXPECT_EQ(columnCells(form, Page::SubmittedItems, "LNAME"),
+    EXPECT_EQ(form.tabs()->currentIndex(), PayrollPage::SubmittedItems);
+    EXPECT_EQ(columnCells(form, PayrollPage::SubmittedItems, "LNAME"),
               (std::vector<std::string>{"Blogs", "Doe"}));
-    EXPECT_EQ(cell(form, Page::SubmittedItems, 0, "PR_RunRef"), "Mar2025");
-    EXPECT_EQ(cell(form, Page::DeletedSubmissions, 0, "lineItem"), "L3");
+    EXPECT_EQ(cell(form, PayrollPage::SubmittedItems, 0, "PR_RunRef"), "Mar2025");
+    EXPECT_EQ(cell(form, PayrollPage::DeletedSubmissions, 0, "lineItem"), "L3");
     grab(form, "submit_payroll_results");
 }
 
@@ -709,7 +711,7 @@ TEST_F(SubmitPayrollPressTest, SimilarRunReferenceIsAskedAbout) {
         SCOPED_TRACE(keepEarlier ? "Yes" : "No");
         addPayment(keepEarlier ? 1 : 2);
         SubmitPayrollController controller(company_.session(), exchange(), prompter_);
-        ASSERT_TRUE(controller.prepare(kToday));
+        ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
         TfrmSubmitPayroll form(controller, options());
         form.runRefBox()->setText("FEB2025");
         form.subIdBox()->setText(keepEarlier ? "Week10_01" : "Week10_02");
@@ -718,7 +720,7 @@ TEST_F(SubmitPayrollPressTest, SimilarRunReferenceIsAskedAbout) {
         form.submitPressed();
         const std::string expected = keepEarlier ? "Feb2025" : "FEB2025";
         EXPECT_EQ(form.runRefBox()->text().toStdString(), expected);
-        EXPECT_EQ(cell(form, Page::SubmittedItems, 0, "PR_RunRef"), expected);
+        EXPECT_EQ(cell(form, PayrollPage::SubmittedItems, 0, "PR_RunRef"), expected);
         const std::vector<std::string> shown = prompter_.shownTexts();
         EXPECT_NE(std::find_if(shown.begin(), shown.end(),
                                [](const std::string& t) {
@@ -732,15 +734,15 @@ TEST_F(SubmitPayrollPressTest, AdjustmentSentUnderTheIdsInItsBoxes) {
     AddAdjustedEmployee();
     addPayment(1);
     SubmitPayrollController controller(company_.session(), exchange(), prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll form(controller, options());
     form.adjSubIdBox()->setText("AdjustWeek10");
     prompter_.answer(PromptButton::Ok).answer(PromptButton::Yes);
     form.submitPressed();
-    EXPECT_FALSE(form.tabs()->isTabVisible(Page::Adjustments));
+    EXPECT_FALSE(form.tabs()->isTabVisible(PayrollPage::Adjustments));
     EXPECT_FALSE(form.findChild<QWidget*>("pnlAdjustments")->isVisibleTo(&form));
     EXPECT_EQ(visibleTabs(form), (std::vector<std::string>{"Submitted Items (2)"}));
-    EXPECT_EQ(columnCells(form, Page::SubmittedItems, "PR_SubID"),
+    EXPECT_EQ(columnCells(form, PayrollPage::SubmittedItems, "PR_SubID"),
               (std::vector<std::string>{"Week10_01", "AdjustWeek10"}));
     auto adj = company_.db().cursor("SUBADJ");
     ASSERT_TRUE(adj.first());
@@ -756,7 +758,7 @@ TEST_F(SubmitPayrollPressTest, ErrorsHaveTheStoredFieldsUnderTheirOwnSubmission)
     addEarlierSubmission();
     addEarlierLine("L3", 7, 5, "D", "Nuala", "Ryan");
     SubmitPayrollController controller(company_.session(), exchange(), prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll form(controller, options());
     auto body = [](const QJsonObject& o) {
         return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
@@ -779,7 +781,8 @@ TEST_F(SubmitPayrollPressTest, ErrorsHaveTheStoredFieldsUnderTheirOwnSubmission)
     };
     // The deletion goes first, under its own correction ID, then the new
     // payment.
-    const std::string corId = controller.correctionSubId("Feb2025", DateTime{kToday, 9 * 3600});
+    const std::string corId =
+        controller.correctionSubId("Feb2025", DateTime{kPayrollSubmitDay, 9 * 3600});
     standin_->script(QJsonArray{
         ack("ACK-1", error("1100", "submissionID", "Received late")),
         status(corId.c_str(), {}),
@@ -791,27 +794,29 @@ TEST_F(SubmitPayrollPressTest, ErrorsHaveTheStoredFieldsUnderTheirOwnSubmission)
     ASSERT_TRUE(controller.anySubmitted());
     ASSERT_EQ(standin_->received().size(), 4u);
 
-    const ClientDataSet& errors = form.list(Page::Errors);
+    const ClientDataSet& errors = form.list(PayrollPage::Errors);
     std::vector<std::string> fields;
     for (const ClientFieldDef& f : errors.fields()) fields.push_back(f.name);
     EXPECT_EQ(fields, (std::vector<std::string>{"RPN_Ref", "MsgType", "EmpNo", "Code", "Path",
                                                 "Desc", "Msg_Ref", "LineItemID", "PR_RunRef",
                                                 "PR_SubID", "EB_RunRef", "EB_SubID"}));
-    const std::vector<std::string> shownTitles = titles(form, Page::Errors);
-    EXPECT_EQ(shownTitles[static_cast<std::size_t>(column(form, Page::Errors, "Path"))], "Data");
-    EXPECT_EQ(shownTitles[static_cast<std::size_t>(column(form, Page::Errors, "MsgType"))],
+    const std::vector<std::string> shownTitles = titles(form, PayrollPage::Errors);
+    EXPECT_EQ(shownTitles[static_cast<std::size_t>(column(form, PayrollPage::Errors, "Path"))],
+              "Data");
+    EXPECT_EQ(shownTitles[static_cast<std::size_t>(column(form, PayrollPage::Errors, "MsgType"))],
               "Msg\nType");
-    EXPECT_TRUE(form.tabs()->isTabVisible(Page::Errors));
+    EXPECT_TRUE(form.tabs()->isTabVisible(PayrollPage::Errors));
     ASSERT_EQ(errors.rowCount(), 2);
     std::map<std::string, std::vector<std::string>> byCode;
     for (int r = 0; r < 2; ++r)
-        byCode[cell(form, Page::Errors, r, "Code")] = {cell(form, Page::Errors, r, "Msg_Ref"),
-                                                       cell(form, Page::Errors, r, "MsgType"),
-                                                       cell(form, Page::Errors, r, "Desc")};
+        byCode[cell(form, PayrollPage::Errors, r, "Code")] = {
+            cell(form, PayrollPage::Errors, r, "Msg_Ref"),
+            cell(form, PayrollPage::Errors, r, "MsgType"),
+            cell(form, PayrollPage::Errors, r, "Desc")};
     EXPECT_EQ(byCode["1100"], (std::vector<std::string>{corId, "2", "Received late"}));
     EXPECT_EQ(byCode["1200"],
               (std::vector<std::string>{"Week10_01", "2", "Pay date in the future"}));
-    form.tabs()->setCurrentIndex(Page::Errors);
+    form.tabs()->setCurrentIndex(PayrollPage::Errors);
     grab(form, "submit_payroll_errors");
 }
 
@@ -819,7 +824,7 @@ TEST_F(SubmitPayrollPressTest, StatusMessagesAreListedWithTheirPayslipsInOrder) 
     addEmployee(3, "Aoife", "Adams");
     for (int emp : {2, 1, 3}) addPayment(emp);
     SubmitPayrollController controller(company_.session(), exchange(), prompter_);
-    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_TRUE(controller.prepare(kPayrollSubmitDay));
     TfrmSubmitPayroll form(controller, options());
     // The line item IDs of this body: company "TV1", 10 March 09:00:00.
     auto id = [](int n) {
@@ -859,16 +864,16 @@ TEST_F(SubmitPayrollPressTest, StatusMessagesAreListedWithTheirPayslipsInOrder) 
     std::map<std::string, std::string> nameOf;
     for (const SubmissionLine& l : controller.submitted()) nameOf[l.lineItemId()] = l.text("LNAME");
     ASSERT_EQ(nameOf.size(), 3u);
-    EXPECT_EQ(columnCells(form, Page::InvalidPayslips, "LNAME"),
+    EXPECT_EQ(columnCells(form, PayrollPage::InvalidPayslips, "LNAME"),
               (std::vector<std::string>{"Adams", "Blogs", "Doe"}));
-    for (Page p : {Page::InvalidPayslips, Page::PayslipWarnings})
+    for (PayrollPage p : {PayrollPage::InvalidPayslips, PayrollPage::PayslipWarnings})
         for (int r = 0; r < 3; ++r)
             EXPECT_EQ(cell(form, p, r, "LNAME"), nameOf[cell(form, p, r, "LineItemID")])
                 << "page " << p << " row " << r;
     EXPECT_EQ(
-        columnCells(form, Page::PayslipWarnings, "LineItemID"),
+        columnCells(form, PayrollPage::PayslipWarnings, "LineItemID"),
         (std::vector<std::string>{id(1).toStdString(), id(2).toStdString(), id(3).toStdString()}));
-    form.tabs()->setCurrentIndex(Page::InvalidPayslips);
+    form.tabs()->setCurrentIndex(PayrollPage::InvalidPayslips);
     grab(form, "submit_payroll_messages");
 }
 
@@ -894,8 +899,8 @@ TEST(SubmitPayrollProcessedTest, PaymentColumnsShowWhatProcessingLeftAndAreReada
     SubmitFormOptions options;
     options.companyFolder = demo.folder();
     TfrmSubmitPayroll form(controller, options);
-    QTableView* grid = form.grid(Page::Payments);
-    const ClientDataSet& list = form.list(Page::Payments);
+    QTableView* grid = form.grid(PayrollPage::Payments);
+    const ClientDataSet& list = form.list(PayrollPage::Payments);
     ASSERT_EQ(list.rowCount(), 2);
     const auto shown = [&](int row, const char* field) {
         return grid->model()->index(row, list.fieldIndex(field)).data().toString();

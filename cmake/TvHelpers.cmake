@@ -193,6 +193,12 @@ function(tv_add_tests name)
     message(FATAL_ERROR "${name} (tests/${_rel}) is marked UI, but only the tests under tests/ui and tests/app may use widgets")
   endif()
   add_executable(${name} ${_src})
+  # The test files of a program are compiled together, up to sixteen to a
+  # unit, so the headers they share (GoogleTest, Qt, the program's own) are
+  # read once a unit rather than once a file: the test bodies are most of
+  # the build.  A test file therefore keeps no name of its own that another
+  # test file of its folder also defines.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   # The program's code keeps the build's optimisation and sanitizers: that
   # is what the tests try.  The test bodies themselves need neither speed
   # nor UBSan's checks, and the two nearly double their compile time.

@@ -1737,7 +1737,7 @@ TEST_F(EmployeeFormTest, AnEircodeTooLongIsRefusedBySaveAndNeverCut) {
     ActivateForKeys(*form);
     QLineEdit* eircode = edit(*form, "EIRCode");
     tv::ShowPagesHolding(eircode);
-    Retype(eircode, "a65f4e2x");
+    tvtest::retypeText(eircode, "a65f4e2x");
     EXPECT_EQ(eircode->text(), "A65F4E2X");
     const std::size_t seen = prompter_.shown().size();
     prompter_.answer(PromptButton::Ok);
@@ -1749,7 +1749,7 @@ TEST_F(EmployeeFormTest, AnEircodeTooLongIsRefusedBySaveAndNeverCut) {
     EXPECT_EQ(eircode->text(), "A65F4E2X");
     EXPECT_EQ(field("EMPLOYEE", number, "EIRCode"), before);
     Save(*form, "employee_refused_eircode");
-    Retype(eircode, "a65 f4e2");
+    tvtest::retypeText(eircode, "a65 f4e2");
     EXPECT_TRUE(form->btnSaveClick());
     EXPECT_EQ(prompter_.shown().size(), seen + 1);
     EXPECT_EQ(field("EMPLOYEE", number, "EIRCode"), "A65F4E2");
@@ -1774,7 +1774,7 @@ TEST_F(EmployeeFormTest, DisciplinaryDetailsCountLettersNotBytes) {
         d.empNo = number;
         tv::TfrmDiscipDetails discip(db(), d, "Aoife Byrne");
         ActivateForKeys(discip);
-        Retype(discip.edtDate, "02/04/2025");
+        tvtest::retypeText(discip.edtDate, "02/04/2025");
         discip.memDetails->setFocus();
         tvtest::typeText(discip.memDetails, c.typed);
         const std::size_t seen = prompter_.shown().size();
@@ -1964,7 +1964,7 @@ TEST_F(EmployeeFormTest, WhatANumberBoxShowsOnceLeftIsWhatIsSaved) {
             };
         } else if (c.dialog == std::string("multiple")) {
             auto many = std::make_unique<tv::TfrmMultipleHols>(db());
-            Retype(many->edtDate, Q(c.on.toDmy()));
+            tvtest::retypeText(many->edtDate, Q(c.on.toDmy()));
             Choose(many->grpType, "A");
             Choose(many->grpPaid, "N");
             many->findChild<QPushButton*>("btnSelectAll")->click();
@@ -1985,7 +1985,7 @@ TEST_F(EmployeeFormTest, WhatANumberBoxShowsOnceLeftIsWhatIsSaved) {
         QLineEdit* box = edit(*dialog, c.box);
         ASSERT_NE(box, nullptr);
         tv::ShowPagesHolding(box);
-        Retype(box, c.typed);
+        tvtest::retypeText(box, c.typed);
         const std::size_t said = prompter_.shown().size();
         QTest::keyClick(box, Qt::Key_Tab);
         EXPECT_EQ(box->text(), c.shown);

@@ -772,7 +772,7 @@ TEST_F(PayRunForms, ThePayItemDaysAreWholeNumbers) {
     form.edtUnits->selectAll();
     tvtest::typeText(form.edtUnits, "5");
     QTest::keyClick(form.edtUnits, Qt::Key_Tab);
-    SavePng(form, "pay_item_days.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "pay_item_days.png");
     prompts_.answer(PromptButton::No);  // "Add another pay item?"
     QTest::mouseClick(form.btnSave, Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -885,7 +885,7 @@ TEST_F(PayRunForms, APayLinesUnitsCellRefusesWhatItsFieldCannotHold) {
     EXPECT_EQ(windowed.shown().back().caption, "Invalid Pay Amount");
     EXPECT_EQ(windowed.mostAtOnce(), 1);
     EXPECT_EQ(tvtest::Snapshot(folder), before);
-    SavePng(form, "time_sheets_units_refused.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "time_sheets_units_refused.png");
 
     editor->selectAll();
     QTest::keyClicks(editor, "2");
@@ -940,7 +940,7 @@ TEST_F(PayRunForms, UnitsMakingHoursTheLineCannotHoldAreSaidOnceNamingTheUnits) 
                     ::testing::IsEmpty())
             << c.typed.toStdString();
     EXPECT_EQ(windowed.mostAtOnce(), 1);
-    SavePng(form, "pay_item_refused_hours.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "pay_item_refused_hours.png");
     // Units whose hours fit are taken, and the hours follow them.
     form.edtUnits->selectAll();
     tvtest::typeText(form.edtUnits, "0.5");
@@ -993,7 +993,7 @@ TEST_F(PayRunForms, APayItemTheSheetCannotHoldKeepsTheDialogOpen) {
     EXPECT_TRUE(form.edtUnits->hasFocus());
     EXPECT_EQ(tvtest::Snapshot(folder), before);
     EXPECT_TRUE(sheets.lines().empty());
-    SavePng(form, "pay_item_sheet_refused.png");
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "pay_item_sheet_refused.png");
     sheets.discardUnsavedSheet();
 }
 
@@ -1035,7 +1035,7 @@ TEST_F(PayRunForms, ASocialWelfareAmountTheSheetCannotHoldKeepsTheDialogOpen) {
                            : std::string("closed or written");
             });
         mostAtOnce = windowed.mostAtOnce();
-        SavePng(welfare, "social_welfare_sheet_refused.png");
+        tvtest::SaveCheckedPng(welfare, TV_PAYRUN_PNG_DIR, "social_welfare_sheet_refused.png");
         welfare.edtTaxEmpt->selectAll();
         tvtest::typeText(welfare.edtTaxEmpt, "250");
         QTest::mouseClick(welfare.btnOK, Qt::LeftButton);

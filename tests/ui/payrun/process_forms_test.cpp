@@ -357,7 +357,8 @@ TEST_F(ProcessForms, ACessationAloneIsNothingToCalculateAndMarksNoPeriod) {
             EXPECT_EQ(form.controller().sheets()[0].empNo, k.empNo);
             EXPECT_TRUE(form.controller().sheets()[0].processed);
             EXPECT_FALSE(form.btnCalcPay->isEnabled()) << "nothing to pay and nothing to mark";
-            if (!looked) SavePng(form, "process_cessation_only.png");
+            if (!looked)
+                tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "process_cessation_only.png");
             looked = true;
 
             // The run the button would start marks nothing either.

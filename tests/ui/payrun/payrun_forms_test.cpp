@@ -78,6 +78,27 @@ protected:
     }
     CompanySession& session() { return tvtest::Session(); }
     xbase::Database& db() { return session().PayrollData(); }
+    // A rate of 1.00 a unit paid outside gross pay (an allowance or an
+    // expense), free of USC and PRSI too where `levyAndPrsiExempt`.
+    void AddRateOutsideGross(int ref, const char* desc, const char* expCode, const char* rateCode,
+                             bool levyAndPrsiExempt) {
+        tvtest::InAction([&] {
+            auto r = db().cursor("RATES1");
+            r.append();
+            r.setInt("RATEREF", ref);
+            r.setString("DESC", desc);
+            r.setMoney("RATE", Money::fromEuros(1));
+            r.setString("RATETYPE", "A");
+            r.setString("ExpCode", expCode);
+            r.setString("RateCode", rateCode);
+            r.setBool("ExFmGP", true);
+            if (levyAndPrsiExempt) {
+                r.setBool("IncLevEx", true);
+                r.setBool("PRSIEx", true);
+            }
+            r.post();
+        });
+    }
 
     // Dialogs shown through the modal runner are handed to the handler of
     // their object name; the runner returns what the handler returns.
@@ -706,18 +727,7 @@ TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
 // not whole or below zero, and a line becoming one of days keeps the whole
 // days its box shows.
 TEST_F(PayRunForms, ThePayItemDaysAreWholeNumbers) {
-    tvtest::InAction([&] {
-        auto r = db().cursor("RATES1");
-        r.append();
-        r.setInt("RATEREF", 91);
-        r.setString("DESC", "Remote Working");
-        r.setMoney("RATE", Money::fromEuros(1));
-        r.setString("RATETYPE", "A");
-        r.setString("ExpCode", "0200");
-        r.setString("RateCode", "RWD");
-        r.setBool("ExFmGP", true);
-        r.post();
-    });
+    AddRateOutsideGross(91, "Remote Working", "0200", "RWD", false);
     TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, prompts_);
     sheets.loadEmployeeList();
     ASSERT_TRUE(sheets.addPrimarySheet());
@@ -955,20 +965,7 @@ TEST_F(PayRunForms, UnitsMakingHoursTheLineCannotHoldAreSaidOnceNamingTheUnits) 
 // dialog stays open with the amount typed and the focus in its box, and
 // nothing is written.
 TEST_F(PayRunForms, APayItemTheSheetCannotHoldKeepsTheDialogOpen) {
-    tvtest::InAction([&] {
-        auto r = db().cursor("RATES1");
-        r.append();
-        r.setInt("RATEREF", 92);
-        r.setString("DESC", "Mileage");
-        r.setMoney("RATE", Money::fromEuros(1));
-        r.setString("RATETYPE", "A");
-        r.setString("ExpCode", "0100");
-        r.setString("RateCode", "0100");
-        r.setBool("ExFmGP", true);
-        r.setBool("IncLevEx", true);
-        r.setBool("PRSIEx", true);
-        r.post();
-    });
+    AddRateOutsideGross(92, "Mileage", "0100", "0100", true);
     PayItemDialog dialog(db(), "Mileage");
     TfrmTS_PayItem& form = *dialog.form;
     tvtest::WindowedPrompter& windowed = dialog.windowed;

@@ -4,8 +4,8 @@
 #  - the release build: the program and its benchmarks are built as they
 #    ship, and the tests named in RELEASE_ONLY below run there;
 #  - a debug build with AddressSanitizer and UndefinedBehaviorSanitizer:
-#    every other test runs there, where a stray read or write, a leak of
-#    undefined behaviour or an overflow stops the test that caused it.
+#    every other test runs there, where a stray read or write, undefined
+#    behaviour or an overflow stops the test that caused it.
 # Each pass ends with CTest's summary.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -3,14 +3,16 @@
 // sent it.  The service's contract takes plain letters, digits, a few
 // Irish accented letters and some punctuation, and it holds the name it
 // is sent: a letter dropped here is a letter missing from the employee's
-// record there.  So a typographic apostrophe or dash is first written as
-// the plain "'" or "-" the contract takes ("O’Brien" -> "O'Brien",
-// "Laoghaire–Rathdown" -> "Laoghaire-Rathdown"), and every Latin letter
+// record there.  So a typographic space, apostrophe, dash or ellipsis is
+// first written as the plain blank, "'", "-" or "..." the contract takes
+// ("O’Brien" -> "O'Brien", "Laoghaire–Rathdown" -> "Laoghaire-Rathdown",
+// "Cill Mhantáin" pasted with a non-breaking space stays two words;
+// PlainTypographicMarks), and every Latin letter
 // as its base letters in its own case, as the bank files write a payee's
 // name ("Søren Færch" -> "Soren Faerch", "Weiß" -> "Weiss", "Muñoz" ->
 // "Munoz", "Mª" -> "Ma"); only then is the text reduced to the SEPA
 // character set with its replacements ("&" -> "+"; SepaCleanText in mode
-// "R"), where "'" and "-" are kept: what
+// "R"), where "'", "-" and "." are kept, at the ends of a line too: what
 // remains is plain A-Z, a-z, 0-9, the blank and the SEPA punctuation.  A
 // character that is no Latin letter (a Greek letter, a currency sign) is
 // still dropped.  Blanks at the ends are left to the caller.

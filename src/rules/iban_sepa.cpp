@@ -204,9 +204,13 @@ std::string SepaCleanText(std::string_view text, std::string_view mode) {
         out += kept[i];
         if (kept[i] == U'/' && i + 1 < kept.size() && kept[i + 1] == U'/') ++i;
     }
+    // The format forbids a "/" only at either end (and "//" anywhere): a
+    // closing quote, a bracket or the point of "St." are part of the text.
+    // Blanks there go with it, so that no "/" is left behind one.
+    const auto atEnd = [](char32_t c) { return c == U'/' || c == U' '; };
     std::size_t b = 0, e = out.size();
-    while (b < e && IsSepaPunctuation(out[b])) ++b;
-    while (e > b && IsSepaPunctuation(out[e - 1])) --e;
+    while (b < e && atEnd(out[b])) ++b;
+    while (e > b && atEnd(out[e - 1])) --e;
     return CharsToUtf8(std::u32string_view(out).substr(b, e - b));
 }
 
@@ -218,7 +222,10 @@ std::string SepaFileText(std::string_view text, std::string_view mode) {
     const bool keepListed = mode == "L";
     std::u32string folded;
     for (char32_t c : Utf8ToChars(text)) {
-        if (const char plain = PlainTypographicMarkOf(c)) c = static_cast<char32_t>(plain);
+        if (const std::string_view plain = PlainTypographicMarkOf(c); !plain.empty()) {
+            folded.append(plain.begin(), plain.end());
+            continue;
+        }
         if (keepListed && ruleFor(c)) {
             folded += c;
             continue;

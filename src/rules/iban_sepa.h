@@ -67,13 +67,17 @@ std::string BankNameForBIC(std::string_view bic);
 // The text reduced to SEPA characters.  Mode "S" drops every other
 // character, "R" (and a blank mode) replaces it from SepaCharMap, "L" keeps
 // it when SepaCharMap lists it; any other mode drops it.  Then "//" becomes
-// "/" and leading and trailing SEPA punctuation is removed.
+// "/", and a "/" at either end, which the format forbids there, is removed
+// with the blanks at the ends; every other punctuation mark is kept
+// ("Teach 'Ce'", "Main St.").
 std::string SepaCleanText(std::string_view text, std::string_view mode);
 std::string SepaStrictText(std::string_view text);
 
 // The text for a SEPA bank file, where a payee's name must stay the name
-// the receiving bank checks: typographic apostrophes and dashes are first
-// written as "'" and "-" ("O’Brien" stays "O'Brien"; PlainTypographicMarks),
+// the receiving bank checks: typographic spaces, apostrophes, dashes and
+// ellipses are first written as " ", "'", "-" and "..." ("O’Brien" stays
+// "O'Brien", "Mary Anne" with a non-breaking space stays two words;
+// PlainTypographicMarks),
 // every Latin letter as its base letters in its own case ("Muñoz" ->
 // "Munoz", "Weiß" -> "Weiss", "Łukasz" -> "Lukasz"; LatinBaseLetters),
 // in every mode, and only then does the mode

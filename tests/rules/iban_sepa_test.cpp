@@ -122,19 +122,25 @@ TEST(Sepa, CleanTextByMode) {
         {"Seán Ó Briain & Co", "S", "Sen  Briain  Co"},
         {"Seán Ó Briain & Co", "L", "Seán Ó Briain & Co"},
         {"Seán Ó Briain & Co", "X", "Sen  Briain  Co"},
-        {"--Report--", "R", "Report"},
-        {"Report.", "R", "Report"},
-        {"/-/", "R", ""},
+        // Only a "/" is forbidden at the ends; a text's own points, quotes
+        // and brackets stay.
+        {"--Report--", "R", "--Report--"},
+        {"Report.", "R", "Report."},
+        {"/-/", "R", "-"},
+        {"/ Ó Sé /", "R", "O Se"},
+        {"//a//", "S", "a"},
+        {"x/ ", "S", "x"},
+        {"'Teach Cé'", "R", "'Teach Ce'"},
         {"a///b", "R", "a//b"},
         {"a////b", "S", "a//b"},
         {"€100 Łódź ß", "R", "100 od s"},
         {"Straße Müller", "L", "Straße Müller"},
-        {"(Café)", "R", "Cafe"},
-        {" +x+ ", "S", " +x+ "},  // blanks are not punctuation
+        {"(Café)", "R", "(Cafe)"},
+        {" +x+ ", "S", "+x+"},  // blanks at the ends go with any "/"
     };
     for (const auto& c : cases)
         EXPECT_EQ(tv::SepaCleanText(c.text, c.mode), c.expected) << c.text << " / " << c.mode;
-    EXPECT_EQ(tv::SepaStrictText("Ó Briain & Co."), " Briain  Co");
+    EXPECT_EQ(tv::SepaStrictText("Ó Briain & Co."), "Briain  Co.");
 }
 
 // The bank file's reduction folds every Latin letter to its base letters
@@ -153,7 +159,7 @@ TEST(Sepa, FileTextKeepsEveryLetterOfANameInEachMode) {
         {"Weiß", "Weiß", "Weiss", "Weiss"},
         {"Łukasz Wiśniewski", "Lukasz Wisniewski", "Lukasz Wisniewski", "Lukasz Wisniewski"},
         {"Seán Ó Briain & Co", "Seán Ó Briain & Co", "Sean O Briain + Co", "Sean O Briain  Co"},
-        {"Ωmega €5.", "mega 5", "mega 5", "mega 5"},  // no Latin form: still dropped
+        {"Ωmega €5.", "mega 5.", "mega 5.", "mega 5."},  // no Latin form: still dropped
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tv::SepaFileText(c.text, "L"), c.l) << c.text;
@@ -164,9 +170,11 @@ TEST(Sepa, FileTextKeepsEveryLetterOfANameInEachMode) {
     }
 }
 
-// The apostrophes and dashes of word processors and e-mail are the SEPA
-// set's "'" and "-" in every mode, where they used to be dropped and ran
-// a name together: "O’Brien" reached the bank as "OBrien".
+// The apostrophes, dashes, spaces and ellipses of word processors, web
+// pages and e-mail are the SEPA set's "'", "-", blank and "..." in every
+// mode, where they used to be dropped and ran a name together: "O’Brien"
+// reached the bank as "OBrien", "Mary Anne" with a no-break space as
+// "MaryAnne".
 TEST(Sepa, FileTextWritesTypographicApostrophesAndDashesPlainInEachMode) {
     struct {
         const char* text;
@@ -181,7 +189,16 @@ TEST(Sepa, FileTextWritesTypographicApostrophesAndDashesPlainInEachMode) {
         {"Ní Bhriain‐Ó Sé", "Ní Bhriain-Ó Sé", "Ni Bhriain-O Se", "Ni Bhriain-O Se"},
         {"Co‑op O‚Neill O′Dea", "Co-op O'Neill O'Dea", "Co-op O'Neill O'Dea",
          "Co-op O'Neill O'Dea"},
-        {"‘Wk −1’", "Wk -1", "Wk -1", "Wk -1"},  // punctuation at the ends still goes
+        {"‘Wk −1’", "'Wk -1'", "'Wk -1'", "'Wk -1'"},  // a closing mark at the end stays
+        // Pasted from a web page: every space a blank, an ellipsis points,
+        // an accent typed for an apostrophe an apostrophe.
+        {"Mary\u00A0Anne Ryan", "Mary Anne Ryan", "Mary Anne Ryan", "Mary Anne Ryan"},
+        {"Máire\u202FRose\u2009Ní\u2003Sé", "Máire Rose Ní Sé", "Maire Rose Ni Se",
+         "Maire Rose Ni Se"},
+        {"Main St… Upper", "Main St... Upper", "Main St... Upper", "Main St... Upper"},
+        {"Teach ‘Cé’", "Teach 'Cé'", "Teach 'Ce'", "Teach 'Ce'"},
+        {"O´Neill O`Dea", "O'Neill O'Dea", "O'Neill O'Dea", "O'Neill O'Dea"},
+        {"Apt 4…", "Apt 4...", "Apt 4...", "Apt 4..."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tv::SepaFileText(c.text, "L"), c.l) << c.text;

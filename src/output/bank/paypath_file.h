@@ -14,8 +14,10 @@
 // imports take no small letters, and a Latin letter with a mark, a stroke
 // or two letters joined as its base letters ("Seán Ó Súilleabháin" ->
 // "SEAN O SUILLEABHAIN", "Muñoz" -> "MUNOZ", "Søren" -> "SOREN", "Æ" ->
-// "AE", "ß" -> "SS"), a typographic dash as "-" ("–" -> "-"; an apostrophe,
-// typographic or not, is no character of the set); any other character,
+// "AE", "ß" -> "SS"), a typographic space, dash or ellipsis as the blank,
+// "-" or "..." (a non-breaking space parts two words as a blank does; an
+// apostrophe, typographic or not, is no character of the set); any other
+// character,
 // a control character included,
 // becomes a blank, so that no field can break a line or shift the ones
 // after it.
@@ -37,8 +39,8 @@ std::string PaypathFileBytes(const BankFileDetails& details,
 // "&", "/" and "-".  Banks' imports refuse small letters, so there are none.
 bool IsPaypathChar(char32_t c);
 // The text in the standard-18 set: letters in capitals, Latin letters as
-// their base letters (two for "Æ", "Œ", "Þ", "ß" and the like), a
-// typographic dash as "-" (PlainTypographicMarks), one blank
+// their base letters (two for "Æ", "Œ", "Þ", "ß" and the like), the
+// typographic marks as their plain text (PlainTypographicMarks), one blank
 // for any other character outside the set.
 std::string PaypathText(std::string_view utf8);
 

@@ -251,33 +251,49 @@ std::string LatinBaseLetters(std::string_view utf8) {
     return out;
 }
 
-char PlainTypographicMarkOf(char32_t c) {
+std::string_view PlainTypographicMarkOf(char32_t c) {
+    if (c == U'\u00A0' || c == U'\u1680' || (c >= U'\u2000' && c <= U'\u200A') ||
+        c == U'\u202F' || c == U'\u205F' || c == U'\u3000')
+        return " ";  // the space separators of Unicode, the blank aside
     switch (c) {
         case U'\u2019':  // right single quotation mark, the apostrophe of word processors
         case U'\u2018':  // left single quotation mark
         case U'\u201A':  // single low-9 quotation mark
+        case U'\u201B':  // single high-reversed-9 quotation mark
         case U'\u2032':  // prime
-            return '\'';
+        case U'\u02BC':  // modifier letter apostrophe
+        case U'\u00B4':  // acute accent, typed for an apostrophe
+        case U'`':        // grave accent, typed for an apostrophe
+            return "'";
         case U'\u2010':  // hyphen
         case U'\u2011':  // non-breaking hyphen
+        case U'\u2012':  // figure dash
         case U'\u2013':  // en dash
         case U'\u2014':  // em dash
+        case U'\u2015':  // horizontal bar
         case U'\u2212':  // minus sign
-            return '-';
+            return "-";
+        case U'\u2026':  // horizontal ellipsis
+            return "...";
         default:
-            return 0;
+            return {};
     }
 }
 
 std::string PlainTypographicMarks(std::string_view utf8) {
-    std::u32string chars = Utf8ToChars(utf8);
-    for (char32_t& c : chars)
-        if (const char plain = PlainTypographicMarkOf(c)) c = static_cast<char32_t>(plain);
+    std::u32string chars;
+    for (const char32_t c : Utf8ToChars(utf8)) {
+        const std::string_view plain = PlainTypographicMarkOf(c);
+        if (plain.empty())
+            chars += c;
+        else
+            chars.append(plain.begin(), plain.end());
+    }
     return CharsToUtf8(chars);
 }
 
 std::string TextSortKey(std::string_view text) {
-    return UpperAscii(LatinBaseLetters(text));
+    return UpperAscii(LatinBaseLetters(PlainTypographicMarks(text)));
 }
 
 // ---- Trimming, blank tests and character classes ---------------------------

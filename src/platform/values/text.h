@@ -43,20 +43,28 @@ bool IsCombiningMarkChar(char32_t c);
 // mark dropped; every other character stays as it was.
 std::string LatinBaseLetters(std::string_view utf8);
 
-// A name or address typed in a word processor or an e-mail carries its
-// typographic apostrophes and dashes: "O’Brien", "Dún Laoghaire–Rathdown".  A file
-// for a bank or a service, whose character set has only the plain "'" and
-// "-", writes them as those ("’", "‘", "‚" and "′" as "'"; "‐", "‑", "–",
-// "—" and "−" as "-"), before its own reduction, so that no name loses its
-// apostrophe or runs two words together.
-// The plain mark for such a character; 0 for any other character.
-char PlainTypographicMarkOf(char32_t c);
-// The text with every such character as its plain mark.
+// A name or address typed in a word processor, pasted from a web page or
+// an e-mail carries its typographic marks: "O’Brien", "Dún Laoghaire–Rathdown",
+// "Máire Rose" with a non-breaking space, "Main St… Upper".  A file for
+// a bank or a service, whose character set has only the plain blank, "'",
+// "-" and ".", writes them as those before its own reduction, so that no
+// name loses its apostrophe or runs two words together:
+// - every space character (the non-breaking, narrow non-breaking, figure,
+//   thin, en, em and other typographic spaces) as the blank;
+// - "’", "‘", "‚", "‛", "′", "ʼ" and the acute "´" and grave "`" typed for
+//   an apostrophe ("O´Neill", "O`Dea") as "'";
+// - "‐", "‑", "‒", "–", "—", "―" and "−" as "-";
+// - the ellipsis "…" as "...".
+// The plain text for such a character; empty for any other character.
+std::string_view PlainTypographicMarkOf(char32_t c);
+// The text with every such character as its plain text.
 std::string PlainTypographicMarks(std::string_view utf8);
 
-// The form in which the lists a reader scans compare a text: its Latin
-// letters as their base letters and in capitals, everything else as it
-// was, so that "Ó Briain" files among the O's and "byrne" beside "Byrne".
+// The form in which the lists a reader scans compare a text: its
+// typographic marks as their plain text (a non-breaking space is a
+// blank), its Latin letters as their base letters and in capitals,
+// everything else as it was, so that "Ó Briain" files among the O's,
+// "byrne" beside "Byrne" and "O’Brien" beside "O'Brien".
 // Two texts sort by their keys' bytes.  A text that begins with another
 // also begins with it in this form, so the lists' incremental searches
 // compare in it too.

@@ -170,8 +170,8 @@ TEST_F(ExpenseSending, AcceptedItemsAreRecordedAndConfirmedByTheirStatus) {
 // every letter as its base letters, and then in capitals, for an employee
 // without a PPSN and one whose details go with his PPSN; the lines
 // recorded keep what was sent.  A typographic apostrophe or dash, in the
-// county and in the name, reaches the service as "'" or "-", never
-// dropped.
+// county and in the name, reaches the service as "'" or "-", and a
+// no-break space pasted into a county as a blank, never dropped.
 TEST_F(ExpenseSending, CountiesReachTheServiceInCapitalsWithEveryLetter) {
     startStandin("standin");
     const struct {
@@ -181,7 +181,8 @@ TEST_F(ExpenseSending, CountiesReachTheServiceInCapitalsWithEveryLetter) {
         const char* sent;
     } employees[] = {{3, "", "Dún Laoghaire", "DUN LAOGHAIRE"},
                      {4, "1234567T", "Ciarraí", "CIARRAI"},
-                     {5, "", "Dún Laoghaire–Rathdown", "DUN LAOGHAIRE-RATHDOWN"}};
+                     {5, "", "Dún Laoghaire–Rathdown", "DUN LAOGHAIRE-RATHDOWN"},
+                     {6, "", "Cill\u00A0Mhantáin", "CILL MHANTAIN"}};  // pasted: a no-break space
     for (const auto& e : employees) {
         AddRow("EMPLOYEE", {{"EMPNO", e.empNo},
                             {"FNAME", "Siobhán"},
@@ -196,7 +197,7 @@ TEST_F(ExpenseSending, CountiesReachTheServiceInCapitalsWithEveryLetter) {
         addItem(e.empNo, "0101", 1000 + e.empNo, "TV1");
     }
     ASSERT_EQ(press(), true);
-    expectEveryItemOnceEverywhere(3);
+    expectEveryItemOnceEverywhere(4);
     std::map<std::string, std::string> counties;
     const nlohmann::json held = store();
     for (const auto& [id, kept] : held["items"].items()) {

@@ -96,6 +96,12 @@ TEST(RevenueNameText, NamesKeepTheirLettersAndMeetThePattern) {
         {"D‘Arcy O‚Neill O′Dea", "D'Arcy O'Neill O'Dea"},
         {"Dún Laoghaire–Rathdown", "Dun Laoghaire-Rathdown"},
         {"Ann—Marie Ní‐Bhriain Co‑op −1", "Ann-Marie Ni-Bhriain Co-op -1"},
+        // Pasted from a web page: every space a blank, an ellipsis points,
+        // an accent typed for an apostrophe "'", a closing mark kept.
+        {"Mary\u00A0Anne Máire\u202FRose", "Mary Anne Maire Rose"},
+        {"Main St… Upper", "Main St... Upper"},
+        {"Teach ‘Cé’", "Teach 'Ce'"},
+        {"O´Neill O`Dea", "O'Neill O'Dea"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tv::RevenueNameText(c.name), c.sent) << c.name;
@@ -133,6 +139,7 @@ const struct {
     {"Cill Mhantáin & Loch Garman", "CILL MHANTAIN + LOCH GARMAN"},
     {"Ærø", "AERO"},
     {"Dún Laoghaire–Rathdown", "DUN LAOGHAIRE-RATHDOWN"},
+    {"Cill\u00A0Mhantáin", "CILL MHANTAIN"},  // pasted with a no-break space
     {"", ""},
     // Letters that fold to two past the contract's 35 characters: held
     // to them, never sent longer.

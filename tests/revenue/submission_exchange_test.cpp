@@ -232,7 +232,8 @@ TEST_F(SubmissionExchangeTest, NamesReachTheServiceWithEveryLetter) {
 // every letter as its base letters, and then in capitals: an employee
 // without a PPSN, and one whose details go with his PPSN.  The record
 // keeps what was sent.  A typographic apostrophe or dash, in the county
-// and in the name, reaches the service as "'" or "-", never dropped.
+// and in the name, reaches the service as "'" or "-", and a no-break
+// space pasted into a county as a blank, never dropped.
 TEST_F(SubmissionExchangeTest, CountiesReachTheServiceInCapitalsWithEveryLetter) {
     const struct {
         int empNo;
@@ -241,7 +242,8 @@ TEST_F(SubmissionExchangeTest, CountiesReachTheServiceInCapitalsWithEveryLetter)
         const char* sent;
     } employees[] = {{3, "", "Dún Laoghaire", "DUN LAOGHAIRE"},
                      {4, "1234567T", "Ciarraí", "CIARRAI"},
-                     {5, "", "Dún Laoghaire–Rathdown", "DUN LAOGHAIRE-RATHDOWN"}};
+                     {5, "", "Dún Laoghaire–Rathdown", "DUN LAOGHAIRE-RATHDOWN"},
+                     {6, "", "Cill\u00A0Mhantáin", "CILL MHANTAIN"}};  // pasted: a no-break space
     for (const auto& e : employees) {
         AddRow("EMPLOYEE", {{"EMPNO", e.empNo},
                             {"FNAME", "Siobhán"},

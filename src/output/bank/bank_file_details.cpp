@@ -32,8 +32,8 @@ std::string BankDateStamp(const DateTime& opened) {
 
 std::string ProposedSepaFileReference(std::string_view companyRef, const DateTime& opened) {
     std::string ref = RemoveSpaces(TrimBlanks(SepaFileStrictText(companyRef)));
-    // Without a company reference the stamp stands alone: a leading "-"
-    // would be dropped from the file, which must carry what the form shows.
+    // Without a company reference the stamp stands alone, with no "-"
+    // before it.
     if (ref.empty()) return BankDateStamp(opened);
     const std::string stamp = "-" + BankDateStamp(opened);
     // The strict set is ASCII, so bytes are characters here.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/values/text.h"
+
 namespace tv {
 
 namespace {
@@ -234,7 +236,11 @@ std::string LatinLetters(std::string_view utf8, Other&& other) {
             continue;
         }
         if (IsCombiningMark(cp)) continue;
-        const std::string latin = LatinFormOf(cp);
+        std::string latin = LatinFormOf(cp);
+        // A typographic space, apostrophe or dash the code page lacks (a
+        // thin or narrow no-break space pasted from a web page) is its
+        // plain mark: a space in a name is a space, never a refusal.
+        if (latin.empty()) latin = PlainTypographicMarkOf(static_cast<char32_t>(cp));
         if (latin.empty())
             other(text, cp, utf8.substr(at, i - at));
         else

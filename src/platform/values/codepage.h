@@ -29,7 +29,9 @@ bool IsValidUtf8(std::string_view bytes);
 // A text from outside (a service's reply, a file) made fit for a character
 // field of `width` characters: a letter the code page lacks that has a
 // close Latin form is written in that form (Ł as L, ś as s, ą as a, ș as
-// s; combining accents are dropped from the letter they follow), blanks at
+// s; combining accents are dropped from the letter they follow; a
+// typographic space, apostrophe or dash is its plain mark, PlainTypographicMarkOf:
+// a thin space as a blank), blanks at
 // the end are dropped, and the text is cut to the width.  Characters with
 // no such form (emoji, Chinese, Greek) are not replaced by anything: they
 // are listed in `unwritable` and the text must be refused.

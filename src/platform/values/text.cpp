@@ -252,8 +252,8 @@ std::string LatinBaseLetters(std::string_view utf8) {
 }
 
 std::string_view PlainTypographicMarkOf(char32_t c) {
-    if (c == U'\u00A0' || c == U'\u1680' || (c >= U'\u2000' && c <= U'\u200A') ||
-        c == U'\u202F' || c == U'\u205F' || c == U'\u3000')
+    if (c == U'\u00A0' || c == U'\u1680' || (c >= U'\u2000' && c <= U'\u200A') || c == U'\u202F' ||
+        c == U'\u205F' || c == U'\u3000')
         return " ";  // the space separators of Unicode, the blank aside
     switch (c) {
         case U'\u2019':  // right single quotation mark, the apostrophe of word processors
@@ -263,7 +263,7 @@ std::string_view PlainTypographicMarkOf(char32_t c) {
         case U'\u2032':  // prime
         case U'\u02BC':  // modifier letter apostrophe
         case U'\u00B4':  // acute accent, typed for an apostrophe
-        case U'`':        // grave accent, typed for an apostrophe
+        case U'`':       // grave accent, typed for an apostrophe
             return "'";
         case U'\u2010':  // hyphen
         case U'\u2011':  // non-breaking hyphen

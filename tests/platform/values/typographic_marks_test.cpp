@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/values/codepage.h"
 #include "platform/values/text.h"
 
 namespace typographic_marks_test {
@@ -14,9 +15,9 @@ TEST(TypographicMarks, PastedMarksAreWrittenPlain) {
         const char* pasted;
         const char* plain;
     } cases[] = {
-        {"Máire\u00A0Rose", "Máire Rose"},              // no-break space
-        {"Mary\u202FAnne", "Mary Anne"},                 // narrow no-break space
-        {"Cill\u2009Mhantáin", "Cill Mhantáin"},         // thin space
+        {"Máire\u00A0Rose", "Máire Rose"},        // no-break space
+        {"Mary\u202FAnne", "Mary Anne"},          // narrow no-break space
+        {"Cill\u2009Mhantáin", "Cill Mhantáin"},  // thin space
         {"a\u2000b\u2001c\u2002d\u2003e\u2007f\u200Ag", "a b c d e f g"},
         {"Teach\u3000Mór\u205FThiar\u1680X", "Teach Mór Thiar X"},
         {"Main St… Upper", "Main St... Upper"},
@@ -43,6 +44,31 @@ TEST(TypographicMarks, ListsCompareThePlainText) {
     EXPECT_EQ(tv::TextSortKey("O’Brien"), tv::TextSortKey("o'brien"));
     EXPECT_TRUE(tv::TextSortKey("Máire\u00A0Rose Ryan").starts_with(tv::TextSortKey("MAIRE R")));
     EXPECT_LT(tv::TextSortKey("O´Neill"), tv::TextSortKey("Oakes"));  // "'" before letters
+}
+
+// A name pasted into a box reaches its table whole: a space the code page
+// holds (the no-break space) is stored as typed and written as a blank in
+// every file; one it lacks (thin, narrow no-break) is stored as the blank,
+// with the clerk told, never refused as a letter with no written form.
+TEST(TypographicMarks, PastedSpacesReachTheTablesAsSpaces) {
+    std::string kept = "Mary\u00A0Anne Ryan…";
+    std::string fitted = "Máire\u202FRose Ní\u2009Bhriain\u2010Ó Sé";
+    std::string refused = "Ryan\u2003\U0001F600";
+    tv::TypedTexts typed;
+    typed.add("FNAME", kept, 20, "First Name");
+    typed.add("LNAME", fitted, 30, "Surname");
+    EXPECT_FALSE(typed.refused());
+    ASSERT_TRUE(typed.changes());
+    EXPECT_NE(typed.changesText().find("is stored as \"Máire Rose Ní Bhriain-Ó Sé\""),
+              std::string::npos)
+        << typed.changesText();
+    typed.apply();
+    EXPECT_EQ(kept, "Mary\u00A0Anne Ryan…");
+    EXPECT_EQ(fitted, "Máire Rose Ní Bhriain-Ó Sé");
+
+    const tv::FieldText fit = tv::FitTextToField(refused, 20);
+    EXPECT_EQ(fit.unwritable, "\U0001F600");
+    EXPECT_EQ(fit.text, "Ryan");
 }
 
 }  // namespace typographic_marks_test

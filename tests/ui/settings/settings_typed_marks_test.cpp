@@ -63,7 +63,8 @@ protected:
 
 // What a payslip e-mail's text part carries, decoded.
 std::string MailText(const tv::MailMessage& m) {
-    const std::string mime = tv::BuildMimeMessage(m, {"Mon, 6 Jan 2025 10:00:00 +0000", "<1@x>", "b"});
+    const std::string mime =
+        tv::BuildMimeMessage(m, {"Mon, 6 Jan 2025 10:00:00 +0000", "<1@x>", "b"});
     const std::string head = "Content-Transfer-Encoding: base64\r\n\r\n";
     const std::size_t from = mime.find(head) + head.size();
     const std::string base64 = mime.substr(from, mime.find("\r\n--", from) - from);

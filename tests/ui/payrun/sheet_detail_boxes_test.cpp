@@ -72,10 +72,10 @@ protected:
     CompanySession& session() { return tvtest::Session(); }
     xbase::Database& db() { return session().PayrollData(); }
 
-    // The time sheets of week 10, shown and active, on the first employee.
-    std::unique_ptr<TfrmPayRun> Form() {
-        auto form = std::make_unique<TfrmPayRun>(
-            session(), PayRunSpec{0, kWeek, 3, Date::fromYmd(2025, 3, 7)});
+    // The time sheets of the run (week 10), shown and active, on the first
+    // employee.
+    std::unique_ptr<TfrmPayRun> Form(PayRunSpec run = {0, kWeek, 3, Date::fromYmd(2025, 3, 7)}) {
+        auto form = std::make_unique<TfrmPayRun>(session(), run);
         EXPECT_TRUE(form->FormShow());
         form->moveTo(0);
         form->show();
@@ -99,8 +99,8 @@ protected:
         ASSERT_EQ(form.controller().lines().size(), 1u);
         ASSERT_TRUE(form.controller().editing());
     }
-    StoredSheet Sheet(int empNo) {
-        const auto sheets = ReadPeriodSheets(db(), empNo, kWeek);
+    StoredSheet Sheet(int empNo, int week = kWeek) {
+        const auto sheets = ReadPeriodSheets(db(), empNo, week);
         if (sheets.size() != 1) throw std::runtime_error("not one sheet");
         return sheets[0];
     }
@@ -209,8 +209,35 @@ TEST_F(SheetDetailBoxes, AHolidayAdvanceAboveTheMaximumKeepsTheMaximumSaidOnce) 
     EXPECT_EQ(Sheet(empNo).holPers, 7);
 }
 
-// The overtime item of the issue: two units at 169 hours a unit, then 4
-// hours typed over the 338.00 worked out; Save posts 4.00.
+// A monthly run in month 1 may pay 11 months ahead: "10" is ten months,
+// where the spin box kept 1, and "12" is said once and kept as 11.
+TEST_F(SheetDetailBoxes, AMonthlyHolidayAdvanceTakesBothDigitsUpToItsMaximum) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    auto form = Form({2, 1, 1, Date::fromYmd(2025, 1, 31)});
+    AddSheet(*form, windowed);
+    const int empNo = form->controller().currentEmployee()->empNo;
+    EXPECT_EQ(form->lblHols->text(), "Months Holidays");
+    form->cbInclHols->click();
+    ASSERT_EQ(form->controller().holidayPeriodsLeft(), 11);
+    struct Case {
+        const char* typed;
+        std::vector<std::string> said;
+        int kept;
+    };
+    const Case cases[] = {{"10", {}, 10}, {"12", {"Maximum holiday advance is 11"}, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        tvtest::retypeText(form->editNumHols, c.typed);
+        EXPECT_EQ(windowed.saidBy([&] { QTest::keyClick(form->editNumHols, Qt::Key_Return); }),
+                  c.said);
+        EXPECT_EQ(form->editNumHols->text(), QString::number(c.kept));
+        EXPECT_EQ(Sheet(empNo, 1).holPers, c.kept);
+    }
+}
+
+// An overtime item of two units at 169 hours a unit, then 4 hours typed
+// over the 338.00 worked out; Save posts 4.00.
 TEST_F(SheetDetailBoxes, AMultiplierPayItemPostsTheHoursItsBoxShows) {
     auto form = Form();
     const int empNo = form->controller().currentEmployee()->empNo;

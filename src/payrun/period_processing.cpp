@@ -140,7 +140,12 @@ StandingDeductions ReadDeductions(const xbase::Cursor& d, xbase::FieldPlaces& pl
 }
 
 // The employee's other processed sheets of the period, from their payments.
-OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::string_view payNdx) {
+// Only payments processing wrote are pay of the period: an adjustment sent
+// in the period corrects the year's figures and carries its own PRSI (the
+// cumulative basis sees it through the figures to date), and a cessation's
+// payment is empty; neither is taxed or charged again with this sheet.
+OtherSheets ReadOtherSheets(xbase::Cursor& pay, xbase::Cursor& weekly, int taxWeek, int empNo,
+                            std::string_view payNdx) {
     OtherSheets o;
     const std::string prefix = StrKey(taxWeek, 2) + StrKey(empNo, 5);
     pay.setScope(prefix + "01", prefix + "99");
@@ -156,7 +161,7 @@ OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::str
     };
     for (bool ok = pay.first(); ok; ok = pay.next()) {
         const std::string ndx = pay.getString(fld::PayNdx);
-        if (ndx == payNdx) continue;
+        if (ndx == payNdx || !WrittenByProcessing(pay, weekly)) continue;
         o.any = true;
         o.grossPay += pay.getMoney(fld::GROSS_PAY);
         o.totals.O_USC_Pd += pay.getMoney(fld::USCPAID);
@@ -323,7 +328,7 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
         throw std::runtime_error(why);
     if (!s.netToGross) RefuseGrossBelowZero(s.totals.grossPay);
 
-    in.others = ReadOtherSheets(tables.payment, run.taxWeek, empNo, payNdx);
+    in.others = ReadOtherSheets(tables.payment, tables.weekly, run.taxWeek, empNo, payNdx);
 
     if (in.employee.lastProc <= 0) {
         xbase::Cursor& hist = tables.history;

@@ -11,6 +11,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "payrun/calc_tables.h"
+#include "payrun/processing_figures.h"
 #include "platform/index_key_numbers.h"
 #include "rules/time_sheet_key.h"
 
@@ -443,6 +444,9 @@ Money ProcessOneSheet(CompanyAction& action, ProcessingTables& tables, const Pay
     const SheetResult result = ComputeSheet(in);
     // Whatever the sheet's kind, no payment is stored with a gross below zero.
     RefuseGrossBelowZero(result.payment.grossPay);
+    // Every figure is checked against its field before the first write.
+    if (const std::string why = ProcessedFiguresRefusal(tables, in, result); !why.empty())
+        throw std::runtime_error(why);
     WriteSheetRecords(action, tables, in, result, afterPost);
     return result.netPay;
 }

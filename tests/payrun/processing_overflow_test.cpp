@@ -167,7 +167,10 @@ TEST(ProcessingOverflow, ASheetWhoseFiguresCannotBeStoredIsRefusedInWords) {
         }
         const std::string text = form.outcomeText();
         EXPECT_NE(text.find("\r\nEmp No 1, time sheet 01: " + reason), std::string::npos) << text;
-        for (const std::string& shown : {text, reason}) {
+        std::vector<std::string> seen = prompts.shownTexts();
+        seen.push_back(text);
+        seen.push_back(reason);
+        for (const std::string& shown : seen) {
             EXPECT_EQ(shown.find("does not fit"), std::string::npos) << shown;
             EXPECT_EQ(Upper(shown).find("N(1"), std::string::npos) << shown;
             EXPECT_EQ(shown.find("EMPLOYEE"), std::string::npos) << shown;

@@ -7,17 +7,21 @@
 //   - an adjustment entered and sent before its period's run, so that the
 //     period's main sheet is written after the adjustment's supplementary
 //     sheet; a later period is then processed and rolled back;
+//   - the same adjustment sent after the run, the period and the next
+//     rolled back, the files compressed and the payments recalled;
 //   - "Notify Cessation to ROS" after some pay: the empty payment carries
 //     the cut-off to date; the employment un-ceased, the next sheet's
 //     cut-off builds on it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/company_fixture.h"
 #include "company/rebuild_cumulatives.h"
+#include "data/table_update.h"
 #include "employees/employee_cessation.h"
 #include "employees/employee_controller.h"
 #include "payrun/period_processing.h"
@@ -25,8 +29,10 @@
 #include "payrun/rollback.h"
 #include "payrun/rollback_snapshot.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "revenue/standin_exchange.h"
 #include "revenue/submission/adjustment_entry.h"
+#include "revenue/submission/correction_lines.h"
 #include "revenue/submission/submission_run.h"
 
 namespace writtenfigures_test {
@@ -183,6 +189,87 @@ TEST_P(WrittenFigures, AnAdjustmentSentBeforeItsPeriodKeepsItsFiguresThroughRoll
     ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
     for (const std::string& d : tvtest::SnapshotDifferences(written, figures()))
         if (d.find(" LASTPSN:") == std::string::npos) ADD_FAILURE() << d;
+}
+
+// The figures to date of every payment by employee, week and sheet, and
+// the employees' year: what a rollback and a recall must bring back.
+// The payslip numbers and notes a recall gives are left out.
+std::map<std::string, std::vector<std::string>> FiguresByPayment(xbase::Database& db) {
+    static const char* const kPaymentFigures[] = {
+        "GP_TODATE", "EE_RSI_TD",   "ER_RSI_TD", "TOT_RSI_TD", "NETPAYTD",  "ACTPAYTD",
+        "CUMTXPD",   "CUMNONTAX",   "TC_TODATE", "PERCUTOFF",  "CUMCUTOFF", "CUMPDLEVY",
+        "NonGPTD",   "NetTxlPayTD", "GROSS_PAY", "INSWEEKS",   "PS_Note"};
+    static const char* const kEmployeeFigures[] = {
+        "CUMPAY",    "CUMTAX",     "CUMNETT",  "CUMACTPAY",    "CUMEERSI",   "CUMERRSI",
+        "CUMRSI",    "CUMNONTAX",  "CumNonGP", "CumNetTxlPay", "CumTaxable", "CUMTXCRD",
+        "CUMGSLEVY", "CUMUSCPaid", "LPT_PAID", "CUMDBNTX",     "CumERPSA",   "MEDINSBIK",
+        "CUMCUTOFF", "INSWEEKS",   "LASTPROC"};
+    std::map<std::string, std::vector<std::string>> out;
+    auto p = db.cursor("PAYMENT");
+    for (bool ok = p.first(); ok; ok = p.next()) {
+        auto& row = out["payment " + EmployeeWeekKey(static_cast<int>(p.getInt("EMPNO")),
+                                                     static_cast<int>(p.getInt("WEEKNO")),
+                                                     p.getRaw("PayNdx").c_str())];
+        for (const char* f : kPaymentFigures) {
+            // A recall notes the payment it made anew; an adjustment keeps its note.
+            const std::string v = TrimBlanks(p.getRaw(f));
+            row.push_back(std::string(f) + "=" + (v == "Recalled Deleted Payment" ? "" : v));
+        }
+    }
+    auto e = db.cursor("EMPLOYEE");
+    for (bool ok = e.first(); ok; ok = e.next()) {
+        auto& row = out["employee " + std::to_string(e.getInt("EMPNO"))];
+        for (const char* f : kEmployeeFigures)
+            row.push_back(std::string(f) + "=" + TrimBlanks(e.getRaw(f)));
+    }
+    return out;
+}
+
+void ExpectSameFigures(const std::map<std::string, std::vector<std::string>>& was,
+                       const std::map<std::string, std::vector<std::string>>& now) {
+    for (const auto& [what, figures] : was) {
+        const auto it = now.find(what);
+        if (it == now.end()) {
+            ADD_FAILURE() << what << " is gone";
+            continue;
+        }
+        EXPECT_EQ(it->second, figures) << what;
+    }
+    EXPECT_EQ(now.size(), was.size());
+}
+
+TEST_P(WrittenFigures, AnAdjustmentAfterTheRunComesBackInItsPlaceFromARollbackAndARecall) {
+    for (const Paid& p : kPaid)
+        for (int week : p.before) run(p, week);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    for (const Paid& p : kPaid) run(p, p.meet);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    ASSERT_NO_FATAL_FAILURE(enterAdjustments());
+    ASSERT_NO_FATAL_FAILURE(press(std::size(kPaid)));
+    for (const Paid& p : kPaid) run(p, p.later);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    const auto written = FiguresByPayment(demo_.db());
+
+    // The period of the adjustment and the next rolled back for
+    // replacement, with the rebuild the main window runs; the files
+    // compressed, so that the recall makes the payments anew from their
+    // rollback copies, appended in the order it finds their lines (the
+    // adjustment's submission first); the rebuild the main window runs.
+    for (const Paid& p : kPaid) ASSERT_TRUE(RollbackEmployeePay(demo_.db(), p.empNo, p.meet, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+    demo_.db().closeAll();
+    TableUpdateProgress quiet;
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
+    CorrectionsController recall(demo_.db(), demo_.folder(), CorrectionMode::RolledBack, prompter_);
+    ASSERT_TRUE(recall.open());
+    ASSERT_EQ(recall.lines().size(), 3 * std::size(kPaid));
+    recall.selectAll(true);
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 9"
+    ASSERT_EQ(recall.recallSelected(), static_cast<int>(3 * std::size(kPaid)));
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+
+    ExpectSameFigures(written, FiguresByPayment(demo_.db()));
 }
 
 TEST_P(WrittenFigures, ACessationKeepsTheCutOffToDateAndTheNextSheetBuildsOnIt) {

@@ -733,7 +733,10 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             item.payslipNumber = static_cast<int>(copy.integer(fld::PSeqNum));
             item.payment.set(fld::TXLPAYPER, copy.money(fld::TAXABLE));
             item.payment.set(fld::RPNNum, item.rpnNum);
-            item.payment.set(fld::PS_Note, std::string(kRecalledNote));
+            // A payment made for an adjustment stays one: it is no tax
+            // period, and a rebuild must not take it for one.
+            if (TrimBlanks(copy.text(fld::PS_Note)) != kAdjustmentNote)
+                item.payment.set(fld::PS_Note, std::string(kRecalledNote));
             TakePeriod(item, item.payment);
             takeKeptRows();
             RebuildRows(setups, item, static_cast<int>(copy.integer(fld::HOLPERS)));

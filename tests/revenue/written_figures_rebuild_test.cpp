@@ -6,7 +6,8 @@
 //
 //   - an adjustment entered and sent before its period's run, so that the
 //     period's main sheet is written after the adjustment's supplementary
-//     sheet; a later period is then processed and rolled back;
+//     sheet; a later period is then processed and rolled back, and the
+//     company backed up, restored into another and rebuilt there;
 //   - the same adjustment sent after the run, the period and the next
 //     rolled back, the files compressed and the payments recalled;
 //   - "Notify Cessation to ROS" after some pay: the empty payment carries
@@ -15,11 +16,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "common/company_fixture.h"
+#include "common/test_session.h"
+#include "company/backup.h"
+#include "company/company_backup_services.h"
 #include "company/rebuild_cumulatives.h"
 #include "data/table_update.h"
 #include "employees/employee_cessation.h"
@@ -159,38 +164,6 @@ std::string EmployeeWeekKey(int empNo, int week, const char* payNdx) {
     return std::string(buf) + payNdx;
 }
 
-TEST_P(WrittenFigures, AnAdjustmentSentBeforeItsPeriodKeepsItsFiguresThroughRollbackAndRebuild) {
-    for (const Paid& p : kPaid)
-        for (int week : p.before) run(p, week);
-    ASSERT_NO_FATAL_FAILURE(press(0));
-    ASSERT_NO_FATAL_FAILURE(enterAdjustments());
-    ASSERT_NO_FATAL_FAILURE(press(std::size(kPaid)));
-    for (const Paid& p : kPaid) run(p, p.meet);
-
-    // The adjustment went in as a supplementary sheet of the period, before
-    // the period's main sheet was written.
-    for (const Paid& p : kPaid) {
-        auto adj = demo_.row("PAYMENT", "TAG5", EmployeeWeekKey(p.empNo, p.meet, "02"));
-        EXPECT_EQ(adj.getString("PS_Note"), "Adjustment Submission") << "employee " << p.empNo;
-        EXPECT_LT(adj.recNo(),
-                  demo_.row("PAYMENT", "TAG5", EmployeeWeekKey(p.empNo, p.meet, "01")).recNo());
-    }
-
-    // A rebuild right away changes nothing.
-    const tvtest::TableSnapshot written = figures();
-    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
-    for (const std::string& d : tvtest::SnapshotDifferences(written, figures())) ADD_FAILURE() << d;
-
-    // A later period processed, then rolled back with the rebuild the main
-    // window runs after it: all stands as before that period but the
-    // payslip counters, which keep the rolled-back numbers taken.
-    for (const Paid& p : kPaid) run(p, p.later);
-    for (const Paid& p : kPaid) ASSERT_TRUE(RollbackEmployeePay(demo_.db(), p.empNo, p.later, "D"));
-    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
-    for (const std::string& d : tvtest::SnapshotDifferences(written, figures()))
-        if (d.find(" LASTPSN:") == std::string::npos) ADD_FAILURE() << d;
-}
-
 // The figures to date of every payment by employee, week and sheet, and
 // the employees' year: what a rollback and a recall must bring back.
 // The payslip numbers and notes a recall gives are left out.
@@ -236,6 +209,66 @@ void ExpectSameFigures(const std::map<std::string, std::vector<std::string>>& wa
         EXPECT_EQ(it->second, figures) << what;
     }
     EXPECT_EQ(now.size(), was.size());
+}
+
+TEST_P(WrittenFigures, AnAdjustmentSentBeforeItsPeriodKeepsItsFiguresThroughRollbackAndRebuild) {
+    for (const Paid& p : kPaid)
+        for (int week : p.before) run(p, week);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    ASSERT_NO_FATAL_FAILURE(enterAdjustments());
+    ASSERT_NO_FATAL_FAILURE(press(std::size(kPaid)));
+    for (const Paid& p : kPaid) run(p, p.meet);
+
+    // The adjustment went in as a supplementary sheet of the period, before
+    // the period's main sheet was written.
+    for (const Paid& p : kPaid) {
+        auto adj = demo_.row("PAYMENT", "TAG5", EmployeeWeekKey(p.empNo, p.meet, "02"));
+        EXPECT_EQ(adj.getString("PS_Note"), "Adjustment Submission") << "employee " << p.empNo;
+        EXPECT_LT(adj.recNo(),
+                  demo_.row("PAYMENT", "TAG5", EmployeeWeekKey(p.empNo, p.meet, "01")).recNo());
+    }
+
+    // A rebuild right away changes nothing.
+    const tvtest::TableSnapshot written = figures();
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+    for (const std::string& d : tvtest::SnapshotDifferences(written, figures())) ADD_FAILURE() << d;
+
+    // A later period processed, then rolled back with the rebuild the main
+    // window runs after it: all stands as before that period but the
+    // payslip counters, which keep the rolled-back numbers taken.
+    for (const Paid& p : kPaid) run(p, p.later);
+    for (const Paid& p : kPaid) ASSERT_TRUE(RollbackEmployeePay(demo_.db(), p.empNo, p.later, "D"));
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+    for (const std::string& d : tvtest::SnapshotDifferences(written, figures()))
+        if (d.find(" LASTPSN:") == std::string::npos) ADD_FAILURE() << d;
+
+    // Backed up, restored into a company of its own and rebuilt there: the
+    // payments come back in the order they were written, with their figures.
+    const auto kept = FiguresByPayment(demo_.db());
+    const std::filesystem::path year = demo_.folder().parent_path();
+    const std::filesystem::path copy = year / "002";
+    std::filesystem::create_directories(copy);
+    for (const auto& e : std::filesystem::directory_iterator(year / "TVYPay"))
+        std::filesystem::copy_file(e.path(), copy / e.path().filename());
+    DataModuleBackupServices services(tvtest::Session().Data(), prompter_, year);
+    BackupController backup(services, BackupAction::Backup, "TVP001.zip", false, prompter_);
+    backup.askNewPassword = [] { return std::string(); };
+    backup.prepare();
+    prompter_.answer(PromptButton::Ok);  // "Backup Complete."
+    ASSERT_EQ(backup.startBackup(year / "Backups", false), BackupOutcome::Complete)
+        << backup.lastError;
+    tvtest::Session().Data().CloseFiles();
+    tvtest::Session().Data().SetDataPath(copy);
+    BackupController restore(services, BackupAction::Restore, CompanyArchiveBaseName("002"), false,
+                             prompter_);
+    restore.askPassword = [] { return std::string(); };
+    restore.prepare();
+    ASSERT_EQ(restore.startRestore(backup.archivePath), RestoreOutcome::Restored)
+        << restore.lastError;
+    tvtest::Session().Data().CloseFiles();
+    tvtest::Session().Data().SetDataPath(copy);
+    ASSERT_TRUE(RebuildCumulativesSilent(tvtest::Session().PayrollData(), prompter_));
+    ExpectSameFigures(kept, FiguresByPayment(tvtest::Session().PayrollData()));
 }
 
 TEST_P(WrittenFigures, AnAdjustmentAfterTheRunComesBackInItsPlaceFromARollbackAndARecall) {

@@ -411,8 +411,8 @@ bool IsAdjustmentPayment(const xbase::Cursor& payment) {
 }
 
 bool IsPaymentWithoutPay(const xbase::Cursor& payment) {
-    return payment.getMoney(fld::GROSS_PAY).isZero() && payment.getMoney(fld::STD_RATE).isZero() &&
-           payment.getMoney(fld::STDCUTOFF).isZero();
+    return payment.getMoney(fld::GROSS_PAY).isZero() && payment.getInt(fld::INSWEEKS) == 0 &&
+           payment.getMoney(fld::STD_RATE).isZero() && payment.getMoney(fld::STDCUTOFF).isZero();
 }
 
 YearTotals ReadYearTotals(const xbase::Cursor& e) {

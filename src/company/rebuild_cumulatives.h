@@ -61,10 +61,10 @@ bool IsAdjustmentPayment(const xbase::Cursor& payment);
 // The note of a payment that a recall made anew from its rollback copy.
 inline constexpr std::string_view kRecalledNote = "Recalled Deleted Payment";
 
-// A payment with no pay and no rate or cut-off of tax, which processing
-// never writes for a sheet it pays: the empty payment that carries a
-// cessation to the revenue service.  It uses no cut-off and processes no
-// week.
+// A payment with no pay, no insurable weeks and no rate or cut-off of
+// tax, which processing never writes for a sheet it pays: the empty
+// payment that carries a cessation to the revenue service.  It uses no
+// cut-off and processes no week.
 bool IsPaymentWithoutPay(const xbase::Cursor& payment);
 
 // The employee row's totals, and the same written back (EMPLOYEE's

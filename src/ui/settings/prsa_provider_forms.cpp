@@ -1,6 +1,5 @@
 #include "ui/settings/prsa_provider_forms.h"
 
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,38 +29,6 @@ QLineEdit* Edit(QWidget* parent, const char* name, int maxLength, bool upper = f
     if (upper) MakeUpperCaseEntry(e);
     return e;
 }
-
-// Qt's line edit says its editing is finished as it loses the focus only
-// when it was typed in since it last said so.  A box that must not be left
-// blank is refused also when it was never typed in: it then says so itself
-// as it is left for another control of its window.  (Installed before the
-// box's check is connected, so that the check's own watch of the focus has
-// seen the same leaving first.)
-class SaysLeftUntouched : public QObject {
-public:
-    explicit SaysLeftUntouched(QLineEdit* box) : QObject(box), box_(box) {
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, [this] { edited_ = true; });
-        connect(box, &QLineEdit::editingFinished, this, [this] { edited_ = false; });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // A box being destroyed is no longer a line edit: it is not left.
-        auto* box = qobject_cast<QLineEdit*>(watched);
-        if (box == box_ && event->type() == QEvent::FocusOut && !edited_ &&
-            box->window()->isVisible()) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                emit box->editingFinished();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QLineEdit* box_;
-    bool edited_ = false;
-};
 
 }  // namespace
 
@@ -158,7 +125,7 @@ TfrmProvDet::TfrmProvDet(SettingsController& controller, char mode, int row, QWi
     // Cancel leaves the ID unchecked: the dialog is going.  A blank ID is
     // refused like a taken one, typed in or not, so that the provider is
     // never left without its key.
-    new SaysLeftUntouched(edtID);
+    CheckEvenWhenLeftUntouched(edtID);
     ConnectBoxLeft(edtID, this, [this] {
         if (btnCancel->hasFocus() || !isVisible()) return true;
         return idLeft();

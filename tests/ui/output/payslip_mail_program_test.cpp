@@ -46,6 +46,7 @@ struct Case {
     const char* xdgEmail;            // the stand-in's script after it noted its arguments
     bool sent;
     const char* shownStart;
+    const char* passwordsShownStart;  // the passwords sent to the row left ticked
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -120,12 +121,22 @@ TEST_P(PayslipMailProgram, APayslipCountsAsSentOnlyWhenTheMailProgramTookIt) {
     }
     // A payslip not sent stays ticked for the next try.
     EXPECT_EQ(form.lblCount->text(), c.sent ? "0 selected" : "1 selected") << c.what;
+    if (c.sent) return;
+
+    // The password goes the same way, and is not counted sent either.
+    ASSERT_TRUE(form.btnSendPasswords->isEnabled());
+    prompts.answer(tv::PromptButton::Ok);
+    QTest::mouseClick(form.btnSendPasswords, Qt::LeftButton);
+    ASSERT_EQ(prompts.shown().size(), 2u) << c.what;
+    EXPECT_EQ(prompts.shown()[1].text.rfind(c.passwordsShownStart, 0), 0u)
+        << c.what << ": " << prompts.shown()[1].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Desktop, PayslipMailProgram,
     ::testing::Values(
         Case{"no mail program set up", "", "exit 3\n", false,
+             "No e-mail program is set up on this computer.\r\n\r\nNothing was sent.",
              "No e-mail program is set up on this computer.\r\n\r\nNothing was sent."},
         Case{"the mail program refused it", "thunderbird.desktop",
              "echo \"xdg-email: no method available for opening 'mailto:sean@example.ie'\" >&2\n"
@@ -133,9 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
              false,
              "0 of 1 sent; see the SMTP log\r\n\r\nError sending: The mail program (xdg-email) did "
              "not take the message: xdg-email: no method available for opening "
-             "'mailto:sean@example.ie'."},
+             "'mailto:sean@example.ie'.",
+             "0 of 1 sent; see the SMTP log\r\n\r\nThe mail program (xdg-email) did not take the "
+             "message: xdg-email: no method available for opening 'mailto:sean@example.ie'."},
         Case{"the mail program took it", "thunderbird.desktop", "exit 0\n", true,
-             "1 of 1 sent; see the SMTP log"}),
+             "1 of 1 sent; see the SMTP log", ""}),
     [](const ::testing::TestParamInfo<Case>& which) {
         return std::string(which.index == 0   ? "NoMailProgram"
                            : which.index == 1 ? "Refused"

@@ -658,6 +658,7 @@ void TSettingsForm::pushToControls() {
     lblBankName->setText(Q(c.bankName()));
     rateModel_->reload();
     grdRates->resizeColumnsToContents();
+    FitPayRateEditors(*grdRates);
     deptModel_->reload();
     refreshPrsa();
 }
@@ -773,6 +774,7 @@ void TSettingsForm::btnAddRateClick() {
     if (row < 0) return;
     rateModel_->reload();
     grdRates->resizeColumnsToContents();
+    FitPayRateEditors(*grdRates);
     grdRates->setCurrentIndex(rateModel_->index(row, PayRateModel::Desc));
     grdRates->edit(grdRates->currentIndex());
 }

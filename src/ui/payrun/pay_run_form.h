@@ -162,10 +162,18 @@ public:
     // field: lblTAXABLE, ..., lblGROSSPAY).
     std::vector<QLabel*> totals;
 
+    // Closing takes the units cell still being typed in first: written,
+    // or refused with the form staying.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // `fn` run once the cells still being typed in are taken and written
+    // (OpenCellsTaken); nothing when one is refused.  Every move to another
+    // record and every command of the form runs behind it.
+    std::function<void()> cellsFirst(std::function<void()> fn);
     // The form's areas, built top to bottom in tab order.
     void buildControls();
     QHBoxLayout* buildToolBar();

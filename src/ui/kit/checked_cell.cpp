@@ -249,9 +249,7 @@ bool OpenCellsTaken(QWidget* form) {
                 editor = editor->parentWidget();
             if (!editor || HookOf(editor) || editor->isHidden()) continue;
             const QModelIndex at = view->currentIndex();
-            if (!at.isValid() || view->indexWidget(at) == editor ||
-                view->isPersistentEditorOpen(at))
-                continue;
+            if (!at.isValid()) continue;
             if (QAbstractItemDelegate* delegate = view->itemDelegateForIndex(at)) {
                 emit delegate->commitData(editor);
                 emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);

@@ -10,10 +10,10 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "rules/pay_interval.h"
 #include "ui/employees/employee_form.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/checked_cell.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
@@ -455,12 +456,19 @@ void TfrmPayRun::buildSheetDetails(int interval) {
     pnlHols->setObjectName("pnlHols");
     cbInclHols = new QCheckBox("Holiday pay included?");
     cbInclHols->setObjectName("cbInclHols");
-    editNumHols = new QSpinBox;
-    editNumHols->setObjectName("editNumHols");
-    editNumHols->setRange(0, 99);
     lblHols = new QLabel(interval == 0   ? "Weeks Holidays"
                          : interval == 1 ? "Fortnights Holidays"
                                          : "Months Holidays");
+    // A plain box: a spin box limited to the maximum dropped the second
+    // digit typed ("20" kept as 2) without a word.  It takes the digits
+    // HOLPERS holds; the maximum is checked as it is left.
+    editNumHols = new QLineEdit("0");
+    editNumHols->setObjectName("editNumHols");
+    editNumHols->setAlignment(Qt::AlignRight);
+    const NumberFieldSize holPers = NumberFieldOf(tbl::Weekly, fld::HOLPERS);
+    editNumHols->setMaxLength(holPers.width);
+    editNumHols->setMaximumWidth(60);
+    LimitToNumberField(editNumHols, ToUtf8(lblHols->text()), holPers, BelowZero::Refused);
     auto* hols = new QGridLayout(pnlHols);
     hols->addWidget(cbInclHols, 0, 0, 1, 2);
     hols->addWidget(editNumHols, 1, 0);
@@ -600,7 +608,7 @@ void TfrmPayRun::wireControls() {
                    cellsFirst([this] { btnRefreshTotalsClick(); }));
     GuardedConnect(cbInclHols, &QCheckBox::clicked, this,
                    cellsFirst([this] { cbInclHolsClick(); }));
-    GuardedConnect(editNumHols, &QSpinBox::editingFinished, this, [this] { editNumHolsExit(); });
+    ConnectBoxLeft(editNumHols, this, [this] { return editNumHolsExit(); });
     GuardedConnect(btnIllBenefit, &QPushButton::clicked, this,
                    cellsFirst([this] { btnIllBenefitClick(); }));
     GuardedConnect(btnModifyInsWeeks, &QPushButton::clicked, this,
@@ -617,13 +625,6 @@ std::function<void()> TfrmPayRun::cellsFirst(std::function<void()> fn) {
     return [this, fn = std::move(fn)] {
         if (OpenCellsTaken(this)) fn();
     };
-}
-
-void TfrmPayRun::done(int result) {
-    // Close, the window's close button and Esc: units still being typed
-    // are written, or refused with the form staying.
-    if (!OpenCellsTaken(this)) return;
-    QDialog::done(result);
 }
 
 bool TfrmPayRun::eventFilter(QObject* watched, QEvent* event) {
@@ -670,6 +671,7 @@ bool TfrmPayRun::FormShow() {
 
 void TfrmPayRun::moveTo(int row) {
     if (row < 0 || row >= controller_.list().rowCount()) return;
+    if (!holidayAdvanceTaken()) return;
     grdEmployees->selectRow(row);
     if (controller_.currentRow() != row) controller_.selectRow(row);
     ShowCurrentEmployee();
@@ -732,8 +734,7 @@ void TfrmPayRun::refreshSheet() {
     cbNet2Gross->setChecked(s && s->netToGross);
     pnlHols->setEnabled(controller_.holidayAdvanceAvailable());
     cbInclHols->setChecked(s && s->inclHols);
-    editNumHols->setMaximum(std::max(controller_.holidayPeriodsLeft(), 0));
-    editNumHols->setValue(s ? s->holPers : 0);
+    editNumHols->setText(QString::number(s ? s->holPers : 0));
     editNumHols->setEnabled(s && s->inclHols && controller_.holidayAdvanceAvailable());
     grpPrsiWeeks->setEnabled(editing);
     lblInsWeeks->setText("Ins Weeks " + QString::number(s ? s->spInsWks : 0));
@@ -856,18 +857,48 @@ void TfrmPayRun::btnRefreshTotalsClick() {
 }
 
 void TfrmPayRun::cbInclHolsClick() {
+    const StoredSheet* s = controller_.currentSheet();
+    const int periods = s ? s->holPers : 0;
     runGuarded(
-        [this] { controller_.setHolidayAdvance(cbInclHols->isChecked(), editNumHols->value()); });
+        [this, periods] { controller_.setHolidayAdvance(cbInclHols->isChecked(), periods); });
     refreshSheet();
 }
 
-void TfrmPayRun::editNumHolsExit() {
-    if (!controller_.holidayAdvanceAvailable()) return;
+bool TfrmPayRun::editNumHolsExit() {
+    if (!controller_.holidayAdvanceAvailable()) return true;
+    const std::optional<int> typed = ReadCountBox(editNumHols);
+    if (!typed) return false;
     const StoredSheet* s = controller_.currentSheet();
-    if (s && s->holPers == editNumHols->value()) return;
-    runGuarded(
-        [this] { controller_.setHolidayAdvance(cbInclHols->isChecked(), editNumHols->value()); });
+    if (s && s->holPers == *typed) {
+        editNumHols->setText(QString::number(*typed));
+        return true;
+    }
+    // Above the maximum the sheet keeps the maximum, said once; the box
+    // shows it and keeps the focus.
+    bool taken = false;
+    runGuarded([&] { taken = controller_.setHolidayAdvance(cbInclHols->isChecked(), *typed); });
     refreshSheet();
+    return taken;
+}
+
+bool TfrmPayRun::holidayAdvanceTaken() {
+    if (!editNumHols->isEnabled()) return true;
+    const StoredSheet* s = controller_.currentSheet();
+    if (editNumHols->text() == QString::number(s ? s->holPers : 0)) return true;
+    // Refused as it was left by the same key or click: said already.
+    if (BoxRefusedJustNow() == editNumHols) return false;
+    if (editNumHolsExit()) return true;
+    editNumHols->setFocus();
+    editNumHols->selectAll();
+    return false;
+}
+
+void TfrmPayRun::done(int result) {
+    // Close, the window's close button and Esc: units still being typed in
+    // a cell are written, and a holiday advance typed is taken, or either
+    // is refused with the form staying.
+    if (!OpenCellsTaken(this) || !holidayAdvanceTaken()) return;
+    QDialog::done(result);
 }
 
 void TfrmPayRun::btnIllBenefitClick() {

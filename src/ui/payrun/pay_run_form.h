@@ -167,11 +167,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The form closes only once a holiday advance typed and not yet left
-    // is taken (Esc, the window's close button).
+    // The form closes only once units still being typed in a pay line's
+    // cell are written and a holiday advance typed and not yet left is
+    // taken (Close, Esc, the window's close button).
     void done(int result) override;
 
 private:
+    // `fn` run once the cells still being typed in are taken and written
+    // (OpenCellsTaken); nothing when one is refused.  Every move to another
+    // record and every command of the form runs behind it.
+    std::function<void()> cellsFirst(std::function<void()> fn);
     // The holiday periods typed, when they differ from the sheet's, taken
     // before the form closes or moves to another employee; false when
     // they were refused or set to the maximum, said once.

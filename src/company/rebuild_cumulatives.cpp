@@ -1,7 +1,9 @@
 #include "company/rebuild_cumulatives.h"
 
 #include <exception>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +30,18 @@ struct RebuildTables {
     xbase::Cursor employee = db.cursor(tbl::Employee);
     xbase::Cursor empHist = db.cursor(tbl::EmpHist);
     xbase::Cursor classHist = db.cursor(tbl::ClassHist);
+    // The employee's payments in the order they were written (Tag3 keeps
+    // equal keys in record order), and the same table by week and sheet
+    // for finding the payment that took a previous employment.
     xbase::Cursor payments = db.cursor(tbl::Payment);
+    xbase::Cursor paymentSheets = db.cursor(tbl::Payment);
     xbase::Cursor weekly = db.cursor(tbl::Weekly);
     xbase::Cursor previous = db.cursor(tbl::OldEmpP45);
 
     explicit RebuildTables(xbase::Database& database) : db(database) {
         empHist.setTag(tag::EmpHistByEmployee);
-        payments.setTag(tag::PaymentByEmployeeWeek);
+        payments.setTag(tag::PaymentByEmployee);
+        paymentSheets.setTag(tag::PaymentByEmployeeWeek);
         weekly.setTag(tag::WeeklyByWeekEmployee);
         previous.setTag(tag::OldEmpP45ByEmployee);
     }
@@ -105,7 +112,6 @@ std::vector<TakenPreviousEmployment> AddPreviousEmployment(RebuildTables& t, std
                                                            YearTotals& s) {
     std::vector<TakenPreviousEmployment> taken;
     ScopeBy(t.previous, key::OldEmpP45ByEmployee(empNo));
-    t.payments.dropScope();
     for (bool ok = t.previous.first(); ok; ok = t.previous.next()) {
         if (!t.previous.getBool(fld::PROCESSED)) continue;
         TakenPreviousEmployment r;
@@ -115,7 +121,8 @@ std::vector<TakenPreviousEmployment> AddPreviousEmployment(RebuildTables& t, std
         r.tax = t.previous.getMoney(fld::P45TAX);
         r.uscPay = t.previous.getMoney(fld::P45_USCGRS);
         r.uscPaid = t.previous.getMoney(fld::P45_USCPD);
-        if (r.week > 0 && SeekBy(t.payments, key::PaymentByEmployeeWeek(empNo, r.week, r.payNdx)))
+        if (r.week > 0 &&
+            SeekBy(t.paymentSheets, key::PaymentByEmployeeWeek(empNo, r.week, r.payNdx)))
             taken.push_back(std::move(r));
         else
             AddPreviousFigures(r, s);
@@ -204,9 +211,10 @@ CutOffs PaymentCutOffs(const xbase::Cursor& p, const SheetPeriods& periods, int 
     const Money stdCut = p.getMoney(fld::STDCUTOFF);
     const std::string basis = p.getString(fld::TAXBASIS);
     CutOffs c;
-    if (IsAdjustmentPayment(p)) {
-        // An adjustment reported to the revenue service is no tax period:
-        // it uses no cut-off and the next sheet's builds on the one before.
+    if (IsAdjustmentPayment(p) || IsPaymentWithoutPay(p)) {
+        // An adjustment reported to the revenue service, or a payment with
+        // no pay (a cessation's), is no tax period: it uses no cut-off and
+        // the next sheet's builds on the one before.
         c.cumulative = prior;
     } else if (basis == "C") {
         c.cumulative = stdCut * periods.periodsToDate;
@@ -262,7 +270,8 @@ void AddPaymentFigures(RebuildTables& t, xbase::Cursor& p, bool contractToday, Y
 
     const int holidays = HolidayPeriods(t.weekly, p);
     const SheetPeriods periods = PeriodsOf(p, holidays);
-    s.lastProc = week + periods.holidayWeeks;
+    // A payment with no pay processes no week.
+    if (!IsPaymentWithoutPay(p)) s.lastProc = week + periods.holidayWeeks;
     CutOffs cut = PaymentCutOffs(p, periods, holidays, s.cutOff);
     if (StoredContract(p).value_or(contractToday)) {
         // A contract employee pays no tax here: processing keeps no tax,
@@ -301,15 +310,39 @@ void AddPaymentFigures(RebuildTables& t, xbase::Cursor& p, bool contractToday, Y
     }
 }
 
-// The employee's payments in pay order (week, then sheet), whatever order
-// their records are in: a payment recreated by a recall is appended after
-// later ones.
+// One payment of the employee as the rebuild orders it.
+struct PaymentPlace {
+    std::uint32_t recNo = 0;
+    int week = 0;
+};
+
+// The employee's payments in the order they were written: record order,
+// which processing, an adjustment, a cessation and a recall that undeletes
+// a payment all keep.  A payment a recall made anew from its rollback copy
+// is appended after the employee's later payments (another recall's
+// among them), so it goes back before those of later weeks.
+std::vector<PaymentPlace> PaymentsInWrittenOrder(xbase::Cursor& p, std::int64_t empNo) {
+    ScopeBy(p, key::PaymentByEmployee(empNo));
+    std::vector<PaymentPlace> order;
+    for (bool ok = p.first(); ok; ok = p.next()) {
+        const PaymentPlace place{p.recNo(), static_cast<int>(p.getInt(fld::WEEKNO))};
+        auto at = order.end();
+        if (p.getString(fld::PS_Note) == kRecalledNote)
+            while (at != order.begin() && std::prev(at)->week > place.week) --at;
+        order.insert(at, place);
+    }
+    return order;
+}
+
+// Each payment of the employee receives the figures to date it was
+// written with: an adjustment sent before its period's run counts before
+// that period's main sheet, though it is a supplementary sheet of it.
 void AddPayments(RebuildTables& t, std::int64_t empNo, bool contractToday, YearTotals& s,
                  const std::vector<TakenPreviousEmployment>& taken) {
     xbase::Cursor& p = t.payments;
-    ScopeBy(p, key::PaymentByEmployeeWeek(empNo));
-    for (bool ok = p.first(); ok; ok = p.next()) {
-        const int week = static_cast<int>(p.getInt(fld::WEEKNO));
+    for (const PaymentPlace& place : PaymentsInWrittenOrder(p, empNo)) {
+        if (!p.go(place.recNo)) throw std::runtime_error("A payment went missing in the rebuild.");
+        const int week = place.week;
         for (const TakenPreviousEmployment& r : taken)
             if (r.week == week && r.payNdx == p.getRaw(fld::PayNdx)) AddPreviousFigures(r, s);
         AddPaymentFigures(t, p, contractToday, s);
@@ -375,6 +408,11 @@ void RebuildCumulatives(xbase::Database& db, const RebuildProgress& progress) {
 
 bool IsAdjustmentPayment(const xbase::Cursor& payment) {
     return payment.getString(fld::PS_Note) == kAdjustmentNote;
+}
+
+bool IsPaymentWithoutPay(const xbase::Cursor& payment) {
+    return payment.getMoney(fld::GROSS_PAY).isZero() && payment.getInt(fld::INSWEEKS) == 0 &&
+           payment.getMoney(fld::STD_RATE).isZero() && payment.getMoney(fld::STDCUTOFF).isZero();
 }
 
 YearTotals ReadYearTotals(const xbase::Cursor& e) {

@@ -6,7 +6,10 @@
 // can drift from the payments; the rebuild recomputes all of them from the
 // payments, the processed previous-employment rows (OLDEMPP45) and the
 // processed mid-year start figures (EMPHIST), employee by employee.
-// An employee's payments are read in pay order (week, then sheet), and a
+// An employee's payments are read in the order they were written (record
+// order; a payment a recall made anew goes back before those of later
+// weeks), so that each payment gets back the figures to date it was
+// written with, an adjustment sent before its period's run included; a
 // previous-employment row counts from the payment that took it (the week
 // and sheet processing marked on it), or from the start when no payment
 // of the employee holds those.
@@ -18,7 +21,9 @@
 // today, so a rebuild right after processing changes nothing however the
 // employee's settings have changed since.  A payment made for an
 // adjustment reported to the revenue service is no tax period: it adds its
-// figures and carries the cut-off to date unchanged.
+// figures and carries the cut-off to date unchanged.  Nor is a payment
+// with no pay (a cessation's): it carries the cut-off to date and leaves
+// the last processed week where they were.
 //
 // The work lives in plain functions on the open company (the data
 // module's company database); TfrmRebuild is the dialog of the command
@@ -52,6 +57,15 @@ struct YearTotals {
 // revenue service.  Such a payment is no tax period: it uses no cut-off.
 inline constexpr std::string_view kAdjustmentNote = "Adjustment Submission";
 bool IsAdjustmentPayment(const xbase::Cursor& payment);
+
+// The note of a payment that a recall made anew from its rollback copy.
+inline constexpr std::string_view kRecalledNote = "Recalled Deleted Payment";
+
+// A payment with no pay, no insurable weeks and no rate or cut-off of
+// tax, which processing never writes for a sheet it pays: the empty
+// payment that carries a cessation to the revenue service.  It uses no
+// cut-off and processes no week.
+bool IsPaymentWithoutPay(const xbase::Cursor& payment);
 
 // The employee row's totals, and the same written back (EMPLOYEE's
 // cumulatives, INSWEEKS and LASTPROC); the caller's row is posted.

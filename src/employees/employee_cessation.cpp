@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "company/identifier_tables.h"
+#include "company/rebuild_cumulatives.h"
 #include "data/company_action.h"
 #include "data/null_init.h"
 #include "data/table_names.h"
@@ -390,6 +391,17 @@ bool EmployeeCessation::createCessationPayment() {
                 p.setString(fld::SubmitCfm, "N");
                 p.post();
                 ZeroNullFields(p);
+                // The empty payment carries the employee's figures to date
+                // (the cut-off to date among them) as a rebuild gives them
+                // to it; it adds nothing to the employee's year.
+                xbase::Cursor employee = action.cursor(tbl::Employee);
+                if (!SeekBy(employee, key::EmployeeByNumber(empNo)))
+                    throw std::runtime_error("Employee " + std::to_string(empNo) + " has gone.");
+                YearTotals year = ReadYearTotals(employee);
+                AddPaymentToYear(action.db(), p, employee.getBool(fld::CONTRACT), year);
+                p.edit();
+                p.setMoney(fld::GP_TODATE, year.pay);
+                p.post();
             });
         },
         putBack);

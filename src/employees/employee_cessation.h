@@ -109,7 +109,9 @@ public:
     // `focusFinishDate` is set when the finish date must be typed first.
     bool notifyCessation(bool* focusFinishDate = nullptr);
     // The cessation payment: an empty processed time sheet and payment of
-    // the employee for the next submission to carry the finish date.
+    // the employee for the next submission to carry the finish date.  The
+    // payment adds nothing to the employee's year and holds its figures to
+    // date, the cut-off to date among them, as a rebuild gives them to it.
     bool createCessationPayment();
     // Queues the submitted cessation lines for replacement; part of the
     // un-cease's write action.  The number of lines queued.

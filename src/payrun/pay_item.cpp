@@ -88,6 +88,7 @@ bool PayItemController::setUnits(Money units) {
 void PayItemController::setHours(Money hours) {
     if (hours == line_.hours) return;
     line_.hours = hours;
+    hoursNotWorkedOut_ = false;
     changed_ = true;
 }
 
@@ -108,7 +109,8 @@ void PayItemController::recompute() {
         l.units = line_.units;
         l.hours = line_.hours;
     }
-    if (!d.hoursRefusal.empty()) l.hours = line_.hours;
+    hoursNotWorkedOut_ = !d.hoursRefusal.empty();
+    if (hoursNotWorkedOut_) l.hours = line_.hours;
     line_ = l;
 }
 
@@ -122,9 +124,13 @@ bool PayItemController::save() {
         prompter_.warning(kSelectPayRate);
         return false;
     }
+    // The hours were worked out from the units when the rate was chosen
+    // or the units changed; Save keeps the hours shown, typed since or not,
+    // unless the hours the units make could not be worked out (the line
+    // cannot hold them) and none were typed since.
     const DerivedLine d =
         DerivePayLine(*rate, line_.units, line_.hours, employee_, LineSource::Dialog, false, line_);
-    if (!d.hoursRefusal.empty()) {
+    if (hoursNotWorkedOut_ && !d.hoursRefusal.empty()) {
         prompter_.warning(d.hoursRefusal);
         return false;
     }
@@ -135,9 +141,8 @@ bool PayItemController::save() {
         line_.total = Money();
         return false;
     }
-    // The hours typed stay unless the type derives them.
     PayLine l = d.line;
-    if (l.itemType != "M") l.hours = line_.hours;
+    l.hours = line_.hours;
     line_ = l;
     if (!TrimBlanksA(line_.expCode).empty()) usedRateCodes_.push_back(TrimBlanksA(line_.rateCode));
     changed_ = false;
@@ -148,6 +153,7 @@ void PayItemController::startAnother() {
     line_ = PayLine{};
     payType_.clear();
     rateMultiplier_ = Money();
+    hoursNotWorkedOut_ = false;
     changed_ = false;
 }
 

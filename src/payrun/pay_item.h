@@ -55,10 +55,14 @@ public:
     void setHours(Money hours);
 
     // "Save": false with a warning when no rate is chosen or the hours
-    // worked out from the units do not fit (the units kept), or with the
-    // error when the amount does not fit (units and hours become 0).
-    // True when the line is ready to be posted; an added expense rate is
-    // then remembered as used.
+    // the units make on a multiplier line could not be worked out when the
+    // rate was chosen (the line cannot hold them) and none were typed since,
+    // or with the error when the amount does not fit (units and hours
+    // become 0).
+    // True when the line is ready to be posted, with the hours it holds
+    // (worked out from the units as the rate was chosen or the units
+    // changed, or typed since); an added expense rate is then remembered
+    // as used.
     bool save();
     // "Add another pay item?" Yes: a new blank line for the same sheet.
     void startAnother();
@@ -75,6 +79,9 @@ private:
     PayLine line_;
     std::string payType_;
     Money rateMultiplier_;
+    // The hours the units make on a multiplier line did not fit the line
+    // when the rate was chosen, and none have been typed since.
+    bool hoursNotWorkedOut_ = false;
     bool changed_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "payrun/calc_tables.h"
+#include "payrun/processing_figures.h"
 #include "platform/index_key_numbers.h"
 #include "rules/time_sheet_key.h"
 
@@ -140,7 +141,12 @@ StandingDeductions ReadDeductions(const xbase::Cursor& d, xbase::FieldPlaces& pl
 }
 
 // The employee's other processed sheets of the period, from their payments.
-OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::string_view payNdx) {
+// Only payments processing wrote are pay of the period: an adjustment sent
+// in the period corrects the year's figures and carries its own PRSI (the
+// cumulative basis sees it through the figures to date), and a cessation's
+// payment is empty; neither is taxed or charged again with this sheet.
+OtherSheets ReadOtherSheets(xbase::Cursor& pay, xbase::Cursor& weekly, int taxWeek, int empNo,
+                            std::string_view payNdx) {
     OtherSheets o;
     const std::string prefix = StrKey(taxWeek, 2) + StrKey(empNo, 5);
     pay.setScope(prefix + "01", prefix + "99");
@@ -156,7 +162,7 @@ OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::str
     };
     for (bool ok = pay.first(); ok; ok = pay.next()) {
         const std::string ndx = pay.getString(fld::PayNdx);
-        if (ndx == payNdx) continue;
+        if (ndx == payNdx || !WrittenByProcessing(pay, weekly)) continue;
         o.any = true;
         o.grossPay += pay.getMoney(fld::GROSS_PAY);
         o.totals.O_USC_Pd += pay.getMoney(fld::USCPAID);
@@ -323,7 +329,7 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
         throw std::runtime_error(why);
     if (!s.netToGross) RefuseGrossBelowZero(s.totals.grossPay);
 
-    in.others = ReadOtherSheets(tables.payment, run.taxWeek, empNo, payNdx);
+    in.others = ReadOtherSheets(tables.payment, tables.weekly, run.taxWeek, empNo, payNdx);
 
     if (in.employee.lastProc <= 0) {
         xbase::Cursor& hist = tables.history;
@@ -438,6 +444,9 @@ Money ProcessOneSheet(CompanyAction& action, ProcessingTables& tables, const Pay
     const SheetResult result = ComputeSheet(in);
     // Whatever the sheet's kind, no payment is stored with a gross below zero.
     RefuseGrossBelowZero(result.payment.grossPay);
+    // Every figure is checked against its field before the first write.
+    if (const std::string why = ProcessedFiguresRefusal(tables, in, result); !why.empty())
+        throw std::runtime_error(why);
     WriteSheetRecords(action, tables, in, result, afterPost);
     return result.netPay;
 }

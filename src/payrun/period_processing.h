@@ -4,8 +4,9 @@
 // (calc/sheet_computation.h) and written (payment_writer.h) with the
 // period's mark in TAXCAL in an all-or-nothing write group.
 //
-// A sheet that fails (a table that cannot be written, a value that does not
-// fit its field, a sheet that went missing) leaves nothing behind: its write
+// A sheet that fails (a table that cannot be written, a figure its field
+// cannot hold, checked and told in the clerk's words before the first write,
+// a sheet that went missing) leaves nothing behind: its write
 // group is dropped, the run goes on with the next sheet and the outcome says
 // which sheet failed and why.  Several whole sheets may share one write
 // group to save disk flushes; when one of them fails the group is dropped

@@ -4,11 +4,13 @@
 
 #include "calc/net_to_gross.h"
 #include "calc/sheet_input.h"
+#include "data/catalogue.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "payrun/run_period.h"
 #include "payrun/sheet_figures.h"
 #include "platform/prompts.h"
+#include "platform/values/stored_number.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 #include "rules/pay_interval.h"
@@ -537,6 +539,8 @@ std::optional<DerivedLine> TimeSheetController::unitsChanged(std::size_t index, 
     const PayLine& line = lines_[index];
     const PayRate* rate = rates_.find(line.desc);
     if (!rate) return std::nullopt;
+    // The line is worked out from the units as UNITS keeps them.
+    units = StoredNumber(units, NumberFieldOf(tbl::Gross, fld::UNITS).decimals);
     return DerivePayLine(*rate, units, line.hours, e->lineEmployee(), LineSource::UnitsChange,
                          false, line);
 }

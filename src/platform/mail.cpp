@@ -1,6 +1,10 @@
 #include "platform/mail.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -10,6 +14,7 @@
 #include <QStringList>
 #include <QSysInfo>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +22,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/values/clock.h"
 #include "platform/values/date.h"
@@ -667,6 +673,90 @@ bool StartMailProgram(const MailProgramCall& call, std::string* error) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The first line the program wrote to its error output, read from the
+// start of the file that held it.
+std::string FirstErrorLine(int fd) {
+    std::string text;
+    char buffer[512];
+    ::lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; text.size() < 4096 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    text = text.substr(0, text.find('\n'));
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool HandToMailProgram(const MailProgramCall& call, std::string* error,
+                       std::chrono::milliseconds patience) {
+    const std::string cannotStart = "The mail program (" + call.program + ") could not be started.";
+    // The error output goes to an unlinked file: nothing the program writes
+    // can block it or break on a closed pipe once it is left running.
+    std::string pattern = (fs::temp_directory_path() / "tv-mail-XXXXXX").string();
+    const int errFd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (errFd < 0) {
+        if (error) *error = cannotStart;
+        return false;
+    }
+    ::unlink(pattern.c_str());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    std::vector<std::string> words{call.program};
+    words.insert(words.end(), call.arguments.begin(), call.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned =
+        ::posix_spawnp(&pid, call.program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ::close(errFd);
+        if (error) *error = cannotStart;
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) {  // reaped elsewhere: it was started
+            ::close(errFd);
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            // Still running: it holds the message.  Its end is collected
+            // aside so that it leaves no zombie behind.
+            std::thread([pid, errFd] {
+                int ignored = 0;
+                while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+                }
+                ::close(errFd);
+            }).detach();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string said = FirstErrorLine(errFd);
+    ::close(errFd);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    if (error) {
+        std::string why = said;
+        if (why.empty())
+            why = WIFEXITED(status) ? "it ended with code " + std::to_string(WEXITSTATUS(status))
+                                    : std::string("it was stopped");
+        if (why.back() != '.') why += '.';
+        *error = "The mail program (" + call.program + ") did not take the message: " + why;
+    }
+    return false;
 }
 
 }  // namespace tv

@@ -21,6 +21,7 @@
 // the connection (and its TLS session and login) open between messages,
 // so a run of payslips costs one handshake, not one per message.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -194,5 +195,14 @@ MailProgramCall MailProgramCommand(const MailMessage& message,
 // does not wait for it.  False with a message in `error` when it could not
 // be started.
 bool StartMailProgram(const MailProgramCall& call, std::string* error);
+
+// Hands the message to the program and waits up to `patience` for its
+// answer.  xdg-email ends at once when it has passed the message on, and
+// with a non-zero code (and its reason on the error output) when no program
+// took it; with a mail program that was not yet running it lasts as long as
+// that program, so one still running after `patience` has the message and
+// counts as taken.  False with the reason in `error` otherwise.
+bool HandToMailProgram(const MailProgramCall& call, std::string* error,
+                       std::chrono::milliseconds patience = std::chrono::seconds(10));
 
 }  // namespace tv

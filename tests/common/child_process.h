@@ -3,12 +3,19 @@
 // a program (or this test program again) that stops itself with SIGKILL at
 // a chosen step, then look at what it left behind.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tvtest {
+
+// How long a kill test's fixed count of kill runs may take before it stops
+// itself: well under CTest's own time-out (ten minutes in the release
+// pass, fifteen in the sanitized one), and far above what the runs take on
+// a busy two-core machine, so only a run that hangs reaches it.
+inline constexpr std::chrono::minutes kKillRunsDeadline{9};
 
 struct ChildEnd {
     bool killed = false;  // ended by SIGKILL

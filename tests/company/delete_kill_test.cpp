@@ -127,7 +127,7 @@ TEST_F(DeleteKillTest, AKilledDeleteLeavesTheCompanyWholeOrGoneAndTheNextStartCl
         std::mt19937 random(seed);
         killPoints.push_back(std::uniform_int_distribution<long>(1, steps)(random));
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    const auto deadline = std::chrono::steady_clock::now() + tvtest::kKillRunsDeadline;
     int whole = 0, gone = 0;
     for (const long killAt : killPoints) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the kill runs took too long";

@@ -134,7 +134,7 @@ TEST_F(RestoreKillTest, AKilledRestoreLeavesTheOldOrTheRestoredCompanyWholeAndSa
     for (long last = steps - 5; last <= steps; ++last) killPoints.push_back(last);
 
     // Bounded in time: CI stops here rather than at its own time-out.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    const auto deadline = std::chrono::steady_clock::now() + tvtest::kKillRunsDeadline;
     int rolledBack = 0, completed = 0;
     for (std::size_t run = 0; run < killPoints.size(); ++run) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the kill runs took too long";
@@ -269,7 +269,7 @@ TEST_F(RestoreKillTest, AKilledRestoreOfAPreviousBuildsSafetyBackupLeavesOneBuil
         std::mt19937 random(seed);
         killPoints.push_back(1 + static_cast<long>(random() % static_cast<unsigned long>(steps)));
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    const auto deadline = std::chrono::steady_clock::now() + tvtest::kKillRunsDeadline;
     int rolledBack = 0, completed = 0;
     for (const long killAt : killPoints) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the kill runs took too long";

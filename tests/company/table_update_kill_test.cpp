@@ -145,7 +145,7 @@ protected:
     // again in this process and hands what it was told to `check`.
     template <typename Check>
     void KillAtEveryPoint(const std::vector<long>& points, Check check) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+        const auto deadline = std::chrono::steady_clock::now() + tvtest::kKillRunsDeadline;
         for (const long killAt : points) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the kill runs took too long";
             SCOPED_TRACE("killed before stage " + std::to_string(killAt));

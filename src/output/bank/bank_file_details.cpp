@@ -91,18 +91,22 @@ BankSettingsProblem FindBankSettingsProblem(BankFileFormat format, const BankFil
                  std::string(kDetailsPage) + ", in the boxes \"BIC\" and \"IBAN\""};
         return p;
     }
-    std::string volume = LeftJustify(c.volumeSerial, 6);
     if (IsBlankText(c.accountNo))
         p = {"Bank Account Number must be entered", settings("Bank Account No", "Account Number")};
     else if (!DigitsOfLength(c.accountNo, 8))
         p = {"Company Bank Account Number invalid", settings("Bank Account No", "Account Number")};
     else if (!DigitsOfLength(c.sortCode, 6))
         p = {"Company Bank Sort Code invalid", settings("Bank Branch Sort Code", "Sort Code")};
-    else if (volume.find(' ') != std::string::npos)
-        p = {"Volume Serial No. cannot contain spaces", onPage("Volume Serial Number")};
-    else if (volume == "000000")
-        p = {"Volumne Serial No. must not be all zeros", onPage("Volume Serial Number")};
+    else if (std::string volume = VolumeSerialProblem(c.volumeSerial); !volume.empty())
+        p = {std::move(volume), onPage("Volume Serial Number")};
     return p;
+}
+
+std::string VolumeSerialProblem(std::string_view volumeSerial) {
+    const std::string volume = LeftJustify(volumeSerial, 6);
+    if (volume.find(' ') != std::string::npos) return "Volume Serial No. cannot contain spaces";
+    if (volume == "000000") return "Volumne Serial No. must not be all zeros";
+    return {};
 }
 
 std::string BankSettingsWarning(BankFileFormat format, const BankFileDetails& details) {

@@ -74,6 +74,9 @@ struct BankSettingsProblem {
     std::string place;
 };
 BankSettingsProblem FindBankSettingsProblem(BankFileFormat format, const BankFileDetails& details);
+// What is wrong with a standard-18 volume serial number (cut or filled with
+// blanks to 6 characters: a blank, or all zeros); empty when nothing is.
+std::string VolumeSerialProblem(std::string_view volumeSerial);
 // The warning shown by "Check Data" and "Finish": the message, a blank
 // line and "It is entered on " with the place; empty when complete.
 std::string BankSettingsWarning(BankFileFormat format, const BankFileDetails& details);

@@ -125,6 +125,13 @@ bool BankPaymentController::checkData() {
     return true;
 }
 
+bool BankPaymentController::leaveVolumeSerial(std::string_view volume) {
+    const std::string problem = VolumeSerialProblem(volume);
+    if (problem.empty()) return true;
+    prompter_.warning(problem);
+    return false;
+}
+
 bool BankPaymentController::debitDateAcceptable(Date date) const {
     return date > today() && date - today() <= kLastDebitDay;
 }

@@ -74,6 +74,9 @@ public:
     // "Check Data": the problem as a warning, else "Data appears to be
     // complete".
     bool checkData();
+    // The Paypath volume serial number as it is left: what is wrong with
+    // it is said as a warning (false then); true when nothing is.
+    bool leaveVolumeSerial(std::string_view volume);
     // A debit date the bank accepts: after today and at most 30 days on.
     bool debitDateAcceptable(Date date) const;
     // The debit date as accepted on the SEPA page: an unacceptable date is

@@ -47,8 +47,10 @@ std::string ReadFileBytes(const std::filesystem::path& file, bool* ok) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A payslip counts as e-mailed only once xdg-email has said it handed the
+// message on (or the mail program it started is still open with it).
 bool StartWithXdgEmail(const MailProgramCall& call, std::string* error) {
-    return StartMailProgram(call, error);
+    return HandToMailProgram(call, error);
 }
 
 // The failures after which the other TLS mode may succeed: the connection

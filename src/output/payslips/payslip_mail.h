@@ -156,8 +156,9 @@ bool LogSmtpCheck(MailTransport& transport, SmtpSecurity mode, std::vector<std::
 // The run's sender of mode "E".  SMTP: each payslip through the transport
 // with the retry rules; a payslip that cannot be sent stops the run (after
 // the message "Error sending, please see SMTP log.").  Mail program: each
-// payslip handed to xdg-email (the PDFs must then stay in the output folder
-// for the mail program to read).  A payslip whose PDF on disk is not the
+// payslip handed to xdg-email, and counted as sent only when xdg-email said
+// a program took it (the PDFs must then stay in the output folder for the
+// mail program to read).  A payslip whose PDF on disk is not the
 // one this run wrote is never sent.
 class PayslipMailer {
 public:

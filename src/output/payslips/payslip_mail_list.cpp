@@ -5,6 +5,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "employees/employee_checks.h"
+#include "platform/desktop_handlers.h"
 #include "platform/typed_texts.h"
 #include "platform/values/clock.h"
 #include "platform/values/codepage.h"
@@ -30,6 +31,24 @@ int Int(const ClientValue& v) {
 
 DateTime Now(const std::function<DateTime()>& clock) {
     return clock ? clock() : ClockNow();
+}
+
+// Why the desktop's mail program cannot take the run's messages; "" when
+// it can or the company sends through its server.  xdg-email is not asked
+// before it is started, so a computer without a mail program is found out
+// here.  A program given by the caller stands in for the desktop's.
+std::string MailProgramProblem(
+    const PayslipMailSettings& settings,
+    const std::function<bool(const MailProgramCall&, std::string*)>& startProgram) {
+    if (settings.smtp || startProgram) return {};
+    return DesktopHandlerProblem("mailto");
+}
+
+std::string MailProgramRefusal(const std::string& why) {
+    return why +
+           "\r\n\r\nNothing was sent.  Set up an e-mail program as this computer's default mail "
+           "program, or send through the company's SMTP server (page \"Email Settings\" of "
+           "Utilities > Settings).";
 }
 
 int TickedCount(const ClientDataSet& list) {
@@ -237,6 +256,20 @@ PayslipMailResult EmailPayslipsController::sendPayslips(
         NoteLogProblem(companyFolder_, result, start.date);
         return result;
     }
+    if (const std::string why = MailProgramProblem(settings, startProgram); !why.empty()) {
+        // Said once, before any payslip is written or handed on.
+        result.message = MailProgramRefusal(why);
+        const std::string stamp = start.date.toDmy() + " " + start.timeText();
+        result.log = {"",
+                      "Session Start " + stamp + " =====",
+                      "Method: Client",
+                      "",
+                      "Error: " + why,
+                      "Session Cancelled " + stamp + " ====="};
+        result.total = TickedCount(list_);
+        NoteLogProblem(companyFolder_, result, start.date);
+        return result;
+    }
     // Rows marked unusable are never sent, whatever their tick says.
     std::map<int, std::string> addresses;
     int total = 0;
@@ -311,6 +344,14 @@ PayslipMailResult EmailPayslipsController::sendPasswords(
         result.log = {"",
                       "Password e-mail " + start.date.toDmy() + " " + start.timeText() + " =====",
                       "Error: " + result.message};
+        NoteLogProblem(companyFolder_, result, start.date);
+        return result;
+    }
+    if (const std::string why = MailProgramProblem(settings, startProgram); !why.empty()) {
+        result.message = MailProgramRefusal(why);
+        result.log = {"",
+                      "Password e-mail " + start.date.toDmy() + " " + start.timeText() + " =====",
+                      "Error: " + why};
         NoteLogProblem(companyFolder_, result, start.date);
         return result;
     }

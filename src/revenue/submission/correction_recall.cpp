@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
 
 #include "calc/sheet_input.h"
+#include "company/rebuild_cumulatives.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -620,6 +622,28 @@ RecallResult RecallEmployee(xbase::Database& db, const EmployeeRecall& employee)
     return mine;
 }
 
+// An employee's payments come back in the order they were first written,
+// whatever order they were ticked in: a payment made anew is appended, and
+// the figures to date of each were built on those written before it (an
+// adjustment sent before its period's run on the adjustment, not on the
+// period's main sheet).  Each payment made anew then takes the employee's
+// next payslip number in that order.  `lastPsn` holds the employee's
+// LastPSN raised to the numbers of the payments undeleted.
+void NumberRecreatedPayments(EmployeeRecall& employee) {
+    const auto writtenAs = [](const RecallItem& i) {
+        return i.source == RecallSource::Nothing ? std::numeric_limits<int>::max()
+                                                 : i.payslipNumber;
+    };
+    std::stable_sort(
+        employee.items.begin(), employee.items.end(),
+        [&](const RecallItem& a, const RecallItem& b) { return writtenAs(a) < writtenAs(b); });
+    for (RecallItem& item : employee.items) {
+        if (item.source != RecallSource::Rebuild) continue;
+        item.payslipNumber = ++employee.lastPsn;
+        item.payment.set(fld::PSeqNum, std::int64_t{item.payslipNumber});
+    }
+}
+
 }  // namespace
 
 std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
@@ -704,12 +728,15 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
                 if (payments.hasField(name) &&
                     std::find(blankInCopy.begin(), blankInCopy.end(), name) == blankInCopy.end())
                     item.payment.set(name, value);
-            employee.lastPsn += 1;
-            item.payslipNumber = employee.lastPsn;
+            // The payslip number it was written under, until the new one
+            // is given (NumberRecreatedPayments).
+            item.payslipNumber = static_cast<int>(copy.integer(fld::PSeqNum));
             item.payment.set(fld::TXLPAYPER, copy.money(fld::TAXABLE));
             item.payment.set(fld::RPNNum, item.rpnNum);
-            item.payment.set(fld::PSeqNum, std::int64_t{item.payslipNumber});
-            item.payment.set(fld::PS_Note, std::string("Recalled Deleted Payment"));
+            // A payment made for an adjustment stays one: it is no tax
+            // period, and a rebuild must not take it for one.
+            if (TrimBlanks(copy.text(fld::PS_Note)) != kAdjustmentNote)
+                item.payment.set(fld::PS_Note, std::string(kRecalledNote));
             TakePeriod(item, item.payment);
             takeKeptRows();
             RebuildRows(setups, item, static_cast<int>(copy.integer(fld::HOLPERS)));
@@ -721,7 +748,10 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
         }
         employee.items.push_back(std::move(item));
     }
-    for (EmployeeRecall& employee : plan) PlanStartFigures(db, employee);
+    for (EmployeeRecall& employee : plan) {
+        NumberRecreatedPayments(employee);
+        PlanStartFigures(db, employee);
+    }
     return plan;
 }
 

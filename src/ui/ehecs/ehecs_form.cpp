@@ -60,7 +60,14 @@ constexpr const char* kPhoneMessage =
     "Phone number format is invalid.\r\nRequired format is area code, hypen, local code with "
     "no spaces\r\ne.g. 01-2345678";
 
-// A cell's text typed by the user: a plain or shown number.
+// A cell shows a whole number with thousands separators in the 14
+// characters its box takes: 99,999,999,999 at most.  A larger number was
+// shown cut ("12,345,678,901" for 12345678901234) and the cut figure kept.
+constexpr NumberFieldSize kCellField{11, 0};
+constexpr int kCellLength = 14;
+
+// A cell's text typed by the user, a plain or shown number, as the cell
+// shows it: rounded once to a whole number, an exact half away from zero.
 std::optional<Money> TypedCell(const QString& text) {
     std::string t = TrimBlanks(ToUtf8(text));
     bool negative = false;
@@ -69,7 +76,7 @@ std::optional<Money> TypedCell(const QString& text) {
         t = t.substr(1, t.size() - 2);
     }
     if (t.empty()) return Money{};
-    const std::optional<Money> m = Money::parse(t);
+    const std::optional<Money> m = StoredNumberFromText(t, kCellField.decimals);
     if (!m) return std::nullopt;
     return negative ? -*m : *m;
 }
@@ -141,17 +148,10 @@ TfrmEHECS::TfrmEHECS(std::unique_ptr<EhecsController> controller, QWidget* paren
     ConnectBoxLeft(ePhone, this, [this] { return phoneExit(); });
     for (auto& [name, edit] : cells_) {
         QLineEdit* e = edit;
-        const int index = *EhecsCellIndex(name);
-        // Text that is no number is refused as the cell is left: kept
-        // silently, it would be shown while the old figure was saved.
-        ConnectBoxLeft(e, this, [this, e, index] {
-            const std::optional<Money> typed = ReadAmountBox(e, TypedCell);
-            if (!typed) return false;
-            Money& value = controller_->survey().cells[static_cast<std::size_t>(index)];
-            if (e->text() != Q(EhecsShownCell(value))) value = *typed;
-            e->setText(Q(EhecsShownCell(value)));
-            return true;
-        });
+        // Text that is no number, a number below zero or one larger than
+        // the cell shows is refused as the cell is left, naming it: kept
+        // silently, it would be shown while another figure was saved.
+        ConnectBoxLeft(e, this, [this, e] { return cellLeft(e); });
     }
 
     edtCSOFileLoc->setText(Q(controller_->defaultFileLocation().string()));
@@ -195,7 +195,8 @@ QWidget* TfrmEHECS::cellPage(std::size_t& next, std::string_view endGroup) {
         int column = 1;
         while (next < cells.size() && cells[next].group == group) {
             const EhecsCell& cell = cells[next];
-            QLineEdit* e = Edit(("e" + cell.name).c_str(), 14);
+            QLineEdit* e = Edit(("e" + cell.name).c_str(), kCellLength);
+            LimitToNumberField(e, cell.description, kCellField, BelowZero::Refused);
             e->setAlignment(Qt::AlignRight);
             e->setMaximumWidth(130);
             e->setToolTip(Q(cell.description));
@@ -306,18 +307,39 @@ void TfrmEHECS::updatePageButtons() {
     btnLast->setEnabled(!last);
 }
 
+Money& TfrmEHECS::cellValue(const QLineEdit* e) {
+    const std::string name = ToUtf8(e->objectName()).substr(1);
+    return controller_->survey().cells[static_cast<std::size_t>(*EhecsCellIndex(name))];
+}
+
+std::optional<Money> TfrmEHECS::typedCell(const QLineEdit* e) {
+    if (e->text() == Q(EhecsShownCell(cellValue(e)))) return std::nullopt;
+    const std::optional<Money> typed = TypedCell(e->text());
+    if (!typed || !NumberBoxRefusal(e, *typed).empty()) return std::nullopt;
+    return typed;
+}
+
+bool TfrmEHECS::cellLeft(QLineEdit* e) {
+    Money& value = cellValue(e);
+    // A figure shown and not typed over (a calculated one) stays as it is.
+    if (e->text() == Q(EhecsShownCell(value))) return true;
+    const std::optional<Money> typed = ReadAmountBox(e, TypedCell);
+    if (!typed) return false;
+    value = *typed;
+    e->setText(Q(EhecsShownCell(value)));
+    return true;
+}
+
 bool TfrmEHECS::readFields(bool refuseUnreadCells) {
     if (refuseUnreadCells && RefuseIfDateNotTaken(this)) return false;
-    // A cell still showing text that is no number (a button pressed by its
-    // key while the cell has the focus) is refused before anything is
-    // worked out from the others, on its own page.
+    // A cell still showing text it refuses (a button pressed by its key
+    // while the cell has the focus) is refused before anything is worked
+    // out from the others, on its own page.
     for (const auto& [name, e] : cells_) {
-        const Money value =
-            controller_->survey().cells[static_cast<std::size_t>(*EhecsCellIndex(name))];
-        if (!refuseUnreadCells || e->text() == Q(EhecsShownCell(value)) || TypedCell(e->text()))
+        if (!refuseUnreadCells || e->text() == Q(EhecsShownCell(cellValue(e))) || typedCell(e))
             continue;
         ShowPagesHolding(e);
-        ReadAmountBox(e, TypedCell);
+        cellLeft(e);
         return false;
     }
     EhecsSurvey& s = controller_->survey();
@@ -334,13 +356,13 @@ bool TfrmEHECS::readFields(bool refuseUnreadCells) {
     s.returnType = eTypRt->currentIndex() == 0 ? 'O' : eTypRt->currentIndex() == 1 ? 'A' : 0;
     s.supplementary = rbSupplementary->isChecked();
     s.comment = ToUtf8(eComment->text());
-    // A cell shows its value as a whole number; only a text the user
-    // changed replaces the value, so typed decimals are kept.
-    for (const auto& [name, e] : cells_) {
-        Money& value = s.cells[static_cast<std::size_t>(*EhecsCellIndex(name))];
-        if (e->text() == Q(EhecsShownCell(value))) continue;
-        if (const std::optional<Money> typed = TypedCell(e->text())) value = *typed;
-    }
+    // Only a text the user changed replaces a cell's value, as the cell
+    // shows it.
+    for (const auto& [name, e] : cells_)
+        if (const std::optional<Money> typed = typedCell(e)) {
+            cellValue(e) = *typed;
+            e->setText(Q(EhecsShownCell(*typed)));
+        }
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ private:
     bool readFields(bool refuseUnreadCells = true);
     void showFields();
     void updatePageButtons();
+    // The survey's value of the cell `e`.
+    Money& cellValue(const QLineEdit* e);
+    // The whole number typed over the cell's shown value, when the cell
+    // takes it; nothing when the text is unchanged or refused.
+    std::optional<Money> typedCell(const QLineEdit* e);
+    // Leaving a cell: a text typed over it is taken, shown as kept, or
+    // refused once, naming the cell (false).
+    bool cellLeft(QLineEdit* e);
 
     std::unique_ptr<EhecsController> controller_;
     std::map<std::string, QLineEdit*> cells_;

@@ -75,10 +75,10 @@ TfrmUpdIBAN::TfrmUpdIBAN(xbase::Database& db, const std::string& companyName, Pr
     GuardedConnect(btnReport, &QPushButton::clicked, this, [this] { btnReportClick(); });
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     FitToScreen(*this, QSize(720, 480));
-    // The keyboard starts at the top, so that Tab walks the form as it is
-    // read: the link, the log, then the buttons.  Return in the log still
-    // runs the update, the default button.
-    lblIbanLookup->setFocus();
+    // The keyboard starts on "Update", the default button, so that Return
+    // at opening runs it; Tab goes on to "Report", "Close" and round to the
+    // link and the log at the top.
+    btnUpdate->setFocus();
 }
 
 void TfrmUpdIBAN::showCounts() {

@@ -219,6 +219,8 @@ void TfrmEmployeesList::dateTyped(int row, int column) {
 }
 
 void TfrmEmployeesList::sortByColumn(int column) {
+    // A date still being typed is taken before the rows are put in order.
+    if (!OpenCellsTaken(this)) return;
     ascending_ = column == sortedColumn_ ? !ascending_ : true;
     sortedColumn_ = column;
     controller_->sortBy(column, ascending_);
@@ -290,6 +292,8 @@ void TfrmEmployeesList::btnUpdateEmployeesClick() {
 }
 
 void TfrmEmployeesList::done(int result) {
+    // A date still being typed is taken, or refused with the form staying.
+    if (!OpenCellsTaken(this)) return;
     controller_->close();
     QDialog::done(result);
 }

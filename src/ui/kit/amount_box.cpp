@@ -195,11 +195,27 @@ std::optional<std::string> RateFromText(const QString& text, int width, int deci
     QString whole = m.captured(2);
     QString places = m.captured(3);
     if (whole.isEmpty() && places.isEmpty()) return std::nullopt;
+    // Places beyond the field's are rounded once, from the text as typed,
+    // an exact half away from zero, as the table stores a number.
+    if (places.size() > decimals) {
+        const bool up = places.at(decimals) >= '5';
+        places.truncate(decimals);
+        if (up) {
+            QString digits = whole + places;
+            int at = int(digits.size()) - 1;
+            for (; at >= 0 && digits.at(at) == '9'; --at) digits[at] = '0';
+            if (at < 0)
+                digits.prepend('1');
+            else
+                digits[at] = QChar(digits.at(at).unicode() + 1);
+            whole = digits.left(digits.size() - places.size());
+            places = digits.right(places.size());
+        }
+    }
     while (places.endsWith('0')) places.chop(1);
     while (whole.size() > 1 && whole.startsWith('0')) whole.remove(0, 1);
     if (whole.isEmpty()) whole = "0";
     const bool negative = m.captured(1) == "-" && (whole != "0" || !places.isEmpty());
-    if (places.size() > decimals) return std::nullopt;
     // Sign, whole digits, point and places within the field's width.
     if ((negative ? 1 : 0) + whole.size() + (decimals > 0 ? decimals + 1 : 0) > width)
         return std::nullopt;

@@ -38,10 +38,11 @@ std::optional<Money> ReadAmountBox(QLineEdit* box,
 
 // A rate or multiplier stored as a number of `width` characters with
 // `decimals` places: its text as the field holds it, with all its places
-// ("1.50000", "-0.25000"; "0.00000" for blank, with five places).
-// Nothing for text that is not a plain number or does not fit (more
-// places or more whole digits than the field holds; thousands commas are
-// not part of a rate).
+// ("1.50000", "-0.25000"; "0.00000" for blank, with five places), places
+// beyond the field's rounded once from the text, an exact half away from
+// zero ("1.123456" is "1.12346"), as the field stores them.  Nothing for
+// text that is not a plain number or does not fit (more whole digits than
+// the field holds, once rounded; thousands commas are not part of a rate).
 std::optional<std::string> RateFromText(const QString& text, int width, int decimals);
 
 // The rate in `box` as RateFromText reads it; nothing (after the message)

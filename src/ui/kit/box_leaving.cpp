@@ -113,7 +113,42 @@ void AnswerRefusal(QLineEdit* box, bool stillFocused, bool byReturn, Qt::FocusRe
     QTimer::singleShot(0, box, [box] { box->setFocus(); });
 }
 
+// The box says its editing is finished as it is left for another control
+// of its window also when it was not typed in since it last said so (Qt's
+// line edit then says nothing).  Installed before the box's check is
+// connected, so that the check's own watch of the focus (FocusAway) has
+// seen the same leaving first.
+class SaysLeftUntouched : public QObject {
+public:
+    explicit SaysLeftUntouched(QLineEdit* box) : QObject(box), box_(box) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+        connect(box, &QLineEdit::editingFinished, this, [this] { edited_ = false; });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A box being destroyed is no longer a line edit: it is not left.
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box == box_ && event->type() == QEvent::FocusOut && !edited_ &&
+            box->window()->isVisible()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                emit box->editingFinished();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* box_;
+    bool edited_ = false;
+};
+
 }  // namespace
+
+void CheckEvenWhenLeftUntouched(QLineEdit* box) {
+    new SaysLeftUntouched(box);
+}
 
 QLineEdit* BoxRefusedJustNow() {
     return RefusedJustNow();

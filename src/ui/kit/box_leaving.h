@@ -45,6 +45,13 @@ namespace tv {
 // The connection ends with either object.
 void ConnectBoxLeft(QLineEdit* box, QObject* receiver, std::function<bool()> check);
 
+// Qt's line edit says its editing is finished as it loses the focus only
+// when it was typed in.  For a box whose text may be wrong untouched (a
+// blank key, a value brought in from the record), this makes it say so on
+// every leaving, so that its check runs then too.  Called before
+// ConnectBoxLeft.
+void CheckEvenWhenLeftUntouched(QLineEdit* box);
+
 // The same answer to a refusal, for a box that is left another way (a
 // list's cell editor, whose list reads it as the focus leaves): its text
 // has just been refused, told, as the focus left it for `leftBy`.  The

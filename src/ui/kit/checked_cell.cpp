@@ -1,13 +1,19 @@
 #include "ui/kit/checked_cell.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <list>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "ui/kit/amount_box.h"
 #include "ui/kit/box_leaving.h"
@@ -17,15 +23,20 @@ namespace tv {
 
 namespace {
 
-// What a checked cell's editor carries: its cell, its column's check, the
-// text last refused, and whether the check is running (a message of its
-// own is up over the form).
+// What an editor of a CheckedCellDelegate carries: its cell, the delegate
+// that commits it, its column's check (none: any text is taken), the text
+// last refused, and whether the check is running (a message of its own is
+// up over the form).
 class CellHook : public QObject {
 public:
-    CellHook(QLineEdit* editor, QPersistentModelIndex cell,
+    CellHook(QWidget* editor, QPersistentModelIndex cell, const QAbstractItemDelegate* by,
              CheckedCellDelegate::CellCheck cellCheck)
-        : QObject(editor), index(std::move(cell)), check(std::move(cellCheck)) {}
+        : QObject(editor),
+          index(std::move(cell)),
+          delegate(const_cast<QAbstractItemDelegate*>(by)),
+          check(std::move(cellCheck)) {}
     QPersistentModelIndex index;
+    QPointer<QAbstractItemDelegate> delegate;
     CheckedCellDelegate::CellCheck check;
     std::optional<QString> refused;
     bool checking = false;
@@ -43,6 +54,7 @@ enum class Checked { Taken, Refused, Gone };
 // Runs the cell's check once.  The editor may be gone when it returns (the
 // grid was refilled while a message was up): nothing of it is touched then.
 Checked RunCheck(CellHook* hook, QLineEdit* editor, bool guarded) {
+    if (!hook->check) return Checked::Taken;
     QPointer<QLineEdit> alive(editor);
     hook->checking = true;
     bool taken = false;
@@ -94,11 +106,18 @@ void CheckedCellDelegate::checkColumn(int column, CellCheck check, CellSetUp set
 QWidget* CheckedCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (!editor) return editor;
+    // Every editor is known as one, so that a form can take it before it
+    // closes (OpenCellsTaken); only a line editor of a checked column is
+    // checked.
     auto* line = qobject_cast<QLineEdit*>(editor);
     const auto column = columns_.find(index.column());
-    if (!line || column == columns_.end()) return editor;
+    if (!line || column == columns_.end()) {
+        new CellHook(editor, QPersistentModelIndex(index), this, {});
+        return editor;
+    }
     if (column->second.setUp) column->second.setUp(line);
-    new CellHook(line, QPersistentModelIndex(index), column->second.check);
+    new CellHook(line, QPersistentModelIndex(index), this, column->second.check);
     return editor;
 }
 
@@ -115,7 +134,7 @@ void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
 bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* line = qobject_cast<QLineEdit*>(object);
     CellHook* hook = HookOf(line);
-    if (!hook) return QStyledItemDelegate::eventFilter(object, event);
+    if (!hook || !hook->check) return QStyledItemDelegate::eventFilter(object, event);
     if (event->type() == QEvent::FocusOut) {
         // While the check's own message is up, the cell is not being left.
         if (hook->checking) return true;
@@ -145,10 +164,107 @@ bool CheckedCellDelegate::eventFilter(QObject* object, QEvent* event) {
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
-void AfterCellCommitted(QObject* context, std::function<void()> fn) {
-    QTimer::singleShot(0, context, [context, fn = std::move(fn)] {
-        RunGuardedHandler(HandlerCaption(context), fn);
+namespace {
+
+// A write a commit deferred, until it has run or its context is gone.
+struct DeferredWrite {
+    QPointer<QObject> context;
+    std::function<void()> fn;
+};
+
+std::list<std::shared_ptr<DeferredWrite>>& DeferredWrites() {
+    static std::list<std::shared_ptr<DeferredWrite>> writes;
+    return writes;
+}
+
+// Runs the write once, whichever comes first: its queued call or a form
+// taking its cells.  False when the write threw (its message was shown).
+bool RunDeferredWrite(const std::shared_ptr<DeferredWrite>& write) {
+    auto& writes = DeferredWrites();
+    const auto at = std::find(writes.begin(), writes.end(), write);
+    if (at == writes.end()) return true;
+    writes.erase(at);
+    QObject* context = write->context;
+    if (!context) return true;
+    bool done = false;
+    RunGuardedHandler(HandlerCaption(context), [&] {
+        write->fn();
+        done = true;
     });
+    return done;
+}
+
+bool Holds(const QObject* form, const QObject* object) {
+    for (; object; object = object->parent())
+        if (object == form) return true;
+    return false;
+}
+
+}  // namespace
+
+void AfterCellCommitted(QObject* context, std::function<void()> fn) {
+    auto& writes = DeferredWrites();
+    writes.remove_if([](const std::shared_ptr<DeferredWrite>& w) { return !w->context; });
+    auto write = std::make_shared<DeferredWrite>(DeferredWrite{context, std::move(fn)});
+    writes.push_back(write);
+    QTimer::singleShot(0, context, [write] { RunDeferredWrite(write); });
+}
+
+bool OpenCellsTaken(QWidget* form) {
+    if (!form) return true;
+    QList<QAbstractItemView*> views = form->findChildren<QAbstractItemView*>();
+    if (auto* view = qobject_cast<QAbstractItemView*>(form)) views.push_back(view);
+    for (QAbstractItemView* view : views) {
+        const QList<QWidget*> editors =
+            view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* editor : editors) {
+            CellHook* hook = HookOf(editor);
+            // An editor the grid has closed is hidden until it is deleted.
+            if (!hook || editor->isHidden() || !hook->index.isValid() || !hook->delegate) continue;
+            if (auto* line = qobject_cast<QLineEdit*>(editor); line && hook->check) {
+                if (hook->checking) return false;
+                const QPointer<QWidget> alive(editor);
+                switch (RunCheck(hook, line, true)) {
+                    case Checked::Gone:
+                        continue;
+                    case Checked::Refused:
+                        if (alive) line->setFocus(Qt::OtherFocusReason);
+                        return false;
+                    case Checked::Taken:
+                        break;
+                }
+            }
+            // Committed and closed as leaving the cell does.
+            QAbstractItemDelegate* delegate = hook->delegate;
+            emit delegate->commitData(editor);
+            emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    // An editor of another delegate (a plain text cell, a list's combo
+    // box) is known by having the focus: committed and closed the same way.
+    if (QWidget* focus = QApplication::focusWidget(); focus && form->isAncestorOf(focus)) {
+        for (QAbstractItemView* view : views) {
+            QWidget* editor = focus;
+            while (editor && editor->parentWidget() != view->viewport())
+                editor = editor->parentWidget();
+            if (!editor || HookOf(editor) || editor->isHidden()) continue;
+            const QModelIndex at = view->currentIndex();
+            if (!at.isValid()) continue;
+            if (QAbstractItemDelegate* delegate = view->itemDelegateForIndex(at)) {
+                emit delegate->commitData(editor);
+                emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+            }
+            break;
+        }
+    }
+    // What those commits, and any before them, deferred runs now, while
+    // the form still shows what the cell was typed against.
+    std::vector<std::shared_ptr<DeferredWrite>> ours;
+    for (const auto& write : DeferredWrites())
+        if (Holds(form, write->context)) ours.push_back(write);
+    bool written = true;
+    for (const auto& write : ours) written = RunDeferredWrite(write) && written;
+    return written;
 }
 
 bool CellEditorTaken(QWidget* editor) {

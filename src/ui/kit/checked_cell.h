@@ -74,8 +74,23 @@ private:
 // Runs `fn`, behind the handler guard, once the grid's commit under way is
 // over and the cell's editor closed: what a cell's new value sets off (a
 // write, the form shown again), and may say, never runs inside the commit.
-// Dropped when `context` goes first.
+// Dropped when `context` goes first.  A form taking its cells
+// (OpenCellsTaken) runs it at once when `context` is the form or lies
+// under it.
 void AfterCellCommitted(QObject* context, std::function<void()> fn);
+
+// What a form asks before it closes (Close, the window's close button,
+// Esc), moves to another record or runs a menu command: every cell of its
+// grids still open in an editor of a CheckedCellDelegate (or, of another
+// delegate, holding the focus) is taken as leaving it would take it, and
+// what the commits deferred for the form
+// (AfterCellCommitted) is written at once, while the form and the record
+// it shows are those the value was typed against.  The queued write would
+// otherwise run after the form had closed, or against the next record.
+// True when all was taken and written; false when a cell's check refused
+// its text (said once; the editor keeps the text and the focus) or a
+// write failed (said): the caller then does nothing, and the form stays.
+bool OpenCellsTaken(QWidget* form);
 
 // Runs the check of the cell that `editor` edits (made by a
 // CheckedCellDelegate), as leaving the cell does: false when the text was

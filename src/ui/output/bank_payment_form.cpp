@@ -116,6 +116,11 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     ConnectBoxLeft(edtBIC, this, [this] { return bicExit(); });
     ConnectBoxLeft(edtIBAN, this, [this] { return ibanExit(); });
     ConnectBoxLeft(edtDebitDate, this, [this] { return debitDateExit(); });
+    // The volume serial comes from the company record: it is checked as it
+    // is left, typed in or not.
+    CheckEvenWhenLeftUntouched(edtVolNo);
+    ConnectBoxLeft(edtVolNo, this, [this] { return volumeExit(); });
+    GuardedConnect(edtVolNo, &QLineEdit::textEdited, this, [this] { volumeSaid_ = false; });
     showPage(pEmployees);
 }
 
@@ -358,6 +363,16 @@ void TfrmPayPath::sepaTextExit(QLineEdit* edit) {
     const std::string strict = SepaFileStrictText(edit->text().toStdString());
     edit->setText(Q(edit == edtFileRef ? RemoveSpaces(strict) : TrimBlanks(strict)));
     updateButtons();
+}
+
+bool TfrmPayPath::volumeExit() {
+    // Why "Finish" is grey is said once for what was typed: left again
+    // unchanged, the box lets the focus go.
+    if (volumeSaid_ || btnCancel->hasFocus() || !isVisible()) return true;
+    updateButtons();
+    if (controller_->leaveVolumeSerial(edtVolNo->text().toStdString())) return true;
+    volumeSaid_ = true;
+    return false;
 }
 
 bool TfrmPayPath::debitDateExit() {

@@ -51,6 +51,9 @@ public:
     bool ibanExit();
     void sepaTextExit(QLineEdit* edit);
     bool debitDateExit();
+    // The volume serial number on leaving: what is wrong with it is said
+    // once (false then, the box keeps the focus) until it is typed again.
+    bool volumeExit();
 
     QStackedWidget* pages = nullptr;
     QTableWidget* grdPayments = nullptr;
@@ -96,6 +99,7 @@ private:
     // Set while a field's rule runs, so that the focus moves it causes
     // (its message, the return to a field) do not run rules again.
     bool leavingField_ = false;
+    bool volumeSaid_ = false;
 };
 
 // The menu's entry: format "E" standard 18, "S" SEPA.

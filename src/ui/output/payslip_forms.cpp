@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -27,6 +28,7 @@
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/status_form.h"
+#include "ui/kit/window_fit.h"
 #include "ui/output/page_output.h"
 
 namespace tv {
@@ -48,6 +50,20 @@ QTableView* PayslipGridView(ClientDataSetModel& model, PayslipTicks& ticks,
             changed();
         });
     return view;
+}
+
+// The width at which `view` shows each of its columns whole, at the width
+// its title and its texts ask for, with room for the vertical scroll bar
+// that a long list brings.
+int WholeGridWidth(const QTableView& view) {
+    int width = 2 * view.frameWidth() +
+                view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    const QHeaderView* titles = view.horizontalHeader();
+    for (int c = 0; c < titles->count(); ++c)
+        if (!view.isColumnHidden(c))
+            width += std::max(static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c),
+                              titles->sectionSizeHint(c));
+    return width;
 }
 
 void HideColumn(QTableView& view, const ClientDataSet& list, std::string_view field) {
@@ -247,7 +263,13 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
         refresh();
     });
     refresh();
-    resize(640, 480);
+    // Every column is as wide as its title and its texts, and the dialog
+    // opens wide enough to show all of them, "Email?" included.
+    grdPayslips->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FitToScreen(
+        *this, QSize(std::max(640, WholeGridWidth(*grdPayslips) + layout->contentsMargins().left() +
+                                       layout->contentsMargins().right()),
+                     480));
 }
 
 TfrmPayOpt::~TfrmPayOpt() = default;

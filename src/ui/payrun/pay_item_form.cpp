@@ -228,7 +228,7 @@ void TfrmTS_PayItem::cboDescriptionChosen(int index) {
     showLine();
 }
 
-bool TfrmTS_PayItem::takeTyped(bool leaving) {
+bool TfrmTS_PayItem::takeTyped(bool unitsLeft, bool leaving) {
     // Text that is not a number is refused where it was typed, never read
     // as 0.
     const auto hours = ReadAmountBox(edtHours);
@@ -240,24 +240,27 @@ bool TfrmTS_PayItem::takeTyped(bool leaving) {
         units = ReadAmountBox(edtUnits);
     }
     if (!units) return false;
-    controller_.setHours(*hours);
+    // Units left after a change work the hours out again over those shown;
+    // Save keeps the hours shown.
+    if (unitsLeft) controller_.setHours(*hours);
     // Units whose worked-out hours the line cannot hold are refused as
     // typed: the units box keeps them and the focus.
     if (!controller_.setUnits(*units)) {
         if (!leaving) edtUnits->setFocus();
         return false;
     }
+    if (!unitsLeft) controller_.setHours(*hours);
     return true;
 }
 
 bool TfrmTS_PayItem::edtUnitsExit() {
-    if (!takeTyped(true)) return false;
+    if (!takeTyped(true, true)) return false;
     showLine();
     return true;
 }
 
 void TfrmTS_PayItem::btnSaveClick() {
-    if (!takeTyped()) return;
+    if (!takeTyped(false)) return;
     if (!controller_.save()) {
         showLine();
         return;
@@ -308,7 +311,7 @@ void TfrmTS_PayItem::keyPressEvent(QKeyEvent* event) {
             // Refused units keep the focus where they were typed.
             bool taken = false;
             RunGuardedHandler(HandlerCaption(this), [&] {
-                taken = takeTyped();
+                taken = takeTyped(true);
                 if (taken) showLine();
             });
             if (!taken) return;

@@ -71,9 +71,11 @@ protected:
 private:
     // The typed hours and units handed to the controller; false (after
     // the box's message) when either is not a number or the units make
-    // hours the line cannot hold.  `leaving`: the units box is being left
+    // hours the line cannot hold.  `unitsLeft`: the units box is left, so
+    // changed units work the hours out again; otherwise (Save) the hours
+    // shown are kept.  `leaving`: the units box is being left by the focus
     // (it gets its focus back without being given it here).
-    bool takeTyped(bool leaving = false);
+    bool takeTyped(bool unitsLeft, bool leaving = false);
     void showLine();
     void ShowPayItemLayout();
     PayItemController controller_;

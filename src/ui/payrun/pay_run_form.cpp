@@ -10,10 +10,10 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "rules/pay_interval.h"
 #include "ui/employees/employee_form.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/checked_cell.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
@@ -179,18 +180,30 @@ bool PayLinesModel::setData(const QModelIndex& i, const QVariant& value, int rol
     if (!i.isValid() || i.column() != 1 || role != Qt::EditRole) return false;
     // The cell's editor said why it refused what was typed before the grid
     // got here; anything else that cannot be taken is refused quietly.
-    const QString text = value.toString();
-    const auto units =
-        text.trimmed().isEmpty() ? std::optional<Money>(Money()) : MoneyFromText(text);
-    if (!units ||
-        !NumberFieldRefusal("Units", *units, NumberFieldOf(tbl::Gross, fld::UNITS)).empty())
+    // The text is rounded once to the places UNITS keeps, as the cell's
+    // check read it: the total and the sheet are worked out from the units
+    // stored, never from more places than the line holds.
+    const QString text = value.toString().trimmed();
+    const NumberFieldSize field = NumberFieldOf(tbl::Gross, fld::UNITS);
+    const auto units = text.isEmpty() ? std::optional<Money>(Money())
+                                      : StoredNumberFromText(ToUtf8(text), field.decimals);
+    const RunEmployee* employee = c_.currentEmployee();
+    const StoredSheet* sheet = c_.currentSheet();
+    if (!units || !employee || !sheet || !NumberFieldRefusal("Units", *units, field).empty())
         return false;
     // The line is written, and the sheet shown again, once the grid has
     // closed the cell's editor: what the write may say (a file that cannot
-    // be written) is never shown from inside the grid's commit.
+    // be written) is never shown from inside the grid's commit.  The form
+    // writes it before it closes or moves on (OpenCellsTaken); a sheet no
+    // longer shown is never written for it.
     const auto row = std::size_t(i.row());
-    AfterCellCommitted(this, [this, row, desc = c_.lines()[row].desc, units = *units] {
-        if (row < c_.lines().size() && c_.lines()[row].desc == desc) c_.changeUnits(row, units);
+    AfterCellCommitted(this, [this, row, desc = c_.lines()[row].desc, units = *units,
+                              empNo = employee->empNo, payNdx = sheet->payNdx] {
+        const RunEmployee* e = c_.currentEmployee();
+        const StoredSheet* s = c_.currentSheet();
+        if (e && e->empNo == empNo && s && s->payNdx == payNdx && row < c_.lines().size() &&
+            c_.lines()[row].desc == desc)
+            c_.changeUnits(row, units);
         if (changed) changed();
     });
     return true;
@@ -230,6 +243,12 @@ TfrmPayRun::TfrmPayRun(CompanySession& session, PayRunSpec run, QWidget* parent)
     GuardedConnect(grdEmployees->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [this](const QModelIndex& now) {
                        if (now.isValid() && now.row() != controller_.currentRow()) {
+                           // Units just typed are written to the sheet they
+                           // were typed on before another employee is shown.
+                           if (!OpenCellsTaken(this)) {
+                               grdEmployees->selectRow(controller_.currentRow());
+                               return;
+                           }
                            controller_.selectRow(now.row());
                            ShowCurrentEmployee();
                        }
@@ -437,12 +456,19 @@ void TfrmPayRun::buildSheetDetails(int interval) {
     pnlHols->setObjectName("pnlHols");
     cbInclHols = new QCheckBox("Holiday pay included?");
     cbInclHols->setObjectName("cbInclHols");
-    editNumHols = new QSpinBox;
-    editNumHols->setObjectName("editNumHols");
-    editNumHols->setRange(0, 99);
     lblHols = new QLabel(interval == 0   ? "Weeks Holidays"
                          : interval == 1 ? "Fortnights Holidays"
                                          : "Months Holidays");
+    // A plain box: a spin box limited to the maximum dropped the second
+    // digit typed ("20" kept as 2) without a word.  It takes the digits
+    // HOLPERS holds; the maximum is checked as it is left.
+    editNumHols = new QLineEdit("0");
+    editNumHols->setObjectName("editNumHols");
+    editNumHols->setAlignment(Qt::AlignRight);
+    const NumberFieldSize holPers = NumberFieldOf(tbl::Weekly, fld::HOLPERS);
+    editNumHols->setMaxLength(holPers.width);
+    editNumHols->setMaximumWidth(60);
+    LimitToNumberField(editNumHols, ToUtf8(lblHols->text()), holPers, BelowZero::Refused);
     auto* hols = new QGridLayout(pnlHols);
     hols->addWidget(cbInclHols, 0, 0, 1, 2);
     hols->addWidget(editNumHols, 1, 0);
@@ -501,83 +527,104 @@ void TfrmPayRun::buildPreview() {
 void TfrmPayRun::buildMenus() {
     menuBar = new QMenuBar(this);
     QMenu* record = menuBar->addMenu("&Record");
-    record->addAction("First", QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { moveTo(0); });
+    record->addAction("First", QKeySequence(Qt::CTRL | Qt::Key_F), this,
+                      cellsFirst([this] { moveTo(0); }));
     record->addAction("Previous", QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                      [this] { moveTo(controller_.currentRow() - 1); });
+                      cellsFirst([this] { moveTo(controller_.currentRow() - 1); }));
     record->addAction("Next", QKeySequence(Qt::CTRL | Qt::Key_N), this,
-                      [this] { moveTo(controller_.currentRow() + 1); });
+                      cellsFirst([this] { moveTo(controller_.currentRow() + 1); }));
     record->addAction("Last", QKeySequence(Qt::CTRL | Qt::Key_L), this,
-                      [this] { moveTo(controller_.list().rowCount() - 1); });
+                      cellsFirst([this] { moveTo(controller_.list().rowCount() - 1); }));
     record->addAction("Details", QKeySequence(Qt::CTRL | Qt::Key_D), this,
-                      [this] { btnEmployeeDetailsClick(); });
+                      cellsFirst([this] { btnEmployeeDetailsClick(); }));
     record->addSeparator();
-    mnuAddPrimary =
-        record->addAction("Add Primary Time Sheet", this, [this] { btnPrimaryClick(); });
-    mnuAddSupplementary =
-        record->addAction("Add Supplementary Time Sheet", this, [this] { btnSuppPaymentClick(); });
-    mnuEditCurrent =
-        record->addAction("Edit Current Time Sheet", this, [this] { btnEditTimeSheetClick(); });
-    mnuClrPayments =
-        record->addAction("Clear Time Sheet...", this, [this] { mnuClrPaymentsClick(); });
-    mnuClearAll =
-        record->addAction("Clear All Time Sheets...", this, [this] { mnuClearAllClick(); });
+    mnuAddPrimary = record->addAction("Add Primary Time Sheet", this,
+                                      cellsFirst([this] { btnPrimaryClick(); }));
+    mnuAddSupplementary = record->addAction("Add Supplementary Time Sheet", this,
+                                            cellsFirst([this] { btnSuppPaymentClick(); }));
+    mnuEditCurrent = record->addAction("Edit Current Time Sheet", this,
+                                       cellsFirst([this] { btnEditTimeSheetClick(); }));
+    mnuClrPayments = record->addAction("Clear Time Sheet...", this,
+                                       cellsFirst([this] { mnuClrPaymentsClick(); }));
+    mnuClearAll = record->addAction("Clear All Time Sheets...", this,
+                                    cellsFirst([this] { mnuClearAllClick(); }));
     QAction* print = menuBar->addAction("&Print");
     print->setObjectName("mnuPrint");
-    GuardedConnect(print, &QAction::triggered, this, [this] {
-        const PayRunSpec& run = controller_.run();
-        ShowTimeSheetReport(session_.PayrollData(), run.taxWeek, IntervalLetter(run.interval).at(0),
-                            this);
-    });
+    GuardedConnect(print, &QAction::triggered, this, cellsFirst([this] {
+                       const PayRunSpec& run = controller_.run();
+                       ShowTimeSheetReport(session_.PayrollData(), run.taxWeek,
+                                           IntervalLetter(run.interval).at(0), this);
+                   }));
     QMenu* select = menuBar->addMenu("&Select");
-    mnuCeased = select->addAction("Ceased", this, [this] {
-        runGuarded([this] { controller_.setCeasedRun(true); });
-        ShowCurrentEmployee();
-    });
-    mnuCurrent = select->addAction("Current", this, [this] {
-        runGuarded([this] { controller_.setCeasedRun(false); });
-        ShowCurrentEmployee();
-    });
+    mnuCeased = select->addAction("Ceased", this, cellsFirst([this] {
+                                      runGuarded([this] { controller_.setCeasedRun(true); });
+                                      ShowCurrentEmployee();
+                                  }));
+    mnuCurrent = select->addAction("Current", this, cellsFirst([this] {
+                                       runGuarded([this] { controller_.setCeasedRun(false); });
+                                       ShowCurrentEmployee();
+                                   }));
 }
 
 // The buttons, boxes and grids to their handlers.
 void TfrmPayRun::wireControls() {
-    GuardedConnect(btnFirst, &QPushButton::clicked, this, [this] { moveTo(0); });
+    GuardedConnect(btnFirst, &QPushButton::clicked, this, cellsFirst([this] { moveTo(0); }));
     GuardedConnect(btnPrior, &QPushButton::clicked, this,
-                   [this] { moveTo(controller_.currentRow() - 1); });
+                   cellsFirst([this] { moveTo(controller_.currentRow() - 1); }));
     GuardedConnect(btnNext, &QPushButton::clicked, this,
-                   [this] { moveTo(controller_.currentRow() + 1); });
+                   cellsFirst([this] { moveTo(controller_.currentRow() + 1); }));
     GuardedConnect(btnLast, &QPushButton::clicked, this,
-                   [this] { moveTo(controller_.list().rowCount() - 1); });
+                   cellsFirst([this] { moveTo(controller_.list().rowCount() - 1); }));
     GuardedConnect(btnEmployeeDetails, &QPushButton::clicked, this,
-                   [this] { btnEmployeeDetailsClick(); });
-    GuardedConnect(btnAutoPay, &QPushButton::clicked, this, [this] { btnAutoPayClick(); });
+                   cellsFirst([this] { btnEmployeeDetailsClick(); }));
+    GuardedConnect(btnAutoPay, &QPushButton::clicked, this,
+                   cellsFirst([this] { btnAutoPayClick(); }));
     GuardedConnect(btnImport, &QPushButton::clicked, this,
-                   [this] { ImportTimeSheetsIntoForm(*this, session_.PayrollData()); });
-    GuardedConnect(btnUSC_W53, &QPushButton::clicked, this, [this] { btnUSC_W53Click(); });
+                   cellsFirst([this] { ImportTimeSheetsIntoForm(*this, session_.PayrollData()); }));
+    GuardedConnect(btnUSC_W53, &QPushButton::clicked, this,
+                   cellsFirst([this] { btnUSC_W53Click(); }));
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    GuardedConnect(btnPrimary, &QPushButton::clicked, this, [this] { btnPrimaryClick(); });
-    GuardedConnect(btnSuppPayment, &QPushButton::clicked, this, [this] { btnSuppPaymentClick(); });
+    GuardedConnect(btnPrimary, &QPushButton::clicked, this,
+                   cellsFirst([this] { btnPrimaryClick(); }));
+    GuardedConnect(btnSuppPayment, &QPushButton::clicked, this,
+                   cellsFirst([this] { btnSuppPaymentClick(); }));
     GuardedConnect(btnEditTimeSheet, &QPushButton::clicked, this,
-                   [this] { btnEditTimeSheetClick(); });
-    GuardedConnect(btnClear, &QPushButton::clicked, this, [this] { mnuClrPaymentsClick(); });
-    GuardedConnect(btnAddPayItem, &QPushButton::clicked, this, [this] { btnAddPayItemClick(); });
-    GuardedConnect(btnEditPayItem, &QPushButton::clicked, this, [this] { edtPayItemClick(); });
-    GuardedConnect(btnViewPayItem, &QPushButton::clicked, this, [this] { edtViewPayItemClick(); });
-    GuardedConnect(btnDelPayItem, &QPushButton::clicked, this, [this] { btnDelPayItemClick(); });
-    GuardedConnect(cbNet2Gross, &QCheckBox::clicked, this, [this] { cbNet2GrossClick(); });
-    GuardedConnect(btnCalcNet, &QPushButton::clicked, this, [this] { btnCalcNetClick(); });
+                   cellsFirst([this] { btnEditTimeSheetClick(); }));
+    GuardedConnect(btnClear, &QPushButton::clicked, this,
+                   cellsFirst([this] { mnuClrPaymentsClick(); }));
+    GuardedConnect(btnAddPayItem, &QPushButton::clicked, this,
+                   cellsFirst([this] { btnAddPayItemClick(); }));
+    GuardedConnect(btnEditPayItem, &QPushButton::clicked, this,
+                   cellsFirst([this] { edtPayItemClick(); }));
+    GuardedConnect(btnViewPayItem, &QPushButton::clicked, this,
+                   cellsFirst([this] { edtViewPayItemClick(); }));
+    GuardedConnect(btnDelPayItem, &QPushButton::clicked, this,
+                   cellsFirst([this] { btnDelPayItemClick(); }));
+    GuardedConnect(cbNet2Gross, &QCheckBox::clicked, this,
+                   cellsFirst([this] { cbNet2GrossClick(); }));
+    GuardedConnect(btnCalcNet, &QPushButton::clicked, this,
+                   cellsFirst([this] { btnCalcNetClick(); }));
     GuardedConnect(btnRefreshTotals, &QPushButton::clicked, this,
-                   [this] { btnRefreshTotalsClick(); });
-    GuardedConnect(cbInclHols, &QCheckBox::clicked, this, [this] { cbInclHolsClick(); });
-    GuardedConnect(editNumHols, &QSpinBox::editingFinished, this, [this] { editNumHolsExit(); });
-    GuardedConnect(btnIllBenefit, &QPushButton::clicked, this, [this] { btnIllBenefitClick(); });
+                   cellsFirst([this] { btnRefreshTotalsClick(); }));
+    GuardedConnect(cbInclHols, &QCheckBox::clicked, this,
+                   cellsFirst([this] { cbInclHolsClick(); }));
+    ConnectBoxLeft(editNumHols, this, [this] { return editNumHolsExit(); });
+    GuardedConnect(btnIllBenefit, &QPushButton::clicked, this,
+                   cellsFirst([this] { btnIllBenefitClick(); }));
     GuardedConnect(btnModifyInsWeeks, &QPushButton::clicked, this,
-                   [this] { btnModifyInsWeeksClick(); });
+                   cellsFirst([this] { btnModifyInsWeeksClick(); }));
     for (QTableView* grid : {grdEmployees, grdSheets, grdPayLines}) grid->installEventFilter(this);
     GuardedConnect(grdSheets, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (!OpenCellsTaken(this)) return;
         controller_.selectSheet(i.row());
         refreshSheet();
     });
+}
+
+std::function<void()> TfrmPayRun::cellsFirst(std::function<void()> fn) {
+    return [this, fn = std::move(fn)] {
+        if (OpenCellsTaken(this)) fn();
+    };
 }
 
 bool TfrmPayRun::eventFilter(QObject* watched, QEvent* event) {
@@ -624,6 +671,7 @@ bool TfrmPayRun::FormShow() {
 
 void TfrmPayRun::moveTo(int row) {
     if (row < 0 || row >= controller_.list().rowCount()) return;
+    if (!holidayAdvanceTaken()) return;
     grdEmployees->selectRow(row);
     if (controller_.currentRow() != row) controller_.selectRow(row);
     ShowCurrentEmployee();
@@ -686,8 +734,7 @@ void TfrmPayRun::refreshSheet() {
     cbNet2Gross->setChecked(s && s->netToGross);
     pnlHols->setEnabled(controller_.holidayAdvanceAvailable());
     cbInclHols->setChecked(s && s->inclHols);
-    editNumHols->setMaximum(std::max(controller_.holidayPeriodsLeft(), 0));
-    editNumHols->setValue(s ? s->holPers : 0);
+    editNumHols->setText(QString::number(s ? s->holPers : 0));
     editNumHols->setEnabled(s && s->inclHols && controller_.holidayAdvanceAvailable());
     grpPrsiWeeks->setEnabled(editing);
     lblInsWeeks->setText("Ins Weeks " + QString::number(s ? s->spInsWks : 0));
@@ -810,18 +857,48 @@ void TfrmPayRun::btnRefreshTotalsClick() {
 }
 
 void TfrmPayRun::cbInclHolsClick() {
+    const StoredSheet* s = controller_.currentSheet();
+    const int periods = s ? s->holPers : 0;
     runGuarded(
-        [this] { controller_.setHolidayAdvance(cbInclHols->isChecked(), editNumHols->value()); });
+        [this, periods] { controller_.setHolidayAdvance(cbInclHols->isChecked(), periods); });
     refreshSheet();
 }
 
-void TfrmPayRun::editNumHolsExit() {
-    if (!controller_.holidayAdvanceAvailable()) return;
+bool TfrmPayRun::editNumHolsExit() {
+    if (!controller_.holidayAdvanceAvailable()) return true;
+    const std::optional<int> typed = ReadCountBox(editNumHols);
+    if (!typed) return false;
     const StoredSheet* s = controller_.currentSheet();
-    if (s && s->holPers == editNumHols->value()) return;
-    runGuarded(
-        [this] { controller_.setHolidayAdvance(cbInclHols->isChecked(), editNumHols->value()); });
+    if (s && s->holPers == *typed) {
+        editNumHols->setText(QString::number(*typed));
+        return true;
+    }
+    // Above the maximum the sheet keeps the maximum, said once; the box
+    // shows it and keeps the focus.
+    bool taken = false;
+    runGuarded([&] { taken = controller_.setHolidayAdvance(cbInclHols->isChecked(), *typed); });
     refreshSheet();
+    return taken;
+}
+
+bool TfrmPayRun::holidayAdvanceTaken() {
+    if (!editNumHols->isEnabled()) return true;
+    const StoredSheet* s = controller_.currentSheet();
+    if (editNumHols->text() == QString::number(s ? s->holPers : 0)) return true;
+    // Refused as it was left by the same key or click: said already.
+    if (BoxRefusedJustNow() == editNumHols) return false;
+    if (editNumHolsExit()) return true;
+    editNumHols->setFocus();
+    editNumHols->selectAll();
+    return false;
+}
+
+void TfrmPayRun::done(int result) {
+    // Close, the window's close button and Esc: units still being typed in
+    // a cell are written, and a holiday advance typed is taken, or either
+    // is refused with the form staying.
+    if (!OpenCellsTaken(this) || !holidayAdvanceTaken()) return;
+    QDialog::done(result);
 }
 
 void TfrmPayRun::btnIllBenefitClick() {

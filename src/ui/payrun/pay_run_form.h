@@ -20,9 +20,9 @@ class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QMenuBar;
 class QPushButton;
-class QSpinBox;
 class QTableView;
 
 namespace tv {
@@ -95,7 +95,10 @@ public:
     void btnCalcNetClick();
     void btnRefreshTotalsClick();
     void cbInclHolsClick();
-    void editNumHolsExit();
+    // Takes the number of holiday periods typed; false when it was refused
+    // (not a count, below zero) or above the maximum, said once: the box
+    // then shows the maximum, which is kept, and keeps the focus.
+    bool editNumHolsExit();
     void btnIllBenefitClick();
     void btnModifyInsWeeksClick();
     void btnUSC_W53Click();
@@ -139,7 +142,7 @@ public:
     QLabel* lblIllBenefit = nullptr;
     QGroupBox* pnlHols = nullptr;
     QCheckBox* cbInclHols = nullptr;
-    QSpinBox* editNumHols = nullptr;
+    QLineEdit* editNumHols = nullptr;
     QLabel* lblHols = nullptr;
     QGroupBox* grpPrsiWeeks = nullptr;
     QPushButton* btnModifyInsWeeks = nullptr;
@@ -164,8 +167,20 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The form closes only once units still being typed in a pay line's
+    // cell are written and a holiday advance typed and not yet left is
+    // taken (Close, Esc, the window's close button).
+    void done(int result) override;
 
 private:
+    // `fn` run once the cells still being typed in are taken and written
+    // (OpenCellsTaken); nothing when one is refused.  Every move to another
+    // record and every command of the form runs behind it.
+    std::function<void()> cellsFirst(std::function<void()> fn);
+    // The holiday periods typed, when they differ from the sheet's, taken
+    // before the form closes or moves to another employee; false when
+    // they were refused or set to the maximum, said once.
+    bool holidayAdvanceTaken();
     // The form's areas, built top to bottom in tab order.
     void buildControls();
     QHBoxLayout* buildToolBar();

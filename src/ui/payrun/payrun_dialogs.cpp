@@ -257,9 +257,11 @@ TDisBenFrm::TDisBenFrm(Money amount, bool keepsCheque, bool editAllowed, bool ma
     layout->addLayout(top);
     layout->addLayout(buttons);
     // The amount is kept on the time sheet, and added there to its pay
-    // outside gross pay: a figure either field cannot hold is refused as
-    // the box is left, in the clerk's words.
-    LimitToNumberField(edtTaxEmpt, "Amount", NumberFieldOf(tbl::Weekly, fld::DB_NONTAX));
+    // outside gross pay: a figure either field cannot hold, or one below
+    // zero (which would lower that pay), is refused as the box is left, in
+    // the clerk's words.
+    LimitToNumberField(edtTaxEmpt, "Amount", NumberFieldOf(tbl::Weekly, fld::DB_NONTAX),
+                       BelowZero::Refused);
     ConnectBoxLeft(edtTaxEmpt, this, [this] { return typedAmount(true).has_value(); });
     GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     GuardedConnect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -260,6 +260,11 @@ bool TCreateEmpRPNForm::prepare() {
     return true;
 }
 
+void TCreateEmpRPNForm::done(int result) {
+    if (!OpenCellsTaken(this)) return;
+    QDialog::done(result);
+}
+
 void TCreateEmpRPNForm::onIntervalChanged(QStandardItem* item) {
     if (filling_ || item->column() != kIntervalColumn) return;
     const int empNo = employeeModel_->item(item->row(), 0)->text().toInt();

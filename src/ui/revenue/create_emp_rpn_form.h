@@ -35,6 +35,9 @@ public:
 
     // FormShow: false (and the warning) when the company has employees.
     bool prepare();
+    // Closing takes a pay interval still being chosen in the grid first,
+    // and writes it before the form goes.
+    void done(int result) override;
     NewCompanyRpns& controller() { return controller_; }
 
     QLineEdit* edtName = nullptr;

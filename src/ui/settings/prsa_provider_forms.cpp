@@ -122,9 +122,12 @@ TfrmProvDet::TfrmProvDet(SettingsController& controller, char mode, int row, QWi
     GuardedConnect(btnDelScheme, &QPushButton::clicked, this, &TfrmProvDet::deleteSchemeClick);
     GuardedConnect(btnSave, &QPushButton::clicked, this, &TfrmProvDet::saveClick);
     GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    // Cancel leaves the ID unchecked: the dialog is going.
+    // Cancel leaves the ID unchecked: the dialog is going.  A blank ID is
+    // refused like a taken one, typed in or not, so that the provider is
+    // never left without its key.
+    CheckEvenWhenLeftUntouched(edtID);
     ConnectBoxLeft(edtID, this, [this] {
-        if (btnCancel->hasFocus() || !isVisible() || edtID->text().trimmed().isEmpty()) return true;
+        if (btnCancel->hasFocus() || !isVisible()) return true;
         return idLeft();
     });
 

@@ -658,6 +658,7 @@ void TSettingsForm::pushToControls() {
     lblBankName->setText(Q(c.bankName()));
     rateModel_->reload();
     grdRates->resizeColumnsToContents();
+    FitPayRateEditors(*grdRates);
     deptModel_->reload();
     refreshPrsa();
 }
@@ -727,8 +728,9 @@ void TSettingsForm::focusProblem(const SettingsProblem& problem) {
 }
 
 void TSettingsForm::btnSaveClick() {
-    // A number cell still showing the text it refused holds no value to save.
-    if (RefuseIfRefusedTextShown(this)) return;
+    // A number cell still showing the text it refused holds no value to save;
+    // one still being typed in is taken first.
+    if (RefuseIfRefusedTextShown(this) || !OpenCellsTaken(this)) return;
     pullFromControls();
     try {
         if (controller_->save()) {
@@ -748,13 +750,7 @@ void TSettingsForm::reject() {
     // as leaving the cell would take it (Esc in the cell drops the cell's
     // own edit before it reaches the form).
     // A number it cannot take is said, and the form stays open with it.
-    if (QWidget* editor = QApplication::focusWidget())
-        for (QTableView* grid : {grdRates, grdDepts})
-            if (editor != grid && grid->isAncestorOf(editor) && grid->currentIndex().isValid()) {
-                if (!CellEditorTaken(editor)) return;
-                grid->itemDelegateForIndex(grid->currentIndex())
-                    ->setModelData(editor, grid->model(), grid->currentIndex());
-            }
+    if (!OpenCellsTaken(this)) return;
     pullFromControls();
     switch (controller_->closeAsked()) {
         case SettingsController::CloseAnswer::Close:
@@ -773,6 +769,7 @@ void TSettingsForm::btnAddRateClick() {
     if (row < 0) return;
     rateModel_->reload();
     grdRates->resizeColumnsToContents();
+    FitPayRateEditors(*grdRates);
     grdRates->setCurrentIndex(rateModel_->index(row, PayRateModel::Desc));
     grdRates->edit(grdRates->currentIndex());
 }

@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTableView>
 
 #include "data/catalogue.h"
 #include "data/table_names.h"
@@ -57,6 +60,45 @@ bool RateRefFits(int ref) {
 
 QString Title(const char* title) {
     return QString::fromUtf8(title).replace('~', '\n');
+}
+
+// The room a view leaves on each side between a cell's edge and the text
+// or editor inside it.
+int CellMargins(const QTableView& grid) {
+    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+}
+
+// The column width at which a line edit opened on a cell of `grid` shows
+// the widest of `texts` whole, with its cursor after the last letter.
+int LineEditorWidth(const QTableView& grid, const QStringList& texts) {
+    QLineEdit line;
+    line.setFont(grid.font());
+    // An item view's editors have the frame its style gives them.
+    line.setFrame(grid.style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, &line));
+    const QFontMetrics fm(grid.font());
+    int text = 0;
+    for (const QString& t : texts) text = std::max(text, fm.horizontalAdvance(t));
+    QStyleOptionFrame frame;
+    frame.initFrom(&line);
+    frame.rect = line.contentsRect();
+    frame.lineWidth = line.hasFrame()
+                          ? line.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &line)
+                          : 0;
+    const QMargins margins = line.textMargins() + line.contentsMargins();
+    // The line edit keeps 2 pixels beside its text on each side, and one
+    // for the cursor.
+    const QSize contents(text + 2 * 2 + 1 + margins.left() + margins.right(), fm.height());
+    return line.style()->sizeFromContents(QStyle::CT_LineEdit, &frame, contents, &line).width() +
+           CellMargins(grid);
+}
+
+// The column width at which a combo box opened on a cell of `grid` shows
+// every one of `choices` whole.
+int ComboEditorWidth(const QTableView& grid, const QStringList& choices) {
+    QComboBox combo;
+    combo.setFont(grid.font());
+    combo.addItems(choices);
+    return combo.sizeHint().width() + CellMargins(grid);
 }
 
 }  // namespace
@@ -285,6 +327,29 @@ void ListColumnDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
         return;
     }
     CheckedCellDelegate::setModelData(editor, model, index);
+}
+
+void FitPayRateEditors(QTableView& grid) {
+    QAbstractItemModel* model = grid.model();
+    if (!model) return;
+    for (int column :
+         {PayRateModel::Ref, PayRateModel::Desc, PayRateModel::Rate, PayRateModel::NomCode}) {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, column).data(Qt::EditRole).toString();
+        // Any rate the field holds shows whole, however it is typed later.
+        if (column == PayRateModel::Rate)
+            texts << QString(kRateWidth - kRateDecimals - 1, QLatin1Char('9')) + QLatin1Char('.') +
+                         QString(kRateDecimals, QLatin1Char('9'));
+        grid.setColumnWidth(column,
+                            std::max(grid.columnWidth(column), LineEditorWidth(grid, texts)));
+    }
+    for (int column : {PayRateModel::RateType, PayRateModel::CsoType, PayRateModel::ExpCode}) {
+        QStringList choices;
+        for (const auto& [text, code] : *PayRateModel::listOf(column)) choices << Q(text);
+        grid.setColumnWidth(column,
+                            std::max(grid.columnWidth(column), ComboEditorWidth(grid, choices)));
+    }
 }
 
 // ---- Departments --------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 // once the grid has finished with the tick.
 
 #include <QAbstractTableModel>
+#include <QTableView>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +66,12 @@ public:
 private:
     SettingsController& c_;
 };
+
+// Widens the pay elements' columns (after they were fitted to their
+// contents) so that the editor opened on a cell shows its text whole: the
+// rate with its places, a description or a nominal code in a line edit,
+// and every choice of a list column's combo box.
+void FitPayRateEditors(QTableView& grid);
 
 // Shows a list column's code as its text and edits it with a combo box; a
 // "Rate" cell is not left while its text is not a rate its field holds

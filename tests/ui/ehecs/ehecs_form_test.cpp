@@ -1,7 +1,7 @@
 // The survey form, the errors dialog and the CSO category update on a copy
 // of the demonstration company after a processed weekly run, each page
 // rendered to a PNG under the build folder: the year that cannot be
-// typed, the page buttons, a typed cell kept as typed, "Calculate" filling
+// typed, the page buttons, a typed cell kept as shown, "Calculate" filling
 // the form, "Check Data" with its count and errors dialog, the phone rule
 // on leaving the field, and "Start" of the category update.
 
@@ -95,7 +95,7 @@ TEST_F(EhecsForm, PagesButtonsAndCalculate) {
               form->cellEdit("FstFtMg")->palette().color(QPalette::Base))
         << "typed cells have their own ground";
 
-    // A typed cell keeps its decimals behind the whole number shown.
+    // A typed cell keeps the whole number it shows, rounded once.
     form->cellEdit("VacCl")->setText("3");
     emit form->cellEdit("VacCl")->editingFinished();
     form->cellEdit("TrExp")->setText("1234.56");
@@ -108,8 +108,7 @@ TEST_F(EhecsForm, PagesButtonsAndCalculate) {
     EXPECT_EQ(form->cellEdit("FstFtMg")->text(), "1");
     EXPECT_EQ(form->cellEdit("FstPtMg")->text(), "1");
     EXPECT_EQ(form->cellEdit("VacCl")->text(), "3") << "typed cells keep their values";
-    EXPECT_EQ(form->controller().survey().cells[*EhecsCellIndex("TrExp")],
-              Money::parseOrThrow("1234.56"));
+    EXPECT_EQ(form->controller().survey().cells[*EhecsCellIndex("TrExp")], Money::fromEuros(1235));
 
     const char* names[] = {"persons", "wages",    "hours", "pension",
                            "social",  "benefits", "other", "summary"};
@@ -300,8 +299,7 @@ TEST_F(EhecsForm, SaveClosesTheFormLoadFillsItAndExportWritesTheChosenFile) {
     EXPECT_EQ(prompts_.shownTexts().back(), "Successfully read data from : " + saved.string());
     EXPECT_EQ(again->eContact->text(), QString::fromUtf8("\xC3\x81ine"));
     EXPECT_EQ(again->cellEdit("TrExp")->text(), "1,235");
-    EXPECT_EQ(again->controller().survey().cells[*EhecsCellIndex("TrExp")],
-              Money::parseOrThrow("1234.56"));
+    EXPECT_EQ(again->controller().survey().cells[*EhecsCellIndex("TrExp")], Money::fromEuros(1235));
 
     // The format chooser opens on Excel; the file's name chooses CSV.
     {

@@ -537,32 +537,40 @@ TEST_F(DemoCompanyTools, ACompanyDetailRefusedForItsLettersIsSaidOnceAndCreatesN
 // on a click only): each is one stop of Tab and Shift+Tab where it stands
 // on the form, Return and Space open its page through the program's
 // opener, and Esc still leaves the form.
-// Generate BIC and IBAN opened on "Update" at the bottom, so its link at
-// the top came after "Close": the keyboard now starts at the link and
-// Tab walks the form as it is read, and Return from the log still runs
-// the update.
-TEST_F(DemoCompanyTools, GenerateIbansIsWalkedByTabFromTheTopAsItIsRead) {
+// Generate BIC and IBAN opens with the keyboard on "Update", the button
+// drawn as the default: Return at opening runs the update (it opened a
+// browser once, when the link at the top had the focus), and Tab from
+// there still walks every control, the link too, in the order they are
+// read, coming round to the top after "Close".
+TEST_F(DemoCompanyTools, GenerateIbansOpensOnUpdateAndIsWalkedByTabAsItIsRead) {
+    std::vector<std::string> opened;
+    tv::ScopedLinkOpener opener([&](const std::string& url) {
+        opened.push_back(url);
+        return std::string();
+    });
     tv::TfrmUpdIBAN form(db(), "Tallyvane Demo Bakery Ltd", prompter_, {}, nullptr,
                          [](const fs::path&, tv::Date, QWidget*) {});
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     QWidget* start = QApplication::focusWidget();
-    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start, form.btnUpdate);
+    EXPECT_TRUE(form.btnUpdate->isDefault());
+    SavePng(form, "iban_generation_opened.png");
     std::vector<QWidget*> round = tvtest::TabRound(start, true);
     round.insert(round.begin(), start);
     EXPECT_EQ(tvtest::FocusNames(round),
-              (std::vector<std::string>{"lblIbanLookup", "memChanges", "btnUpdate", "btnReport",
-                                        "btnClose"}));
-    EXPECT_EQ(tvtest::FocusNames(round), tvtest::FocusNames(tvtest::VisualOrder(&form, round)));
+              (std::vector<std::string>{"btnUpdate", "btnReport", "btnClose", "lblIbanLookup",
+                                        "memChanges"}));
+    EXPECT_THAT(tvtest::VisualOrderFaults(&form, start), ::testing::IsEmpty());
     EXPECT_THAT(tvtest::TabRoundFaults(start), ::testing::IsEmpty());
-    QTest::keyClick(form.lblIbanLookup, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), form.memChanges);
+    ASSERT_EQ(QApplication::focusWidget(), form.btnUpdate);
     prompter_.answer(tv::PromptButton::Ok);  // "Update Complete"
-    QTest::keyClick(form.memChanges, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(form.controller().updateRun());
+    EXPECT_TRUE(opened.empty()) << opened.front();
+    EXPECT_THAT(prompter_.shownTexts().back(), ::testing::EndsWith("Update Complete"));
     EXPECT_TRUE(form.isVisible());
-    SavePng(form, "iban_generation_opened.png");
     form.accept();
 }
 

@@ -65,10 +65,10 @@ TEST(AmountBox, ReadsAmountsAndRefusesWhatIsNotOne) {
     }
 }
 
-// Rates keep the places their field holds and come back as the field
-// holds them, with all its places; counts are whole numbers.  Anything
-// else is refused, never read as 0.
-TEST(AmountBox, RatesAndCountsAreReadExactlyOrRefused) {
+// Rates are rounded once to the places their field holds and come back
+// as the field holds them, with all its places; counts are whole numbers.
+// Anything else is refused, never read as 0.
+TEST(AmountBox, RatesAreRoundedOnceAndCountsReadExactlyOrRefused) {
     const std::pair<const char*, const char*> rates[] = {
         {"", "0.00000"},
         {" 1.5 ", "1.50000"},
@@ -80,15 +80,25 @@ TEST(AmountBox, RatesAndCountsAreReadExactlyOrRefused) {
         {"1.12345", "1.12345"},
         {"999999", "999999.00000"},
         {"-99999", "-99999.00000"},
+        // More places than the field holds: rounded once from the text,
+        // an exact half away from zero, carrying into the whole digits.
+        {"1.123456", "1.12346"},
+        {"1.1234549", "1.12345"},
+        {"-1.123455", "-1.12346"},
+        {"0.000004", "0.00000"},
+        {"-0.000004", "0.00000"},
+        {"99999.999995", "100000.00000"},
+        {".999995", "1.00000"},
     };
     for (const auto& [text, plain] : rates) {
         const auto r = RateFromText(text, 12, 5);
         ASSERT_TRUE(r.has_value()) << text;
         EXPECT_EQ(*r, plain) << text;
     }
-    // "1234567" and "-999999" need more than 12 characters with 5 places.
-    for (const char* text : {"NaN", "1e12", "--5", "1,2,3", "1,234.5", "1.123456", "1234567",
-                             "-999999", ".", "-", "inf", "0x10", "1.2.3"})
+    // "1234567" and "-999999" need more than 12 characters with 5 places,
+    // and so does "999999.999995" once rounded.
+    for (const char* text : {"NaN", "1e12", "--5", "1,2,3", "1,234.5", "1234567", "-999999",
+                             "999999.999995", ".", "-", "inf", "0x10", "1.2.3"})
         EXPECT_FALSE(RateFromText(text, 12, 5).has_value()) << text;
 
     const std::pair<const char*, int> counts[] = {{"", 0}, {" 12 ", 12}, {"-3", -3}, {"+4", 4}};

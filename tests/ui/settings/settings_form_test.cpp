@@ -347,7 +347,6 @@ TEST_F(SettingsFormTest, TheRateGridRefusesWhatIsNotARate) {
         {"1e12", "'1e12' is not a valid number"},
         {"--5", "'--5' is not a valid number"},
         {"1,2,3", "'1,2,3' is not a valid number"},
-        {"1.123456", "'1.123456' is not a valid number"},
         // RATE holds 12 characters with 5 places.
         {"1234567", "Rate cannot be more than 999,999.99999"},
         {"inf", "'inf' is not a valid number"},
@@ -461,6 +460,65 @@ TEST_F(SettingsFormTest, ARateItsCellRefusedIsNeverSavedPast) {
     Cursor rate = db().cursor("RATES1");
     ASSERT_TRUE(rate.first());
     EXPECT_EQ(rate.getString("RATE"), "2.50000");
+}
+
+// A rate typed with more places than RATE holds is rounded once, from the
+// text, to its five places, an exact half away from zero, whichever way
+// its cell is left: "1.123456" was refused as "not a valid number".  The
+// cell shows what "Save" then stores.
+TEST_F(SettingsFormTest, ARateOfMorePlacesIsRoundedOnceToItsField) {
+    auto form = openForm();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QAbstractItemModel* model = form->grdRates->model();
+    const QModelIndex cell = model->index(0, tv::PayRateModel::Rate);
+    const QModelIndex desc = model->index(0, tv::PayRateModel::Desc);
+    struct Way {
+        const char* name;
+        const char* typed;
+        const char* shown;
+        std::function<void(QLineEdit*)> leave;
+    };
+    const Way ways[] = {
+        {"Return", "1.123456", "1.12346", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Return); }},
+        {"Tab", "1.123455", "1.12346", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Tab); }},
+        {"Shift+Tab", "-2.0000049", "-2.00000",
+         [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"a click on another cell", "0.999995", "1.00000",
+         [&](QLineEdit*) {
+             QTest::mouseClick(form->grdRates->viewport(), Qt::LeftButton, {},
+                               form->grdRates->visualRect(desc).center());
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        form->grdRates->setFocus();
+        form->grdRates->setCurrentIndex(cell);
+        form->grdRates->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, way.typed);
+        way.leave(editor);
+        QApplication::processEvents();
+        EXPECT_TRUE(prompter_.shown().empty());
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), way.shown);
+    }
+    // Typed and left by "Save": stored as shown.
+    form->grdRates->setFocus();
+    form->grdRates->setCurrentIndex(cell);
+    form->grdRates->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "3.333335");
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    EXPECT_TRUE(prompter_.shown().empty());
+    EXPECT_FALSE(form->isVisible());
+    Cursor rate = db().cursor("RATES1");
+    ASSERT_TRUE(rate.first());
+    EXPECT_EQ(rate.getString("RATE"), "3.33334");
 }
 
 // A flag the rules refuse, ticked by the keyboard (Space) or a click, is

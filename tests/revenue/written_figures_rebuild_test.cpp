@@ -1,0 +1,376 @@
+// Two operations that meet in one period, then the rebuild of cumulatives
+// the main window runs after a rollback: every payment keeps the figures
+// to date it was written with, and the employees their totals.  All of it
+// through the program's own operations, weekly, fortnightly and monthly,
+// on the cumulative and the week 1 basis:
+//
+//   - an adjustment entered and sent before its period's run, so that the
+//     period's main sheet is written after the adjustment's supplementary
+//     sheet; a later period is then processed and rolled back, and the
+//     company backed up, restored into another and rebuilt there;
+//   - the same adjustment sent after the run, the period and the next
+//     rolled back, the files compressed and the payments recalled;
+//   - "Notify Cessation to ROS" after some pay: the empty payment carries
+//     the cut-off to date; the employment un-ceased, the next sheet's
+//     cut-off builds on it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/company_fixture.h"
+#include "common/test_session.h"
+#include "company/backup.h"
+#include "company/company_backup_services.h"
+#include "company/rebuild_cumulatives.h"
+#include "data/table_update.h"
+#include "employees/employee_cessation.h"
+#include "employees/employee_controller.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
+#include "payrun/rollback.h"
+#include "payrun/rollback_snapshot.h"
+#include "platform/prompts.h"
+#include "platform/values/text.h"
+#include "revenue/standin_exchange.h"
+#include "revenue/submission/adjustment_entry.h"
+#include "revenue/submission/correction_lines.h"
+#include "revenue/submission/submission_run.h"
+
+namespace writtenfigures_test {
+
+using namespace tv;
+using tvtest::Euro;
+
+// Monday 3 February 2025, tax week 5: the day the adjustments are sent and
+// the employments end.
+const Date kToday = Date::fromYmd(2025, 2, 3);
+
+// One employee of the demonstration company and the periods it is paid in,
+// by tax week: `before` processed and sent first; `meet` the period the
+// adjustment or cessation falls in (run after it); `later` the period
+// rolled back.
+struct Paid {
+    int empNo;
+    int interval;  // 0 weekly, 1 fortnightly, 2 monthly
+    std::vector<int> before;
+    int meet;
+    int later;
+    const char* pay;
+};
+
+const Paid kPaid[] = {
+    {1, 0, {1, 2, 3, 4}, 5, 6, "1234.56"},  // weekly
+    {3, 1, {2, 4}, 6, 8, "2100.00"},        // fortnightly
+    {2, 2, {5}, 9, 13, "4150.00"},          // monthly: January, February, March
+};
+
+Date PayDateOfWeek(int week) {
+    return Date::fromYmd(2024, 12, 27).addDays(7 * week);
+}
+
+// The tax bases the employees are paid on, set on the employee form.
+struct Basis {
+    const char* label;
+    const char* taxBasis;
+};
+const Basis kBases[] = {{"cumulative", "C"}, {"week_one", "W"}};
+
+// What every payment and employee holds of the year: the tables the
+// rebuild writes.
+const char* const kFigureTables[] = {"PAYMENT", "EMPLOYEE", "CLASSHIST"};
+
+class WrittenFigures : public ::testing::TestWithParam<Basis> {
+protected:
+    void SetUp() override {
+        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 11 * 3600});
+            !why.empty())
+            GTEST_SKIP() << why;
+        for (const Paid& p : kPaid) {
+            EmployeeController form(demo_.db(), false, prompter_);
+            form.load(p.empNo);
+            form.employee().set("TAXBASIS", GetParam().taxBasis);
+            ASSERT_TRUE(form.save()) << testing::PrintToString(prompter_.shownTexts());
+        }
+    }
+
+    void run(const Paid& p, int week, const char* payNdx = "01") {
+        demo_.addSheet(week, p.empNo, payNdx, {{"Basic Pay", "1", p.pay}});
+        const Date payDate = PayDateOfWeek(week);
+        EXPECT_EQ(ProcessPayPeriod(demo_.db(), PayRun{p.interval, week, payDate.month(), payDate})
+                      .processedCount(),
+                  1)
+            << "employee " << p.empNo << ", week " << week;
+    }
+
+    // One press of "Submit Payslips" with the proposed IDs.
+    void press(std::size_t adjustments) {
+        SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
+        ASSERT_TRUE(controller.prepare(kToday));
+        for (const GatheredPayment& g : controller.items().payments)
+            EXPECT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
+        ASSERT_EQ(controller.items().adjustments.rows.size(), adjustments);
+        if (adjustments > 0) prompter_.answer(PromptButton::Ok);
+        prompter_.answer(PromptButton::Yes);
+        ASSERT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
+    }
+
+    // Extra pay and weeks of class A1 for each employee, as the clerk
+    // enters them.
+    void enterAdjustments() {
+        AdjustmentEntry entry(demo_.db(), prompter_);
+        entry.load();
+        for (const Paid& p : kPaid) {
+            for (int r = 0; r < entry.rowCount() && entry.number("EMPNO") != p.empNo; ++r)
+                entry.moveTo(r);
+            ASSERT_EQ(entry.number("EMPNO"), p.empNo);
+            ASSERT_TRUE(entry.edit());
+            ASSERT_TRUE(entry.setClass(1, "A1"));
+            ASSERT_TRUE(entry.setWeeks(1, 1));
+            for (int period = 2; period <= 4; ++period) ASSERT_TRUE(entry.setWeeks(period, 0));
+            entry.setAmount("GROSS_PAY", Euro("900.00"));
+            entry.setAmount("TXL_GROSS", Euro("900.00"));
+            entry.setAmount("USC_GROSS", Euro("900.00"));
+            entry.setAmount("EE_PGROSS", Euro("900.00"));
+            entry.setAmount("ER_PGROSS", Euro("900.00"));
+            entry.setAmount("EE_RSI", Euro("36.90"));
+            entry.setAmount("ER_RSI", Euro("100.35"));
+        }
+        entry.save();
+        ASSERT_EQ(entry.adjustmentCount(), static_cast<int>(std::size(kPaid)));
+    }
+
+    tvtest::TableSnapshot figures() {
+        tvtest::TableSnapshot all = tvtest::TakeSnapshot(demo_.db(), demo_.folder());
+        tvtest::TableSnapshot kept;
+        for (const char* table : kFigureTables) kept[table] = all.at(table);
+        return kept;
+    }
+
+    tvtest::TempDir dir_;
+    tvtest::DemoPayRun demo_;
+    tvtest::StandinExchange net_;
+    ScriptedPrompter prompter_{[](const std::string&) {}};
+    ScopedPrompter scope_{prompter_};
+};
+
+// The PAYMENT key of Tag5: STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx.
+std::string EmployeeWeekKey(int empNo, int week, const char* payNdx) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%5d%2d", empNo, week);
+    return std::string(buf) + payNdx;
+}
+
+// The figures to date of every payment by employee, week and sheet, and
+// the employees' year: what a rollback and a recall must bring back.
+// The payslip numbers and notes a recall gives are left out.
+std::map<std::string, std::vector<std::string>> FiguresByPayment(xbase::Database& db) {
+    static const char* const kPaymentFigures[] = {
+        "GP_TODATE", "EE_RSI_TD",   "ER_RSI_TD", "TOT_RSI_TD", "NETPAYTD",  "ACTPAYTD",
+        "CUMTXPD",   "CUMNONTAX",   "TC_TODATE", "PERCUTOFF",  "CUMCUTOFF", "CUMPDLEVY",
+        "NonGPTD",   "NetTxlPayTD", "GROSS_PAY", "INSWEEKS",   "PS_Note"};
+    static const char* const kEmployeeFigures[] = {
+        "CUMPAY",    "CUMTAX",     "CUMNETT",  "CUMACTPAY",    "CUMEERSI",   "CUMERRSI",
+        "CUMRSI",    "CUMNONTAX",  "CumNonGP", "CumNetTxlPay", "CumTaxable", "CUMTXCRD",
+        "CUMGSLEVY", "CUMUSCPaid", "LPT_PAID", "CUMDBNTX",     "CumERPSA",   "MEDINSBIK",
+        "CUMCUTOFF", "INSWEEKS",   "LASTPROC"};
+    std::map<std::string, std::vector<std::string>> out;
+    auto p = db.cursor("PAYMENT");
+    for (bool ok = p.first(); ok; ok = p.next()) {
+        auto& row = out["payment " + EmployeeWeekKey(static_cast<int>(p.getInt("EMPNO")),
+                                                     static_cast<int>(p.getInt("WEEKNO")),
+                                                     p.getRaw("PayNdx").c_str())];
+        for (const char* f : kPaymentFigures) {
+            // A recall notes the payment it made anew; an adjustment keeps its note.
+            const std::string v = TrimBlanks(p.getRaw(f));
+            row.push_back(std::string(f) + "=" + (v == "Recalled Deleted Payment" ? "" : v));
+        }
+    }
+    auto e = db.cursor("EMPLOYEE");
+    for (bool ok = e.first(); ok; ok = e.next()) {
+        auto& row = out["employee " + std::to_string(e.getInt("EMPNO"))];
+        for (const char* f : kEmployeeFigures)
+            row.push_back(std::string(f) + "=" + TrimBlanks(e.getRaw(f)));
+    }
+    return out;
+}
+
+void ExpectSameFigures(const std::map<std::string, std::vector<std::string>>& was,
+                       const std::map<std::string, std::vector<std::string>>& now) {
+    for (const auto& [what, figures] : was) {
+        const auto it = now.find(what);
+        if (it == now.end()) {
+            ADD_FAILURE() << what << " is gone";
+            continue;
+        }
+        EXPECT_EQ(it->second, figures) << what;
+    }
+    EXPECT_EQ(now.size(), was.size());
+}
+
+TEST_P(WrittenFigures, AnAdjustmentSentBeforeItsPeriodKeepsItsFiguresThroughRollbackAndRebuild) {
+    for (const Paid& p : kPaid)
+        for (int week : p.before) run(p, week);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    ASSERT_NO_FATAL_FAILURE(enterAdjustments());
+    ASSERT_NO_FATAL_FAILURE(press(std::size(kPaid)));
+    for (const Paid& p : kPaid) run(p, p.meet);
+
+    // The adjustment went in as a supplementary sheet of the period, before
+    // the period's main sheet was written.
+    for (const Paid& p : kPaid) {
+        auto adj = demo_.row("PAYMENT", "TAG5", EmployeeWeekKey(p.empNo, p.meet, "02"));
+        EXPECT_EQ(adj.getString("PS_Note"), "Adjustment Submission") << "employee " << p.empNo;
+        EXPECT_LT(adj.recNo(),
+                  demo_.row("PAYMENT", "TAG5", EmployeeWeekKey(p.empNo, p.meet, "01")).recNo());
+    }
+
+    // A rebuild right away changes nothing.
+    const tvtest::TableSnapshot written = figures();
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+    for (const std::string& d : tvtest::SnapshotDifferences(written, figures())) ADD_FAILURE() << d;
+
+    // A later period processed, then rolled back with the rebuild the main
+    // window runs after it: all stands as before that period but the
+    // payslip counters, which keep the rolled-back numbers taken.
+    for (const Paid& p : kPaid) run(p, p.later);
+    for (const Paid& p : kPaid) ASSERT_TRUE(RollbackEmployeePay(demo_.db(), p.empNo, p.later, "D"));
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+    for (const std::string& d : tvtest::SnapshotDifferences(written, figures()))
+        if (d.find(" LASTPSN:") == std::string::npos) ADD_FAILURE() << d;
+
+    // Backed up, restored into a company of its own and rebuilt there: the
+    // payments come back in the order they were written, with their figures.
+    const auto kept = FiguresByPayment(demo_.db());
+    const std::filesystem::path year = demo_.folder().parent_path();
+    const std::filesystem::path copy = year / "002";
+    std::filesystem::create_directories(copy);
+    for (const auto& e : std::filesystem::directory_iterator(year / "TVYPay"))
+        std::filesystem::copy_file(e.path(), copy / e.path().filename());
+    DataModuleBackupServices services(tvtest::Session().Data(), prompter_, year);
+    BackupController backup(services, BackupAction::Backup, "TVP001.zip", false, prompter_);
+    backup.askNewPassword = [] { return std::string(); };
+    backup.prepare();
+    prompter_.answer(PromptButton::Ok);  // "Backup Complete."
+    ASSERT_EQ(backup.startBackup(year / "Backups", false), BackupOutcome::Complete)
+        << backup.lastError;
+    tvtest::Session().Data().CloseFiles();
+    tvtest::Session().Data().SetDataPath(copy);
+    BackupController restore(services, BackupAction::Restore, CompanyArchiveBaseName("002"), false,
+                             prompter_);
+    restore.askPassword = [] { return std::string(); };
+    restore.prepare();
+    ASSERT_EQ(restore.startRestore(backup.archivePath), RestoreOutcome::Restored)
+        << restore.lastError;
+    tvtest::Session().Data().CloseFiles();
+    tvtest::Session().Data().SetDataPath(copy);
+    ASSERT_TRUE(RebuildCumulativesSilent(tvtest::Session().PayrollData(), prompter_));
+    ExpectSameFigures(kept, FiguresByPayment(tvtest::Session().PayrollData()));
+}
+
+TEST_P(WrittenFigures, AnAdjustmentAfterTheRunComesBackInItsPlaceFromARollbackAndARecall) {
+    for (const Paid& p : kPaid)
+        for (int week : p.before) run(p, week);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    for (const Paid& p : kPaid) run(p, p.meet);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    ASSERT_NO_FATAL_FAILURE(enterAdjustments());
+    ASSERT_NO_FATAL_FAILURE(press(std::size(kPaid)));
+    for (const Paid& p : kPaid) run(p, p.later);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    const auto written = FiguresByPayment(demo_.db());
+
+    // The period of the adjustment and the next rolled back for
+    // replacement, with the rebuild the main window runs; the files
+    // compressed, so that the recall makes the payments anew from their
+    // rollback copies, appended in the order it finds their lines (the
+    // adjustment's submission first); the rebuild the main window runs.
+    for (const Paid& p : kPaid) ASSERT_TRUE(RollbackEmployeePay(demo_.db(), p.empNo, p.meet, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+    demo_.db().closeAll();
+    TableUpdateProgress quiet;
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
+    CorrectionsController recall(demo_.db(), demo_.folder(), CorrectionMode::RolledBack, prompter_);
+    ASSERT_TRUE(recall.open());
+    ASSERT_EQ(recall.lines().size(), 3 * std::size(kPaid));
+    recall.selectAll(true);
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 9"
+    ASSERT_EQ(recall.recallSelected(), static_cast<int>(3 * std::size(kPaid)));
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+
+    ExpectSameFigures(written, FiguresByPayment(demo_.db()));
+}
+
+TEST_P(WrittenFigures, ACessationKeepsTheCutOffToDateAndTheNextSheetBuildsOnIt) {
+    for (const Paid& p : kPaid)
+        for (int week : p.before) run(p, week);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+
+    for (const Paid& p : kPaid) {
+        SCOPED_TRACE("employee " + std::to_string(p.empNo));
+        EmployeeController employees(demo_.db(), false, prompter_);
+        employees.load(p.empNo);
+        EmployeeCessation cessation(employees, kToday);
+        cessation.refresh();
+        prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+        ASSERT_TRUE(cessation.toggleCease());
+        prompter_.answer(PromptButton::Ok);
+        ASSERT_TRUE(cessation.notifyCessation());
+
+        // The empty payment of the period carries the year to date as it
+        // stands, the cut-off to date among it, and uses no cut-off.
+        auto e = demo_.employee(p.empNo);
+        auto c = demo_.row("PAYMENT", "TAG5", EmployeeWeekKey(p.empNo, p.meet, "02"));
+        EXPECT_TRUE(c.getMoney("GROSS_PAY").isZero());
+        EXPECT_FALSE(e.getMoney("CUMCUTOFF").isZero());
+        EXPECT_EQ(c.getMoney("CUMCUTOFF"), e.getMoney("CUMCUTOFF"));
+        EXPECT_TRUE(c.getMoney("PERCUTOFF").isZero());
+        EXPECT_EQ(c.getMoney("GP_TODATE"), e.getMoney("CUMPAY"));
+        EXPECT_EQ(c.getMoney("NETPAYTD"), e.getMoney("CUMNETT"));
+        EXPECT_EQ(c.getMoney("NetTxlPayTD"), e.getMoney("CumNetTxlPay"));
+        EXPECT_EQ(c.getMoney("CUMTXPD"), e.getMoney("CUMTAX"));
+        EXPECT_EQ(c.getMoney("TC_TODATE"), e.getMoney("CUMTXCRD"));
+        EXPECT_EQ(c.getMoney("EE_RSI_TD"), e.getMoney("CUMEERSI"));
+        EXPECT_EQ(c.getMoney("CUMPDLEVY"), e.getMoney("CUMUSCPaid"));
+        EXPECT_EQ(e.getInt("LASTPROC"), p.before.back());
+    }
+
+    // The rebuild gives the cessations and the employees what they hold.
+    const tvtest::TableSnapshot ceased = figures();
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+    for (const std::string& d : tvtest::SnapshotDifferences(ceased, figures())) ADD_FAILURE() << d;
+
+    // The cessations reported, the employments taken up again: the
+    // period's main sheet follows the cessation, its cut-off building on
+    // the one carried.
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    for (const Paid& p : kPaid) {
+        EmployeeController employees(demo_.db(), false, prompter_);
+        employees.load(p.empNo);
+        EmployeeCessation cessation(employees, kToday);
+        cessation.refresh();
+        prompter_.answer(PromptButton::Yes);
+        ASSERT_TRUE(cessation.toggleCease());
+    }
+    for (const Paid& p : kPaid) run(p, p.meet);
+    for (const Paid& p : kPaid) {
+        SCOPED_TRACE("employee " + std::to_string(p.empNo));
+        auto c = demo_.row("PAYMENT", "TAG5", EmployeeWeekKey(p.empNo, p.meet, "02"));
+        auto next = demo_.row("PAYMENT", "TAG5", EmployeeWeekKey(p.empNo, p.meet, "01"));
+        EXPECT_FALSE(next.getMoney("PERCUTOFF").isZero());
+        EXPECT_EQ(next.getMoney("CUMCUTOFF") - next.getMoney("PERCUTOFF"), c.getMoney("CUMCUTOFF"));
+    }
+    const tvtest::TableSnapshot paidAgain = figures();
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+    for (const std::string& d : tvtest::SnapshotDifferences(paidAgain, figures()))
+        ADD_FAILURE() << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, WrittenFigures, ::testing::ValuesIn(kBases),
+                         [](const ::testing::TestParamInfo<Basis>& b) { return b.param.label; });
+
+}  // namespace writtenfigures_test

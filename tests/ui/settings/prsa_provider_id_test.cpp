@@ -20,6 +20,7 @@
 #include "data/data_module.h"
 #include "data/data_root.h"
 #include "platform/xbase/xbase.h"
+#include "ui/settings/demo_company_fixture.h"
 #include "ui/settings/prsa_provider_forms.h"
 #include "ui/settings/settings_form.h"
 
@@ -30,27 +31,16 @@ namespace {
 
 constexpr const char* kBlankId = "PRSA Provider ID cannot be left blank !";
 
-class BlankProviderId : public ::testing::Test {
+class BlankProviderId : public settings_tests::DemoCompanyTest {
 protected:
     void SetUp() override {
-        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(tv::EnsureDataRoot(tv::CurrentPrompter()));
-        tvtest::Session().Data().SetDataPath(tv::YearFolder() / "001");
-        tvtest::Session().SetDemoCompany(true);
-        form_ = std::make_unique<tv::TSettingsForm>(
-            tvtest::Session().Data().PayrollData(), tv::YearFolder(),
-            tvtest::Session().DemoCompany(), tvtest::Session().Switches(), nullptr,
-            tv::SettingsFormServices{});
-        form_->FormShow();
-        form_->show();
-        QApplication::processEvents();
+        DemoCompanyTest::SetUp();
+        if (HasFatalFailure()) return;
+        form_ = showSettingsForm();
     }
     void TearDown() override {
         form_.reset();
-        tvtest::Session().SetDemoCompany(false);
-        tvtest::Session().Data().CloseDatasets();
-        tvtest::Session().Data().CloseFiles();
-        tvtest::Session().Data().SetDataPath({});
+        DemoCompanyTest::TearDown();
     }
     // The dialog of a provider being added, active, the focus in its ID.
     std::unique_ptr<tv::TfrmProvDet> addDialog() {
@@ -65,8 +55,6 @@ protected:
         return tvtest::FilesBelow(tv::YearFolder() / "001");
     }
 
-    tvtest::TempDir home_;
-    std::optional<tvtest::ScopedEnv> homeEnv_;
     tvtest::WindowedPrompter windowed_{[](const std::string&) {}};  // counted, not thrown
     tv::ScopedPrompter scope_{windowed_};
     std::unique_ptr<tv::TSettingsForm> form_;

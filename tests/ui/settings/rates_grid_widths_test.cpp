@@ -25,6 +25,7 @@
 #include "data/data_root.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "ui/settings/demo_company_fixture.h"
 #include "ui/settings/settings_form.h"
 #include "ui/settings/settings_grids.h"
 
@@ -33,28 +34,14 @@ namespace fs = std::filesystem;
 namespace rates_grid_widths_test {
 namespace {
 
-class RatesGridWidths : public ::testing::Test {
+class RatesGridWidths : public settings_tests::DemoCompanyTest {
 protected:
-    void SetUp() override {
-        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(tv::EnsureDataRoot(tv::CurrentPrompter()));
-        tvtest::Session().Data().SetDataPath(tv::YearFolder() / "001");
-        tvtest::Session().SetDemoCompany(true);
-    }
     void TearDown() override {
         form_.reset();
-        tvtest::Session().SetDemoCompany(false);
-        tvtest::Session().Data().CloseDatasets();
-        tvtest::Session().Data().CloseFiles();
-        tvtest::Session().Data().SetDataPath({});
+        DemoCompanyTest::TearDown();
     }
     tv::TSettingsForm& openRates() {
-        form_ = std::make_unique<tv::TSettingsForm>(
-            tvtest::Session().Data().PayrollData(), tv::YearFolder(),
-            tvtest::Session().DemoCompany(), tvtest::Session().Switches(), nullptr,
-            tv::SettingsFormServices{});
-        form_->FormShow();
-        form_->show();
+        form_ = showSettingsForm();
         form_->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
         QApplication::setActiveWindow(form_.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
@@ -62,8 +49,6 @@ protected:
         return *form_;
     }
 
-    tvtest::TempDir home_;
-    std::optional<tvtest::ScopedEnv> homeEnv_;
     tv::ScriptedPrompter prompter_;
     tv::ScopedPrompter scope_{prompter_};
     std::unique_ptr<tv::TSettingsForm> form_;

@@ -48,6 +48,7 @@
 #include "ui/kit/link_opener.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/payrun/timesheet_import_setup_form.h"
+#include "ui/settings/demo_company_fixture.h"
 #include "ui/settings/prsa_provider_forms.h"
 #include "ui/settings/settings_grids.h"
 
@@ -60,29 +61,10 @@ using tv::TSettingsForm;
 using tv::xbase::Cursor;
 
 // The demonstration company of a data root of the test's own, opened.
-class SettingsFormTest : public ::testing::Test {
+class SettingsFormTest : public settings_tests::DemoCompanyTest {
 protected:
-    void SetUp() override {
-        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(tv::EnsureDataRoot(tv::CurrentPrompter()));
-        tvtest::Session().Data().SetDataPath(tv::YearFolder() / "001");
-        tvtest::Session().SetDemoCompany(true);
-    }
-    void TearDown() override {
-        tvtest::Session().SetDemoCompany(false);
-        tvtest::Session().Data().CloseDatasets();
-        tvtest::Session().Data().CloseFiles();
-        tvtest::Session().Data().SetDataPath({});
-    }
-    tv::xbase::Database& db() { return tvtest::Session().Data().PayrollData(); }
     std::unique_ptr<TSettingsForm> openForm(tv::SettingsFormServices services = {}) {
-        auto form = std::make_unique<TSettingsForm>(
-            db(), tv::YearFolder(), tvtest::Session().DemoCompany(), tvtest::Session().Switches(),
-            nullptr, std::move(services));
-        form->FormShow();
-        form->show();
-        QApplication::processEvents();
-        return form;
+        return showSettingsForm(std::move(services));
     }
     // The services the program wires into the form.
     static tv::SettingsFormServices programServices() {
@@ -120,8 +102,6 @@ protected:
             QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 
-    tvtest::TempDir home_;
-    std::optional<tvtest::ScopedEnv> homeEnv_;
     tv::ScriptedPrompter prompter_;
     tv::ScopedPrompter scope_{prompter_};
 };

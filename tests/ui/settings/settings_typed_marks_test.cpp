@@ -21,42 +21,20 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
+#include "ui/settings/demo_company_fixture.h"
 #include "ui/settings/settings_form.h"
 
 namespace settings_typed_marks_test {
 
 // The demonstration company of a data root of the test's own, opened.
-class SettingsTypedMarksTest : public ::testing::Test {
+class SettingsTypedMarksTest : public settings_tests::DemoCompanyTest {
 protected:
-    void SetUp() override {
-        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(tv::EnsureDataRoot(tv::CurrentPrompter()));
-        tvtest::Session().Data().SetDataPath(tv::YearFolder() / "001");
-        tvtest::Session().SetDemoCompany(true);
-    }
-    void TearDown() override {
-        tvtest::Session().SetDemoCompany(false);
-        tvtest::Session().Data().CloseDatasets();
-        tvtest::Session().Data().CloseFiles();
-        tvtest::Session().Data().SetDataPath({});
-    }
-    tv::xbase::Database& db() { return tvtest::Session().Data().PayrollData(); }
-    std::unique_ptr<tv::TSettingsForm> openForm() {
-        auto form = std::make_unique<tv::TSettingsForm>(
-            db(), tv::YearFolder(), tvtest::Session().DemoCompany(), tvtest::Session().Switches(),
-            nullptr, tv::SettingsFormServices{});
-        form->FormShow();
-        form->show();
-        QApplication::processEvents();
-        return form;
-    }
+    std::unique_ptr<tv::TSettingsForm> openForm() { return showSettingsForm(); }
     std::string account(std::string_view field) {
         tv::xbase::Cursor c = db().cursor("ACCOUNT");
         return c.first() ? c.getString(field) : "?";
     }
 
-    tvtest::TempDir home_;
-    std::optional<tvtest::ScopedEnv> homeEnv_;
     tv::ScriptedPrompter prompter_;
     tv::ScopedPrompter scope_{prompter_};
 };

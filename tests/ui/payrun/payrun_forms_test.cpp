@@ -51,6 +51,7 @@
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/qt_prompter.h"
+#include "ui/payrun/demo_run_fixture.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_commands.h"
@@ -62,22 +63,15 @@ using namespace tv;
 
 namespace {
 
-class PayRunForms : public ::testing::Test {
+using payrun_form_tests::AddBasicPay;
+
+class PayRunForms : public payrun_form_tests::DemoCompanyTest {
 protected:
     void SetUp() override {
-        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(EnsureDataRoot(tv::CurrentPrompter()));
-        session().SetDataPath(YearFolder() / "001");
-        session().SetRunDate(Date::fromYmd(2025, 3, 7));
-        session().SetRunInterval(-1);
+        DemoCompanyTest::SetUp();
+        if (HasFatalFailure()) return;
+        setWeekTenRun();
     }
-    void TearDown() override {
-        session().Data().CloseDatasets();
-        session().Data().CloseFiles();
-        session().SetDataPath({});
-    }
-    CompanySession& session() { return tvtest::Session(); }
-    xbase::Database& db() { return session().PayrollData(); }
     // A rate of 1.00 a unit paid outside gross pay (an allowance or an
     // expense), free of USC and PRSI too where `levyAndPrsiExempt`.
     void AddRateOutsideGross(int ref, const char* desc, const char* expCode, const char* rateCode,
@@ -100,21 +94,8 @@ protected:
         });
     }
 
-    // Dialogs shown through the modal runner are handed to the handler of
-    // their object name; the runner returns what the handler returns.
-    std::map<QString, std::function<int(QDialog&)>> handlers_;
-    std::vector<QString> shown_;
-    ScopedModalRunner runner_{[this](QDialog& d) {
-        shown_.push_back(d.objectName());
-        auto it = handlers_.find(d.objectName());
-        return it == handlers_.end() ? int(QDialog::Rejected) : it->second(d);
-    }};
     ScriptedPrompter prompts_;
     ScopedPrompter scope_{prompts_};
-
-private:
-    tvtest::TempDir home_;
-    std::optional<tvtest::ScopedEnv> homeEnv_;
 };
 
 // The pay-item dialog adding a line to a new primary sheet of the run's
@@ -143,18 +124,6 @@ struct PayItemDialog {
     int posted = 0;
     std::optional<TfrmTS_PayItem> form;
 };
-
-// The pay-item dialog: choose a rate, type units, Save, no other item.
-int AddBasicPay(QDialog& d, ScriptedPrompter& prompts) {
-    auto& form = static_cast<TfrmTS_PayItem&>(d);
-    form.cboDescription->setCurrentIndex(form.cboDescription->findText("Basic Pay"));
-    form.cboDescriptionChosen(form.cboDescription->currentIndex());
-    form.edtUnits->setText("1");
-    form.edtHours->setText("39");
-    prompts.answer(PromptButton::No);  // "Add another pay item?"
-    form.btnSaveClick();
-    return form.result();
-}
 
 TEST_F(PayRunForms, TimesheetsCommandRunsTheRunSettingsThenTheTimeSheets) {
     handlers_["frmRunSetting"] = [](QDialog& d) {

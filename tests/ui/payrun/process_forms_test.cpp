@@ -62,14 +62,12 @@ fs::path PngDir() {
 // Friday 7 March 2025, with the last RPN check a week before.
 const DateTime kFriday{Date::fromYmd(2025, 3, 7), 10 * 3600};
 
-class ProcessForms : public ::testing::Test {
+class ProcessForms : public payrun_form_tests::DemoCompanyTest {
 protected:
     void SetUp() override {
-        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(EnsureDataRoot(tv::CurrentPrompter()));
-        session().SetDataPath(YearFolder() / "001");
-        session().SetRunDate(Date::fromYmd(2025, 3, 7));
-        session().SetRunInterval(-1);
+        DemoCompanyTest::SetUp();
+        if (HasFatalFailure()) return;
+        setWeekTenRun();
         tvtest::InAction([&] {
             auto account = db().cursor("ACCOUNT");
             ASSERT_TRUE(account.first());
@@ -78,13 +76,6 @@ protected:
             account.post();
         });
     }
-    void TearDown() override {
-        session().Data().CloseDatasets();
-        session().Data().CloseFiles();
-        session().SetDataPath({});
-    }
-    CompanySession& session() { return tvtest::Session(); }
-    xbase::Database& db() { return session().PayrollData(); }
 
     // Week 10's sheets entered with "Auto Add Time Sheets".
     void enterWeek10() {
@@ -175,19 +166,8 @@ protected:
         return settings.lastRunText();
     }
 
-    std::map<QString, std::function<int(QDialog&)>> handlers_;
-    std::vector<QString> shown_;
-    ScopedModalRunner runner_{[this](QDialog& d) {
-        shown_.push_back(d.objectName());
-        auto it = handlers_.find(d.objectName());
-        return it == handlers_.end() ? int(QDialog::Rejected) : it->second(d);
-    }};
     ScriptedPrompter prompts_;
     ScopedPrompter scope_{prompts_};
-
-private:
-    tvtest::TempDir home_;
-    std::optional<tvtest::ScopedEnv> homeEnv_;
 };
 
 int ChooseWeek10(QDialog& d) {

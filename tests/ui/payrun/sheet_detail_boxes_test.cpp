@@ -35,6 +35,7 @@
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/payrun/demo_run_fixture.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_dialogs.h"
@@ -46,14 +47,12 @@ namespace sheetdetailboxestest {
 
 constexpr int kWeek = 10;
 
-class SheetDetailBoxes : public ::testing::Test {
+class SheetDetailBoxes : public payrun_form_tests::DemoCompanyTest {
 protected:
     void SetUp() override {
-        homeEnv_.emplace("TALLYVANE_HOME", (home_.path() / "data").string());
-        ASSERT_TRUE(EnsureDataRoot(CurrentPrompter()));
-        session().SetDataPath(YearFolder() / "001");
-        session().SetRunDate(Date::fromYmd(2025, 3, 7));
-        session().SetRunInterval(-1);
+        DemoCompanyTest::SetUp();
+        if (HasFatalFailure()) return;
+        setWeekTenRun();
         // Basic pay of 169 hours: two units of overtime make 338 hours.
         tvtest::InAction([&] {
             auto e = db().cursor("EMPLOYEE");
@@ -64,13 +63,6 @@ protected:
             }
         });
     }
-    void TearDown() override {
-        session().Data().CloseDatasets();
-        session().Data().CloseFiles();
-        session().SetDataPath({});
-    }
-    CompanySession& session() { return tvtest::Session(); }
-    xbase::Database& db() { return session().PayrollData(); }
 
     // The time sheets of the run (week 10), shown and active, on the first
     // employee.
@@ -86,14 +78,7 @@ protected:
     // A new primary sheet with one line of basic pay, being edited.
     void AddSheet(TfrmPayRun& form, ScriptedPrompter& prompter) {
         handlers_["frmTS_PayItem"] = [&prompter](QDialog& d) {
-            auto& item = static_cast<TfrmTS_PayItem&>(d);
-            item.cboDescription->setCurrentIndex(item.cboDescription->findText("Basic Pay"));
-            item.cboDescriptionChosen(item.cboDescription->currentIndex());
-            item.edtUnits->setText("1");
-            item.edtHours->setText("39");
-            prompter.answer(PromptButton::No);  // "Add another pay item?"
-            item.btnSaveClick();
-            return item.result();
+            return payrun_form_tests::AddBasicPay(d, prompter);
         };
         form.btnPrimaryClick();
         ASSERT_EQ(form.controller().lines().size(), 1u);
@@ -105,17 +90,8 @@ protected:
         return sheets[0];
     }
 
-    std::map<QString, std::function<int(QDialog&)>> handlers_;
-    ScopedModalRunner runner_{[this](QDialog& d) {
-        auto it = handlers_.find(d.objectName());
-        return it == handlers_.end() ? int(QDialog::Rejected) : it->second(d);
-    }};
     ScriptedPrompter prompts_;
     ScopedPrompter scope_{prompts_};
-
-private:
-    tvtest::TempDir home_;
-    std::optional<tvtest::ScopedEnv> homeEnv_;
 };
 
 // Every digit typed is taken; a count that is no count, or below zero, is

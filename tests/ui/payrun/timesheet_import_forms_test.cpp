@@ -36,6 +36,7 @@
 #include "platform/values/codepage.h"
 #include "platform/xbase/xbase.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/payrun/demo_run_fixture.h"
 #include "ui/payrun/net_to_gross_form.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
@@ -52,33 +53,12 @@ std::string ReadBytes(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class ImportForms : public ::testing::Test {
+class ImportForms : public payrun_form_tests::DemoCompanyTest {
 protected:
-    void SetUp() override {
-        homeEnv_.emplace("TALLYVANE_HOME", (home_.path() / "data").string());
-        ASSERT_TRUE(EnsureDataRoot(tv::CurrentPrompter()));
-        session().SetDataPath(YearFolder() / "001");
-    }
-    void TearDown() override {
-        session().Data().CloseDatasets();
-        session().Data().CloseFiles();
-        session().SetDataPath({});
-    }
-    CompanySession& session() { return tvtest::Session(); }
-    xbase::Database& db() { return session().PayrollData(); }
-    fs::path dir() const { return home_.path(); }
+    fs::path dir() const { return homeDir(); }
 
-    std::map<QString, std::function<int(QDialog&)>> handlers_;
-    ScopedModalRunner runner_{[this](QDialog& d) {
-        auto it = handlers_.find(d.objectName());
-        return it == handlers_.end() ? int(QDialog::Rejected) : it->second(d);
-    }};
     ScriptedPrompter prompts_;
     ScopedPrompter scope_{prompts_};
-
-private:
-    tvtest::TempDir home_;
-    std::optional<tvtest::ScopedEnv> homeEnv_;
 };
 
 // A new user: the option dialog, the template, the file filled in a

@@ -33,6 +33,7 @@
 #include "platform/prompts.h"
 #include "platform/values/stored_number.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/payrun/demo_run_fixture.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
 
@@ -49,24 +50,15 @@ struct ReadBack {
     Money units, total, gross;
 };
 
-class UnitsCellLeaving : public ::testing::Test {
+class UnitsCellLeaving : public payrun_form_tests::DemoCompanyTest {
 protected:
     void SetUp() override {
-        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(EnsureDataRoot(CurrentPrompter()));
-        session().SetDataPath(YearFolder() / "001");
-        session().SetRunDate(Date::fromYmd(2025, 3, 7));
-        session().SetRunInterval(-1);
+        DemoCompanyTest::SetUp();
+        if (HasFatalFailure()) return;
+        setWeekTenRun();
         // The first employee's main sheet: one Basic Pay line of 1 unit.
         handlers_["frmTS_PayItem"] = [this](QDialog& d) {
-            auto& item = static_cast<TfrmTS_PayItem&>(d);
-            item.cboDescription->setCurrentIndex(item.cboDescription->findText("Basic Pay"));
-            item.cboDescriptionChosen(item.cboDescription->currentIndex());
-            item.edtUnits->setText("1");
-            item.edtHours->setText("39");
-            windowed_.answer(PromptButton::No);  // "Add another pay item?"
-            item.btnSaveClick();
-            return item.result();
+            return payrun_form_tests::AddBasicPay(d, windowed_);
         };
         auto form = openForm(false);
         form->btnPrimary->click();
@@ -76,12 +68,6 @@ protected:
         ASSERT_GT(onePay_, Money());
         ASSERT_EQ(readBack(0).units, Money::fromEuros(1));
     }
-    void TearDown() override {
-        session().Data().CloseDatasets();
-        session().Data().CloseFiles();
-        session().SetDataPath({});
-    }
-    CompanySession& session() { return tvtest::Session(); }
 
     // The time-sheet form of week 10 shown and active on its first
     // employee, whose sheet is opened for editing when `edit` is set.
@@ -138,16 +124,7 @@ public:
 protected:
     tvtest::WindowedPrompter windowed_{[](const std::string&) {}};  // counted, not thrown
     ScopedPrompter scope_{windowed_};
-    std::map<QString, std::function<int(QDialog&)>> handlers_;
-    ScopedModalRunner runner_{[this](QDialog& d) {
-        auto it = handlers_.find(d.objectName());
-        return it == handlers_.end() ? int(QDialog::Rejected) : it->second(d);
-    }};
     Money onePay_;
-
-private:
-    tvtest::TempDir home_;
-    std::optional<tvtest::ScopedEnv> homeEnv_;
 };
 
 // A way of leaving the form, or the employee, with the cell still open,

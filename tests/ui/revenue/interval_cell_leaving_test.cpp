@@ -23,6 +23,7 @@
 #include "common/windowed_prompter.h"
 #include "platform/prompts.h"
 #include "ui/revenue/create_emp_rpn_form.h"
+#include "ui/revenue/rpn_reply.h"
 
 namespace interval_cell_leaving_test {
 
@@ -32,28 +33,7 @@ using namespace tv;
 // One RPN of a new employee, as the revenue service's reply holds it.
 nlohmann::ordered_json NewEmployeeRpn(const char* first, const char* last, const char* ppsn,
                                       int number) {
-    return {{"rpnNumber", std::to_string(number)},
-            {"employeeID", {{"employeePpsn", ppsn}, {"employmentID", "1"}}},
-            {"rpnIssueDate", "2025-03-14"},
-            {"name", {{"firstName", first}, {"familyName", last}}},
-            {"effectiveDate", "2025-01-01"},
-            {"endDate", "2025-12-31"},
-            {"incomeTaxCalculationBasis", "CUMULATIVE"},
-            {"yearlyTaxCredits", 4000},
-            {"taxRates",
-             {{{"index", 1}, {"taxRatePercent", 20}, {"yearlyRateCutOff", 44000}},
-              {{"index", 2}, {"taxRatePercent", 40}}}},
-            {"payForIncomeTaxToDate", 0},
-            {"incomeTaxDeductedToDate", 0},
-            {"uscStatus", "ORDINARY"},
-            {"uscRates",
-             {{{"index", 1}, {"uscRatePercent", 0.5}, {"yearlyUSCRateCutOff", 12012}},
-              {{"index", 2}, {"uscRatePercent", 2}, {"yearlyUSCRateCutOff", 27382}},
-              {{"index", 3}, {"uscRatePercent", 3}, {"yearlyUSCRateCutOff", 70044}},
-              {{"index", 4}, {"uscRatePercent", 8}}}},
-            {"payForUSCToDate", 0},
-            {"uscDeductedToDate", 0},
-            {"lptToDeduct", 120.5}};
+    return tvtest::RpnOfEmployee(first, last, ppsn, "1", number);
 }
 
 struct Closing {

@@ -59,6 +59,7 @@
 #include "ui/revenue/grid_titles.h"
 #include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
+#include "ui/revenue/rpn_reply.h"
 
 namespace fs = std::filesystem;
 
@@ -72,29 +73,7 @@ struct Person {
 };
 
 nlohmann::ordered_json Rpn(const Person& p, int number, const std::string& cessation = "") {
-    nlohmann::ordered_json r = {
-        {"rpnNumber", std::to_string(number)},
-        {"employeeID", {{"employeePpsn", p.ppsn}, {"employmentID", p.id}}},
-        {"rpnIssueDate", "2025-03-14"},
-        {"name", {{"firstName", p.first}, {"familyName", p.last}}},
-        {"effectiveDate", "2025-01-01"},
-        {"endDate", "2025-12-31"},
-        {"incomeTaxCalculationBasis", "CUMULATIVE"},
-        {"yearlyTaxCredits", 4000},
-        {"taxRates",
-         {{{"index", 1}, {"taxRatePercent", 20}, {"yearlyRateCutOff", 44000}},
-          {{"index", 2}, {"taxRatePercent", 40}}}},
-        {"payForIncomeTaxToDate", 0},
-        {"incomeTaxDeductedToDate", 0},
-        {"uscStatus", "ORDINARY"},
-        {"uscRates",
-         {{{"index", 1}, {"uscRatePercent", 0.5}, {"yearlyUSCRateCutOff", 12012}},
-          {{"index", 2}, {"uscRatePercent", 2}, {"yearlyUSCRateCutOff", 27382}},
-          {{"index", 3}, {"uscRatePercent", 3}, {"yearlyUSCRateCutOff", 70044}},
-          {{"index", 4}, {"uscRatePercent", 8}}}},
-        {"payForUSCToDate", 0},
-        {"uscDeductedToDate", 0},
-        {"lptToDeduct", 120.5}};
+    nlohmann::ordered_json r = tvtest::RpnOfEmployee(p.first, p.last, p.ppsn, p.id, number);
     if (!cessation.empty()) r["employmentCessationDate"] = cessation;
     return r;
 }

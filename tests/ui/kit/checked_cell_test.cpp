@@ -22,6 +22,7 @@
 
 #include "common/windowed_prompter.h"
 #include "platform/prompts.h"
+#include "ui/kit/count_cells.h"
 #include "ui/kit/grid_keys.h"
 
 namespace tv {
@@ -52,13 +53,7 @@ public:
         grid = new QTableView;
         grid->setModel(model);
         auto* cells = new CheckedCellDelegate(grid);
-        cells->checkColumn(1, [](QLineEdit* editor, const QModelIndex&) {
-            bool whole = false;
-            editor->text().toInt(&whole);
-            if (!whole)
-                CurrentPrompter().warning("'" + editor->text().toStdString() + "' is not a count");
-            return whole;
-        });
+        cells->checkColumn(1, tvtest::WholeCountCheck);
         grid->setItemDelegate(cells);
         ok = new QPushButton("OK");
         ok->setDefault(true);

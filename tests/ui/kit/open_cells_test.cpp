@@ -19,6 +19,7 @@
 #include "common/windowed_prompter.h"
 #include "platform/prompts.h"
 #include "ui/kit/checked_cell.h"
+#include "ui/kit/count_cells.h"
 
 namespace open_cells_test {
 
@@ -48,13 +49,7 @@ public:
         countsModel = new DeferringModel(2, 2, this);
         counts->setModel(countsModel);
         auto* cells = new CheckedCellDelegate(counts);
-        cells->checkColumn(1, [](QLineEdit* editor, const QModelIndex&) {
-            bool whole = false;
-            editor->text().toInt(&whole);
-            if (!whole)
-                CurrentPrompter().warning("'" + editor->text().toStdString() + "' is not a count");
-            return whole;
-        });
+        cells->checkColumn(1, tvtest::WholeCountCheck);
         counts->setItemDelegate(cells);
         notes = new QTableView;
         notesModel = new DeferringModel(2, 1, this);

@@ -479,13 +479,13 @@ BackupMailer BackupMailer::Standard() {
     m.send = [](const SmtpSettings& s, const MailMessage& msg) { return SendSmtpMail(s, msg); };
     m.verify = [](const SmtpSettings& s, bool login) { return VerifySmtpConnection(s, login); };
     m.startProgram = [](const MailProgramCall& c, std::string* e) {
-        // The mail program is not waited for: one that is not set up would
-        // fail unseen, so that is found out first.
+        // A computer with no mail program set up is told so before
+        // anything is handed on.
         if (const std::string why = DesktopHandlerProblem("mailto"); !why.empty()) {
             if (e) *e = why;
             return false;
         }
-        return StartMailProgram(c, e);
+        return HandToMailProgram(c, e);
     };
     return m;
 }

@@ -320,7 +320,7 @@ struct BackupMailer {
     std::function<SmtpResult(const SmtpSettings&, const MailMessage&)> send;
     std::function<SmtpResult(const SmtpSettings&, bool login)> verify;
     std::function<bool(const MailProgramCall&, std::string* error)> startProgram;
-    // The real ones: SendSmtpMail, VerifySmtpConnection, StartMailProgram.
+    // The real ones: SendSmtpMail, VerifySmtpConnection, HandToMailProgram.
     static BackupMailer Standard();
 };
 

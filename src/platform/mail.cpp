@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -662,17 +661,6 @@ MailProgramCall MailProgramCommand(const MailMessage& m, std::string_view progra
     }
     for (const MailAddress& addr : m.to) a.push_back(checked(addr));
     return call;
-}
-
-bool StartMailProgram(const MailProgramCall& call, std::string* error) {
-    QStringList args;
-    for (const std::string& s : call.arguments) args << QString::fromStdString(s);
-    qint64 pid = 0;
-    if (!QProcess::startDetached(QString::fromStdString(call.program), args, QString(), &pid)) {
-        if (error) *error = "The mail program (" + call.program + ") could not be started.";
-        return false;
-    }
-    return true;
 }
 
 namespace {

@@ -191,12 +191,8 @@ inline constexpr std::string_view kMailProgram = "xdg-email";
 MailProgramCall MailProgramCommand(const MailMessage& message,
                                    std::string_view program = kMailProgram);
 
-// Starts the program with its argument list (never through a shell) and
-// does not wait for it.  False with a message in `error` when it could not
-// be started.
-bool StartMailProgram(const MailProgramCall& call, std::string* error);
-
-// Hands the message to the program and waits up to `patience` for its
+// Hands the message to the program, started with its argument list (never
+// through a shell), and waits up to `patience` for its
 // answer.  xdg-email ends at once when it has passed the message on, and
 // with a non-zero code (and its reason on the error output) when no program
 // took it; with a mail program that was not yet running it lasts as long as

@@ -333,7 +333,7 @@ TEST(MailProgram, ArgumentsArePassedVerbatimWithoutAShell) {
                                   zip.string(), "support@tallyvane.ie", "office@murphy.ie"}));
 
     std::string error;
-    ASSERT_TRUE(StartMailProgram(call, &error)) << error;
+    ASSERT_TRUE(HandToMailProgram(call, &error)) << error;
     const fs::path record = fake.string() + ".args";
     QElapsedTimer t;
     t.start();
@@ -344,7 +344,7 @@ TEST(MailProgram, ArgumentsArePassedVerbatimWithoutAShell) {
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     EXPECT_FALSE(fs::exists(dir / "pwned2"));
 
-    EXPECT_FALSE(StartMailProgram({(dir / "no-such-program").string(), {}}, &error));
+    EXPECT_FALSE(HandToMailProgram({(dir / "no-such-program").string(), {}}, &error));
     EXPECT_NE(error.find("could not be started"), std::string::npos);
 }
 

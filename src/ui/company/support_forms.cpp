@@ -185,7 +185,7 @@ bool TfEmailCallback::sendWithMailProgram(const MailMessage& message) {
             // The mail program is not waited for: one that is not set up
             // would fail unseen, so that is found out first.
             why = DesktopHandlerProblem("mailto");
-            if (why.empty() && StartMailProgram(call, &why)) return true;
+            if (why.empty() && HandToMailProgram(call, &why)) return true;
         }
     } catch (const std::exception& e) {
         why = e.what();

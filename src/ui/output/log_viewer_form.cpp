@@ -144,7 +144,8 @@ void TfrmViewSMTPLog::btnEmailClick() {
     std::string error;
     try {
         const MailProgramCall call = MailProgramCommand(m);
-        const bool started = startMail_ ? startMail_(call, &error) : StartMailProgram(call, &error);
+        const bool started =
+            startMail_ ? startMail_(call, &error) : HandToMailProgram(call, &error);
         if (!started) CurrentPrompter().error(error, kind_.caption);
     } catch (const std::exception& e) {
         CurrentPrompter().error(e.what(), kind_.caption);

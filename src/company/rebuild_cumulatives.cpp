@@ -1,7 +1,6 @@
 #include "company/rebuild_cumulatives.h"
 
 #include <exception>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +10,7 @@
 #include "calc/prsi_rules.h"
 #include "calc/sheet_calc.h"
 #include "company/exclusion_order.h"
+#include "company/written_order.h"
 #include "data/company_action.h"
 #include "data/payment_row.h"
 #include "data/table_names.h"
@@ -30,13 +30,14 @@ struct RebuildTables {
     xbase::Cursor employee = db.cursor(tbl::Employee);
     xbase::Cursor empHist = db.cursor(tbl::EmpHist);
     xbase::Cursor classHist = db.cursor(tbl::ClassHist);
-    // The employee's payments in the order they were written (Tag3 keeps
-    // equal keys in record order), and the same table by week and sheet
-    // for finding the payment that took a previous employment.
+    // The employee's payments (read in written order), and the same table
+    // by week and sheet for finding the payment that took a previous
+    // employment.
     xbase::Cursor payments = db.cursor(tbl::Payment);
     xbase::Cursor paymentSheets = db.cursor(tbl::Payment);
     xbase::Cursor weekly = db.cursor(tbl::Weekly);
     xbase::Cursor previous = db.cursor(tbl::OldEmpP45);
+    const FirstPayslipNumbers firstPayslips{db};
 
     explicit RebuildTables(xbase::Database& database) : db(database) {
         empHist.setTag(tag::EmpHistByEmployee);
@@ -310,39 +311,17 @@ void AddPaymentFigures(RebuildTables& t, xbase::Cursor& p, bool contractToday, Y
     }
 }
 
-// One payment of the employee as the rebuild orders it.
-struct PaymentPlace {
-    std::uint32_t recNo = 0;
-    int week = 0;
-};
-
-// The employee's payments in the order they were written: record order,
-// which processing, an adjustment, a cessation and a recall that undeletes
-// a payment all keep.  A payment a recall made anew from its rollback copy
-// is appended after the employee's later payments (another recall's
-// among them), so it goes back before those of later weeks.
-std::vector<PaymentPlace> PaymentsInWrittenOrder(xbase::Cursor& p, std::int64_t empNo) {
-    ScopeBy(p, key::PaymentByEmployee(empNo));
-    std::vector<PaymentPlace> order;
-    for (bool ok = p.first(); ok; ok = p.next()) {
-        const PaymentPlace place{p.recNo(), static_cast<int>(p.getInt(fld::WEEKNO))};
-        auto at = order.end();
-        if (p.getString(fld::PS_Note) == kRecalledNote)
-            while (at != order.begin() && std::prev(at)->week > place.week) --at;
-        order.insert(at, place);
-    }
-    return order;
-}
-
 // Each payment of the employee receives the figures to date it was
-// written with: an adjustment sent before its period's run counts before
-// that period's main sheet, though it is a supplementary sheet of it.
+// written with, in the order it was written (written_order.h): an
+// adjustment sent before its period's run counts before that period's
+// main sheet, though it is a supplementary sheet of it, and a payment a
+// recall made anew counts where it was first written.
 void AddPayments(RebuildTables& t, std::int64_t empNo, bool contractToday, YearTotals& s,
                  const std::vector<TakenPreviousEmployment>& taken) {
     xbase::Cursor& p = t.payments;
-    for (const PaymentPlace& place : PaymentsInWrittenOrder(p, empNo)) {
-        if (!p.go(place.recNo)) throw std::runtime_error("A payment went missing in the rebuild.");
-        const int week = place.week;
+    for (const std::uint32_t recNo : PaymentsInWrittenOrder(p, empNo, t.firstPayslips)) {
+        if (!p.go(recNo)) throw std::runtime_error("A payment went missing in the rebuild.");
+        const int week = static_cast<int>(p.getInt(fld::WEEKNO));
         for (const TakenPreviousEmployment& r : taken)
             if (r.week == week && r.payNdx == p.getRaw(fld::PayNdx)) AddPreviousFigures(r, s);
         AddPaymentFigures(t, p, contractToday, s);

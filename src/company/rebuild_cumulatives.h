@@ -6,10 +6,11 @@
 // can drift from the payments; the rebuild recomputes all of them from the
 // payments, the processed previous-employment rows (OLDEMPP45) and the
 // processed mid-year start figures (EMPHIST), employee by employee.
-// An employee's payments are read in the order they were written (record
-// order; a payment a recall made anew goes back before those of later
-// weeks), so that each payment gets back the figures to date it was
-// written with, an adjustment sent before its period's run included; a
+// An employee's payments are read in the order they were written
+// (written_order.h: a payment a recall made anew, an adjustment's too,
+// stands where it was first written), so that each payment gets back the
+// figures to date it was written with, an adjustment sent before its
+// period's run included; a
 // previous-employment row counts from the payment that took it (the week
 // and sheet processing marked on it), or from the start when no payment
 // of the employee holds those.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "company/exclusion_order.h"
+#include "company/written_order.h"
 #include "data/payment_rows_copy.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -283,9 +284,9 @@ void ClearTaxCalendar(CompanyAction& action, const RollbackPlan& plan) {
 std::vector<RollbackPayment> ReadRollbackPayments(xbase::Database& db, int empNo) {
     xbase::Cursor p = db.cursor(tbl::Payment);
     xbase::Cursor weekly = db.cursor(tbl::Weekly);
-    ScopeBy(p, key::PaymentByEmployee(empNo));
     std::vector<RollbackPayment> out;
-    for (bool ok = p.first(); ok; ok = p.next()) {
+    for (const std::uint32_t recNo : PaymentsInWrittenOrder(p, empNo, FirstPayslipNumbers(db))) {
+        if (!p.go(recNo)) continue;
         out.push_back(ReadPayment(p, weekly));
         out.back().exclusionOrder = PaidUnderExclusionOrder(db, p);
     }

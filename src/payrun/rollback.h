@@ -34,7 +34,8 @@
 
 namespace tv {
 
-// The employee's payments in the order they were written.
+// The employee's payments in the order they were written (written_order.h),
+// the order the rebuild of cumulatives runs their figures in.
 std::vector<RollbackPayment> ReadRollbackPayments(xbase::Database& db, int empNo);
 // The employee's totals the plan lowers.
 RollbackEmployee ReadRollbackEmployee(xbase::Database& db, int empNo);

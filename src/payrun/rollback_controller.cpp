@@ -42,7 +42,7 @@ std::string RollbackDoneText(std::string_view name, int week) {
 
 RollbackController::RollbackController(xbase::Database& db, Prompter& prompts,
                                        RollbackActionChooser choose)
-    : db_(db), prompts_(prompts), choose_(std::move(choose)) {
+    : db_(db), prompts_(prompts), choose_(std::move(choose)), firstPayslips_(db) {
     loadEmployees();
 }
 
@@ -73,8 +73,9 @@ void RollbackController::loadPayments() {
     payment_ = -1;
     if (employee_ < 0) return;
     xbase::Cursor p = db_.cursor(tbl::Payment);
-    ScopeBy(p, key::PaymentByEmployee(employees_[static_cast<std::size_t>(employee_)].empNo));
-    for (bool ok = p.first(); ok; ok = p.next()) {
+    const int empNo = employees_[static_cast<std::size_t>(employee_)].empNo;
+    for (const std::uint32_t recNo : PaymentsInWrittenOrder(p, empNo, firstPayslips_)) {
+        if (!p.go(recNo)) continue;
         RollbackPaymentRow r;
         r.recNo = p.recNo();
         r.payDate = p.getDate(fld::PAYDATE);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "company/written_order.h"
 #include "payrun/rollback_plan.h"
 #include "platform/prompts.h"
 #include "platform/values/date.h"
@@ -70,7 +71,8 @@ public:
     int currentEmployee() const { return employee_; }
     void selectEmployee(int row);
 
-    // The current employee's payments; the last one is selected on moving
+    // The current employee's payments in the order they were written (the
+    // order the rollback takes them in); the last one is selected on moving
     // to an employee.
     const std::vector<RollbackPaymentRow>& payments() const { return payments_; }
     int currentPayment() const { return payment_; }
@@ -93,6 +95,9 @@ private:
     xbase::Database& db_;
     Prompter& prompts_;
     RollbackActionChooser choose_;
+    // Read once: while the dialog is open no recall runs, and a rollback
+    // only takes payments away.
+    FirstPayslipNumbers firstPayslips_;
     bool ceased_ = false;
     std::vector<RollbackEmployeeRow> employees_;
     int employee_ = -1;

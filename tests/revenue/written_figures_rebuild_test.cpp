@@ -15,9 +15,11 @@
 //     cut-off builds on it.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "payrun/rollback.h"
+#include "payrun/rollback_controller.h"
 #include "payrun/rollback_snapshot.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -79,11 +82,36 @@ struct Basis {
 };
 const Basis kBases[] = {{"cumulative", "C"}, {"week_one", "W"}};
 
+// The payments of one rollback brought back by recalls in several steps,
+// each step ticking some of them.
+enum Pick { kMeet = 1, kAdjustment = 2, kLater = 4 };
+struct RecallCase {
+    const char* label;
+    bool compress;           // the rolled-back rows packed away first
+    std::vector<int> steps;  // the payments each recall ticks (Pick bits)
+};
+struct RecallOrderParam {
+    Basis basis;
+    RecallCase recall;
+};
+
+void PrintTo(const RecallOrderParam& p, std::ostream* os) {
+    *os << p.basis.label << ", " << p.recall.label;
+}
+
+const char* TaxBasisOf(const Basis& b) {
+    return b.taxBasis;
+}
+const char* TaxBasisOf(const RecallOrderParam& p) {
+    return p.basis.taxBasis;
+}
+
 // What every payment and employee holds of the year: the tables the
 // rebuild writes.
 const char* const kFigureTables[] = {"PAYMENT", "EMPLOYEE", "CLASSHIST"};
 
-class WrittenFigures : public ::testing::TestWithParam<Basis> {
+template <typename Param>
+class PaidYear : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
         if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 11 * 3600});
@@ -92,7 +120,7 @@ protected:
         for (const Paid& p : kPaid) {
             EmployeeController form(demo_.db(), false, prompter_);
             form.load(p.empNo);
-            form.employee().set("TAXBASIS", GetParam().taxBasis);
+            form.employee().set("TAXBASIS", TaxBasisOf(this->GetParam()));
             ASSERT_TRUE(form.save()) << testing::PrintToString(prompter_.shownTexts());
         }
     }
@@ -156,6 +184,8 @@ protected:
     ScriptedPrompter prompter_{[](const std::string&) {}};
     ScopedPrompter scope_{prompter_};
 };
+
+class WrittenFigures : public PaidYear<Basis> {};
 
 // The PAYMENT key of Tag5: STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx.
 std::string EmployeeWeekKey(int empNo, int week, const char* payNdx) {
@@ -372,5 +402,167 @@ TEST_P(WrittenFigures, ACessationKeepsTheCutOffToDateAndTheNextSheetBuildsOnIt) 
 
 INSTANTIATE_TEST_SUITE_P(Bases, WrittenFigures, ::testing::ValuesIn(kBases),
                          [](const ::testing::TestParamInfo<Basis>& b) { return b.param.label; });
+
+// The period of an adjustment sent after its run and the next period
+// rolled back for replacement, then brought back by recalls in several
+// steps, in different orders, each followed by the rebuild the main window
+// runs.  After each step a rollback from either period would take that
+// period's payments and those written after them, never an earlier
+// period's payment a recall wrote later.  At the end every payment has the figures to date it was
+// written with, and the Rollback dialog, on the later period, takes it
+// alone.
+class RecallOrder : public PaidYear<RecallOrderParam> {
+protected:
+    struct Payment {
+        int pick;
+        int week;
+        const char* payNdx;
+    };
+    static std::vector<Payment> PaymentsOf(const Paid& p) {
+        return {{kMeet, p.meet, "01"}, {kAdjustment, p.meet, "02"}, {kLater, p.later, "01"}};
+    }
+
+    bool present(const Paid& p, const Payment& m) {
+        auto c = demo_.db().cursor("PAYMENT");
+        c.setTag("TAG5");
+        return c.seek(EmployeeWeekKey(p.empNo, m.week, m.payNdx));
+    }
+
+    // The payments a rollback from `week` would take, as "week/sheet".
+    std::vector<std::string> planned(const Paid& p, int week) {
+        std::vector<std::string> taken;
+        for (const RollbackPayment& r : PlanEmployeeRollback(demo_.db(), p.empNo, week).rolledBack)
+            taken.push_back(std::to_string(r.week) + "/" + r.payNdx);
+        return taken;
+    }
+
+    // Whether the tax calendar marks the period of the adjustment processed.
+    bool periodMarked(const Paid& p) {
+        static const char* const kFlag[] = {"WEEK_UPD", "FN_UPDATE", "MTH_UPDATE"};
+        const auto month =
+            demo_.row("PAYMENT", "TAG5", EmployeeWeekKey(p.empNo, p.meet, "02")).getInt("MONTHNO");
+        auto cal = demo_.db().cursor("TAXCAL");
+        for (bool ok = cal.first(); ok; ok = cal.next()) {
+            const bool ofPeriod =
+                p.interval == 2 ? cal.getInt("MONTHNO") == month : cal.getInt("WEEKNO") == p.meet;
+            if (ofPeriod && cal.getBool(kFlag[p.interval])) return true;
+        }
+        return false;
+    }
+
+    void recall(int picks) {
+        CorrectionsController form(demo_.db(), demo_.folder(), CorrectionMode::RolledBack,
+                                   prompter_);
+        ASSERT_TRUE(form.open());
+        int ticked = 0;
+        for (int row = 0; row < static_cast<int>(form.lines().size()); ++row) {
+            const CorrectionLine& l = form.lines()[static_cast<std::size_t>(row)];
+            for (const Paid& p : kPaid)
+                for (const Payment& m : PaymentsOf(p))
+                    if ((picks & m.pick) && l.empNo == p.empNo && l.weekNo == m.week &&
+                        l.payNdx == m.payNdx) {
+                        form.toggle(row);
+                        ++ticked;
+                    }
+        }
+        ASSERT_EQ(ticked,
+                  std::popcount(static_cast<unsigned>(picks)) * static_cast<int>(std::size(kPaid)));
+        prompter_.answer(PromptButton::Ok);  // "Payments Recalled: n"
+        ASSERT_EQ(form.recallSelected(), ticked);
+        ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+    }
+
+    // What a rollback takes now.
+    void expectAsWritten() {
+        for (const Paid& p : kPaid) {
+            SCOPED_TRACE("employee " + std::to_string(p.empNo));
+            for (int from : {p.meet, p.later}) {
+                std::vector<std::string> expected;
+                for (const Payment& m : PaymentsOf(p))
+                    if (m.week >= from && present(p, m))
+                        expected.push_back(std::to_string(m.week) + "/" + m.payNdx);
+                EXPECT_EQ(planned(p, from), expected) << "rolled back from week " << from;
+            }
+        }
+    }
+};
+
+TEST_P(RecallOrder, EachRollbackTakesTheChosenWeeksAndEveryPaymentKeepsItsFigures) {
+    const RecallCase& c = GetParam().recall;
+    for (const Paid& p : kPaid)
+        for (int week : p.before) run(p, week);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    for (const Paid& p : kPaid) run(p, p.meet);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    ASSERT_NO_FATAL_FAILURE(enterAdjustments());
+    ASSERT_NO_FATAL_FAILURE(press(std::size(kPaid)));
+    for (const Paid& p : kPaid) run(p, p.later);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    const auto written = FiguresByPayment(demo_.db());
+    std::map<std::string, std::string> lineOf;  // by Tag5 key
+    for (const Paid& p : kPaid)
+        for (const Payment& m : PaymentsOf(p)) {
+            const std::string k = EmployeeWeekKey(p.empNo, m.week, m.payNdx);
+            lineOf[k] = demo_.row("PAYMENT", "TAG5", k).getString("LineItemID");
+        }
+
+    for (const Paid& p : kPaid) ASSERT_TRUE(RollbackEmployeePay(demo_.db(), p.empNo, p.meet, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+    if (c.compress) {
+        demo_.db().closeAll();
+        TableUpdateProgress quiet;
+        ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
+        ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
+    }
+    for (std::size_t step = 0; step < c.steps.size(); ++step) {
+        SCOPED_TRACE("after recall " + std::to_string(step + 1));
+        ASSERT_NO_FATAL_FAILURE(recall(c.steps[step]));
+        expectAsWritten();
+    }
+    ExpectSameFigures(written, FiguresByPayment(demo_.db()));
+
+    // The Rollback dialog on the later period: its row alone is taken, and
+    // only its line is to be replaced at the service.
+    RollbackController dialog(demo_.db(), prompter_, [](int) { return std::string("R"); });
+    for (const Paid& p : kPaid) {
+        SCOPED_TRACE("employee " + std::to_string(p.empNo));
+        for (int row = 0; row < static_cast<int>(dialog.employees().size()); ++row)
+            if (dialog.employees()[static_cast<std::size_t>(row)].empNo == p.empNo)
+                dialog.selectEmployee(row);
+        int later = -1;
+        for (int row = 0; row < static_cast<int>(dialog.payments().size()); ++row)
+            if (dialog.payments()[static_cast<std::size_t>(row)].week == p.later) later = row;
+        ASSERT_GE(later, 0);
+        dialog.selectPayment(later);
+        EXPECT_EQ(dialog.rolledBackRows(), std::vector<int>{later});
+        prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+        ASSERT_TRUE(dialog.rollback());
+        for (const Payment& m : PaymentsOf(p)) {
+            const std::string k = EmployeeWeekKey(p.empNo, m.week, m.payNdx);
+            auto line = demo_.row("PRSLines", "TAG2", lineOf[k]);
+            EXPECT_EQ(line.getString("ROSAction"), m.pick == kLater ? "R" : "") << k;
+            EXPECT_EQ(present(p, m), m.pick != kLater) << k;
+        }
+    }
+}
+
+const RecallCase kRecallCases[] = {
+    {"later_then_main_then_adjustment", true, {kLater, kMeet, kAdjustment}},
+    {"main_and_later_then_adjustment", true, {kMeet | kLater, kAdjustment}},
+    {"adjustment_then_later_then_main", true, {kAdjustment, kLater, kMeet}},
+    {"adjustment_undeleted_then_the_rest", false, {kAdjustment, kMeet | kLater}},
+};
+
+std::vector<RecallOrderParam> RecallOrderParams() {
+    std::vector<RecallOrderParam> all;
+    for (const Basis& b : kBases)
+        for (const RecallCase& c : kRecallCases) all.push_back({b, c});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RecallOrder, ::testing::ValuesIn(RecallOrderParams()),
+                         [](const ::testing::TestParamInfo<RecallOrderParam>& p) {
+                             return std::string(p.param.basis.label) + "_" + p.param.recall.label;
+                         });
 
 }  // namespace writtenfigures_test

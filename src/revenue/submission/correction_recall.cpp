@@ -9,6 +9,7 @@
 
 #include "calc/sheet_input.h"
 #include "company/rebuild_cumulatives.h"
+#include "company/written_order.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -622,8 +623,9 @@ RecallResult RecallEmployee(xbase::Database& db, const EmployeeRecall& employee)
     return mine;
 }
 
-// An employee's payments come back in the order they were first written,
-// whatever order they were ticked in: a payment made anew is appended, and
+// An employee's payments come back in the order they were first written
+// (by the payslip number each was first written under), whatever order
+// they were ticked in: a payment made anew is appended, and
 // the figures to date of each were built on those written before it (an
 // adjustment sent before its period's run on the adjustment, not on the
 // period's main sheet).  Each payment made anew then takes the employee's
@@ -631,8 +633,7 @@ RecallResult RecallEmployee(xbase::Database& db, const EmployeeRecall& employee)
 // LastPSN raised to the numbers of the payments undeleted.
 void NumberRecreatedPayments(EmployeeRecall& employee) {
     const auto writtenAs = [](const RecallItem& i) {
-        return i.source == RecallSource::Nothing ? std::numeric_limits<int>::max()
-                                                 : i.payslipNumber;
+        return i.source == RecallSource::Nothing ? std::numeric_limits<int>::max() : i.firstPayslip;
     };
     std::stable_sort(
         employee.items.begin(), employee.items.end(),
@@ -657,6 +658,7 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
     xbase::Cursor audit = db.cursor(tbl::TransLog);
     xbase::Cursor employees = db.cursor(tbl::Employee);
     xbase::Cursor setups = db.cursor(tbl::Deduction);
+    const FirstPayslipNumbers firstPayslips(db);
 
     for (const std::string& id : lineItemIds) {
         if (!lines.seek(key::PrsLinesByLineItem(id).key)) continue;
@@ -706,6 +708,7 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             const SubmissionLine values = ReadSubmissionLine(payments);
             TakePeriod(item, values);
             item.payslipNumber = static_cast<int>(payments.getInt(fld::PSeqNum));
+            item.firstPayslip = firstPayslips.of(id, item.payslipNumber);
             employee.lastPsn = std::max(employee.lastPsn, item.payslipNumber);
             if (payments.deleted()) {
                 const SheetRows rows = FindRolledBackRows(db, payments, item);
@@ -731,6 +734,7 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             // The payslip number it was written under, until the new one
             // is given (NumberRecreatedPayments).
             item.payslipNumber = static_cast<int>(copy.integer(fld::PSeqNum));
+            item.firstPayslip = firstPayslips.of(id, item.payslipNumber);
             item.payment.set(fld::TXLPAYPER, copy.money(fld::TAXABLE));
             item.payment.set(fld::RPNNum, item.rpnNum);
             // A payment made for an adjustment stays one: it is no tax

@@ -56,6 +56,11 @@
 // the next.  The employee's totals are the rebuild of cumulatives' to set
 // afterwards.
 //
+// An employee's payments made anew are appended in the order they were
+// first written and number on from LastPSN in it; wherever they stand in
+// the table, the written order (written_order.h) puts each back where it
+// was first written, whatever order the recalls came in.
+//
 // PlanRecall only reads: it works out, per employee, what each line
 // restores.  ApplyRecall writes one action per employee (the payments,
 // then the cleared lines, with the audit rows), all or nothing.
@@ -128,6 +133,8 @@ struct RecallItem {
     std::vector<std::pair<std::string, int>> classWeeks;  // class, weeks
     // The payment's PSeqNum: Rebuild, the new one; Undelete, its own.
     int payslipNumber = 0;
+    // The payslip number it was first written under.
+    int firstPayslip = 0;
     bool netToGross = false;
     // Rows rebuilt: whether the audit row kept the copy of the payment's
     // PAYDED, PRSAINFO and EXPBENEFIT rows, and those rows.

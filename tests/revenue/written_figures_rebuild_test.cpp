@@ -408,7 +408,9 @@ INSTANTIATE_TEST_SUITE_P(Bases, WrittenFigures, ::testing::ValuesIn(kBases),
 // steps, in different orders, each followed by the rebuild the main window
 // runs.  After each step a rollback from either period would take that
 // period's payments and those written after them, never an earlier
-// period's payment a recall wrote later.  At the end every payment has the figures to date it was
+// period's payment a recall wrote later; an adjustment back without its
+// period's main sheet leaves the period unprocessed and has no time sheet
+// or pay lines.  At the end every payment has the figures to date it was
 // written with, and the Rollback dialog, on the later period, takes it
 // alone.
 class RecallOrder : public PaidYear<RecallOrderParam> {
@@ -472,7 +474,7 @@ protected:
         ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
     }
 
-    // What a rollback takes now.
+    // What a rollback takes, and what a recalled adjustment brings, now.
     void expectAsWritten() {
         for (const Paid& p : kPaid) {
             SCOPED_TRACE("employee " + std::to_string(p.empNo));
@@ -482,6 +484,19 @@ protected:
                     if (m.week >= from && present(p, m))
                         expected.push_back(std::to_string(m.week) + "/" + m.payNdx);
                 EXPECT_EQ(planned(p, from), expected) << "rolled back from week " << from;
+            }
+            const Payment adjustment = PaymentsOf(p)[1];
+            if (!present(p, adjustment)) continue;
+            auto sheets = demo_.db().cursor("WEEKLY");
+            sheets.setTag("TAG1");
+            EXPECT_FALSE(sheets.seek(tvtest::Key(p.meet, p.empNo, "02")))
+                << "a time sheet made for the adjustment";
+            auto lines = demo_.db().cursor("GROSS");
+            lines.setTag("TAG3");
+            EXPECT_FALSE(lines.seek(tvtest::Key(p.meet, p.empNo, "02")))
+                << "pay lines made for the adjustment";
+            if (!present(p, PaymentsOf(p)[0])) {
+                EXPECT_FALSE(periodMarked(p)) << "no pay ran in the adjustment's period";
             }
         }
     }

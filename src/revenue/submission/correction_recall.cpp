@@ -362,6 +362,13 @@ std::vector<std::uint32_t> FreedPreviousEmployments(xbase::Database& db, const R
     return rows;
 }
 
+// Whether the payment (or its copy) under `c` is one processing wrote
+// from a time sheet: an adjustment's payment and a cessation's empty one
+// had none.
+bool WrittenFromSheet(const xbase::Cursor& c) {
+    return !IsAdjustmentPayment(c) && !IsPaymentWithoutPay(c);
+}
+
 // The period, emergency flag and class weeks of the payment's values.
 void TakePeriod(RecallItem& item, const SubmissionLine& p) {
     const std::string type = p.text(fld::PAYTYPE);
@@ -369,13 +376,14 @@ void TakePeriod(RecallItem& item, const SubmissionLine& p) {
     item.period =
         static_cast<int>(item.payType == 'M' ? p.integer(fld::MONTHNO) : p.integer(fld::WEEKNO));
     item.payDate = p.date(fld::PAYDATE);
-    item.emergency = p.text(fld::TAXBASIS) == "E" && item.payNdx == "01";
+    item.emergency = item.fromSheet && p.text(fld::TAXBASIS) == "E" && item.payNdx == "01";
     item.classWeeks = ClassWeeksOf(p);
 }
 
 // The time sheet and pay items of `item.payment`, rebuilt; its deductions
 // as the rollback kept them, else rebuilt from the employee's set-up.
 void RebuildRows(xbase::Cursor& setups, RecallItem& item, int holidayPeriods) {
+    if (!item.fromSheet) return;
     item.sheet = SheetOf(item.payment, item, item.netToGross);
     item.payItems = RecallPayItems(item.sheet);
     if (item.rowsKept) return;
@@ -417,10 +425,12 @@ void SettleExpenseLine(CompanyAction& action, xbase::Cursor& item) {
 }
 
 void WriteRebuiltRows(CompanyAction& action, const RecallItem& item) {
-    xbase::Cursor sheets = action.cursor(tbl::Weekly);
-    sheets.append();
-    WriteSubmissionLine(sheets, item.sheet);
-    sheets.post();
+    if (item.fromSheet) {
+        xbase::Cursor sheets = action.cursor(tbl::Weekly);
+        sheets.append();
+        WriteSubmissionLine(sheets, item.sheet);
+        sheets.post();
+    }
 
     xbase::Cursor gross = action.cursor(tbl::Gross);
     for (const RecallPayItem& g : item.payItems) {
@@ -590,7 +600,8 @@ RecallResult RecallEmployee(xbase::Database& db, const EmployeeRecall& employee)
             }
             for (const auto& [cls, weeks] : item.classWeeks)
                 AddClassWeeks(history, item.empNo, cls, weeks);
-            MarkPeriodProcessed(action, item);
+            // Only pay worked out from a time sheet marks its period processed.
+            if (item.fromSheet) MarkPeriodProcessed(action, item);
             ++mine.recalled;
             // Only a line whose payment is back stands as submitted again.
             if (lines.seek(key::PrsLinesByLineItem(item.lineItemId).key)) {
@@ -706,11 +717,14 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             item.source = RecallSource::Undelete;
             item.paymentRecord = payments.recNo();
             const SubmissionLine values = ReadSubmissionLine(payments);
+            item.fromSheet = WrittenFromSheet(payments);
             TakePeriod(item, values);
             item.payslipNumber = static_cast<int>(payments.getInt(fld::PSeqNum));
             item.firstPayslip = firstPayslips.of(id, item.payslipNumber);
             employee.lastPsn = std::max(employee.lastPsn, item.payslipNumber);
-            if (payments.deleted()) {
+            if (payments.deleted() && !item.fromSheet) {
+                item.rowsFound = true;  // nothing was written beside it
+            } else if (payments.deleted()) {
                 const SheetRows rows = FindRolledBackRows(db, payments, item);
                 item.rowsFound = rows != SheetRows::Ambiguous;
                 item.previousEmployments = FreedPreviousEmployments(db, item);
@@ -741,13 +755,15 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             // period, and a rebuild must not take it for one.
             if (TrimBlanks(copy.text(fld::PS_Note)) != kAdjustmentNote)
                 item.payment.set(fld::PS_Note, std::string(kRecalledNote));
+            item.fromSheet = WrittenFromSheet(audit);
             TakePeriod(item, item.payment);
             takeKeptRows();
             RebuildRows(setups, item, static_cast<int>(copy.integer(fld::HOLPERS)));
-            item.previousEmployments = FreedPreviousEmployments(db, item);
+            if (item.fromSheet) item.previousEmployments = FreedPreviousEmployments(db, item);
         }
         if (item.source != RecallSource::Nothing) {
-            if (employee.lastProc < item.weekNo) employee.lastProc = item.weekNo;
+            // A payment without a time sheet processed no week.
+            if (item.fromSheet && employee.lastProc < item.weekNo) employee.lastProc = item.weekNo;
             if (item.emergency) ++employee.emergencyPeriods;
         }
         employee.items.push_back(std::move(item));

@@ -56,6 +56,12 @@
 // the next.  The employee's totals are the rebuild of cumulatives' to set
 // afterwards.
 //
+// A payment that processing did not write from a time sheet (an
+// adjustment's, a cessation's empty one) comes back as it was written:
+// the payment alone, with its class weeks, and no time sheet, pay lines
+// or deductions made for it; it marks no period processed and leaves
+// LASTPROC where it was.
+//
 // An employee's payments made anew are appended in the order they were
 // first written and number on from LastPSN in it; wherever they stand in
 // the table, the written order (written_order.h) puts each back where it
@@ -125,6 +131,9 @@ struct RecallItem {
     int period = 0;
     Date payDate;
     bool emergency = false;  // an emergency-basis main sheet
+    // Processing wrote the payment from a time sheet (not an adjustment's
+    // or a cessation's payment, which have none).
+    bool fromSheet = true;
     // Rebuild: the values of the payment, its time sheet and its rows.
     SubmissionLine payment;
     SubmissionLine sheet;

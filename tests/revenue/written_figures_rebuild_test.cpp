@@ -171,6 +171,35 @@ protected:
         ASSERT_EQ(entry.adjustmentCount(), static_cast<int>(std::size(kPaid)));
     }
 
+    // The periods before, the period the adjustment falls in, then the
+    // adjustment and the later period, each sent.
+    void payWithAnAdjustmentAfterTheRun() {
+        for (const Paid& p : kPaid)
+            for (int week : p.before) run(p, week);
+        ASSERT_NO_FATAL_FAILURE(press(0));
+        for (const Paid& p : kPaid) run(p, p.meet);
+        ASSERT_NO_FATAL_FAILURE(press(0));
+        ASSERT_NO_FATAL_FAILURE(enterAdjustments());
+        ASSERT_NO_FATAL_FAILURE(press(std::size(kPaid)));
+        for (const Paid& p : kPaid) run(p, p.later);
+        ASSERT_NO_FATAL_FAILURE(press(0));
+    }
+
+    // The period of the adjustment and the next rolled back for
+    // replacement, with the rebuild the main window runs; when `compress`,
+    // the files compressed, so that a recall makes the payments anew from
+    // their rollback copies.
+    void rollBackTheAdjustmentsPeriod(bool compress) {
+        for (const Paid& p : kPaid)
+            ASSERT_TRUE(RollbackEmployeePay(demo_.db(), p.empNo, p.meet, "R"));
+        ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+        if (!compress) return;
+        demo_.db().closeAll();
+        TableUpdateProgress quiet;
+        ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
+        ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
+    }
+
     tvtest::TableSnapshot figures() {
         tvtest::TableSnapshot all = tvtest::TakeSnapshot(demo_.db(), demo_.folder());
         tvtest::TableSnapshot kept;
@@ -302,15 +331,7 @@ TEST_P(WrittenFigures, AnAdjustmentSentBeforeItsPeriodKeepsItsFiguresThroughRoll
 }
 
 TEST_P(WrittenFigures, AnAdjustmentAfterTheRunComesBackInItsPlaceFromARollbackAndARecall) {
-    for (const Paid& p : kPaid)
-        for (int week : p.before) run(p, week);
-    ASSERT_NO_FATAL_FAILURE(press(0));
-    for (const Paid& p : kPaid) run(p, p.meet);
-    ASSERT_NO_FATAL_FAILURE(press(0));
-    ASSERT_NO_FATAL_FAILURE(enterAdjustments());
-    ASSERT_NO_FATAL_FAILURE(press(std::size(kPaid)));
-    for (const Paid& p : kPaid) run(p, p.later);
-    ASSERT_NO_FATAL_FAILURE(press(0));
+    ASSERT_NO_FATAL_FAILURE(payWithAnAdjustmentAfterTheRun());
     const auto written = FiguresByPayment(demo_.db());
 
     // The period of the adjustment and the next rolled back for
@@ -318,12 +339,7 @@ TEST_P(WrittenFigures, AnAdjustmentAfterTheRunComesBackInItsPlaceFromARollbackAn
     // compressed, so that the recall makes the payments anew from their
     // rollback copies, appended in the order it finds their lines (the
     // adjustment's submission first); the rebuild the main window runs.
-    for (const Paid& p : kPaid) ASSERT_TRUE(RollbackEmployeePay(demo_.db(), p.empNo, p.meet, "R"));
-    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
-    demo_.db().closeAll();
-    TableUpdateProgress quiet;
-    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
-    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
+    ASSERT_NO_FATAL_FAILURE(rollBackTheAdjustmentsPeriod(true));
     CorrectionsController recall(demo_.db(), demo_.folder(), CorrectionMode::RolledBack, prompter_);
     ASSERT_TRUE(recall.open());
     ASSERT_EQ(recall.lines().size(), 3 * std::size(kPaid));
@@ -504,15 +520,7 @@ protected:
 
 TEST_P(RecallOrder, EachRollbackTakesTheChosenWeeksAndEveryPaymentKeepsItsFigures) {
     const RecallCase& c = GetParam().recall;
-    for (const Paid& p : kPaid)
-        for (int week : p.before) run(p, week);
-    ASSERT_NO_FATAL_FAILURE(press(0));
-    for (const Paid& p : kPaid) run(p, p.meet);
-    ASSERT_NO_FATAL_FAILURE(press(0));
-    ASSERT_NO_FATAL_FAILURE(enterAdjustments());
-    ASSERT_NO_FATAL_FAILURE(press(std::size(kPaid)));
-    for (const Paid& p : kPaid) run(p, p.later);
-    ASSERT_NO_FATAL_FAILURE(press(0));
+    ASSERT_NO_FATAL_FAILURE(payWithAnAdjustmentAfterTheRun());
     const auto written = FiguresByPayment(demo_.db());
     std::map<std::string, std::string> lineOf;  // by Tag5 key
     for (const Paid& p : kPaid)
@@ -521,14 +529,7 @@ TEST_P(RecallOrder, EachRollbackTakesTheChosenWeeksAndEveryPaymentKeepsItsFigure
             lineOf[k] = demo_.row("PAYMENT", "TAG5", k).getString("LineItemID");
         }
 
-    for (const Paid& p : kPaid) ASSERT_TRUE(RollbackEmployeePay(demo_.db(), p.empNo, p.meet, "R"));
-    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
-    if (c.compress) {
-        demo_.db().closeAll();
-        TableUpdateProgress quiet;
-        ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
-        ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
-    }
+    ASSERT_NO_FATAL_FAILURE(rollBackTheAdjustmentsPeriod(c.compress));
     for (std::size_t step = 0; step < c.steps.size(); ++step) {
         SCOPED_TRACE("after recall " + std::to_string(step + 1));
         ASSERT_NO_FATAL_FAILURE(recall(c.steps[step]));

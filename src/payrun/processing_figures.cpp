@@ -273,9 +273,10 @@ struct CheckedField {
 // lists the same fields in the same order but for its deduction lines,
 // expenses and classes, so the field met at each place in the list is
 // kept too, and a sheet finds it there at the cost of comparing two
-// addresses: the tables and fields are named by the catalogue's constants,
-// whose text stays where it is for the life of the program (any other name
-// is compared letter by letter).
+// addresses: every table and field here is named by the catalogue's
+// constants, whose text stays where it is for the life of the program, so
+// the same address is the same name.  A place that meets another name
+// looks it up by its letters.
 class KnownFields {
 public:
     const CheckedField& at(std::size_t place, std::string_view table, std::string_view field) {
@@ -341,14 +342,19 @@ public:
               std::string_view madeBy, Money value) {
         if (!refusal_.empty()) return;
         const CheckedField& f = fields_.at(place_++, table, field);
+        if (value > f.largest || value < f.smallest) weigh(f, label, madeBy, value);
+    }
+    std::string refusal() && { return std::move(refusal_.empty() ? copyRefusal_ : refusal_); }
+
+private:
+    // Kept out of the line of `take`: a figure near its limits is rare.
+    [[gnu::noinline]] void weigh(const CheckedField& f, const Label& label, std::string_view madeBy,
+                                 Money value) {
         const NumberFieldSize* size = f.tooSmallFor(value);
         if (!size || (size != &f.sizes.front() && !copyRefusal_.empty())) return;
         (size == &f.sizes.front() ? refusal_ : copyRefusal_) =
             WorkedOutNumberRefusal(madeBy, label.text(), value, *size);
     }
-    std::string refusal() && { return std::move(refusal_.empty() ? copyRefusal_ : refusal_); }
-
-private:
     static KnownFields& Known() {
         thread_local KnownFields known;
         return known;

@@ -3,16 +3,19 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/table_names.h"
 #include "platform/values/clock.h"
 #include "platform/values/codepage.h"
 #include "platform/values/money.h"
+#include "platform/values/text.h"
 #include "rules/edition.h"
 
 namespace tv {
@@ -40,6 +43,10 @@ constexpr std::array<std::string_view, 58> kPaymentFields = {
     "PT_TxlPay", "PT_TaxPaid", "PT_EEPrsi",  "PT_ERPrsi", "PT_USCPaid", "NonTxPyPer", "PSEQNUM",
     "RPNNum",    "NONGRPAY",
 };
+
+// A payment's taxable pay is kept twice in its audit row: as Taxable,
+// the name a time sheet's copy uses, and under its own name.
+constexpr std::pair<std::string_view, std::string_view> kTaxableCopy = {"Taxable", "TxlPayPer"};
 
 DateTime SystemClock() {
     return ClockNow();
@@ -179,10 +186,29 @@ void WritePaymentAuditEntry(xbase::Cursor& auditRows, std::string_view audAction
         thread_local FieldPairs pairs;
         // Every payment field the audit row has: a rolled-back payment is
         // recalled from this copy alone.
-        CopyFields(pairs, audit, payment, {"Taxable", "TxlPayPer"}, kPaymentFields, true);
+        CopyFields(pairs, audit, payment, kTaxableCopy, kPaymentFields, true);
         if (!rowsCopy.empty() && audit.hasField(fld::PAYROWS))
             audit.setMemo(fld::PAYROWS, rowsCopy);
     });
+}
+
+std::vector<std::string_view> AuditCopiesOfPaymentField(std::string_view field) {
+    // The table files compare names by their first ten letters.
+    auto same = [](std::string_view a, std::string_view b) {
+        return SameNameIgnoringCase(StoredFieldName(a), StoredFieldName(b));
+    };
+    std::vector<std::string_view> copies;
+    const CatalogueTable* audit = FindCatalogueTable(tbl::TransLog);
+    const CatalogueTable* payment = FindCatalogueTable(tbl::Payment);
+    if (!audit || !payment ||
+        std::none_of(payment->fields.begin(), payment->fields.end(),
+                     [&](const CatalogueField& f) { return same(f.name, field); }))
+        return copies;
+    for (const CatalogueField& f : audit->fields)
+        if (same(f.name, field) ||
+            (same(f.name, kTaxableCopy.first) && same(field, kTaxableCopy.second)))
+            copies.push_back(f.name);
+    return copies;
 }
 
 void WriteEmployeeIdAuditEntry(xbase::Cursor& auditRows, std::string_view audAction,

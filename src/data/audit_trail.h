@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/values/date.h"
 #include "platform/xbase/xbase.h"
@@ -48,6 +49,11 @@ void WritePaymentAuditEntry(xbase::Cursor& audit, std::string_view audAction,
                             std::string_view audDet1, std::string_view audDet2,
                             std::string_view audType, const xbase::Cursor& payment, bool netToGross,
                             std::string_view rowsCopy = {});
+// The audit table's fields that hold a copy of the payment field `field`
+// in the row WritePaymentAuditEntry writes (its namesake, and Taxable for
+// TxlPayPer), as the catalogue names them: a figure is checked against
+// these too before its payment is written, so that the copy holds it whole.
+std::vector<std::string_view> AuditCopiesOfPaymentField(std::string_view field);
 void WriteEmployeeIdAuditEntry(xbase::Cursor& audit, std::string_view audAction,
                                std::string_view audDet1, std::string_view audDet2,
                                std::string_view audType, std::string_view ppsNumber, int empNo);

@@ -1,6 +1,7 @@
 #include "payrun/period_processing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -93,6 +94,25 @@ EmployeeSnapshot ReadEmployee(const xbase::Cursor& e, xbase::FieldPlaces& places
     return s;
 }
 
+// The fields of the three general deductions, named once: a run reads
+// every employee's.
+struct GeneralDeductionFields {
+    std::string amount, active, noTax, noRsi, noLevy, desc, nomEe, nomEr, erCont;
+};
+
+const std::array<GeneralDeductionFields, 3>& GeneralDeductionFieldNames() {
+    static const std::array<GeneralDeductionFields, 3> names = [] {
+        std::array<GeneralDeductionFields, 3> out;
+        for (int n = 1; n <= 3; ++n)
+            out[static_cast<std::size_t>(n - 1)] = {
+                fld::Deduct(n),   fld::DedActive(n), fld::DedNoTax(n),
+                fld::DedNoRsi(n), fld::DedNoLevy(n), fld::DedDesc(n),
+                fld::NomEe(n),    fld::NomEr(n),     fld::DedErCont(n)};
+        return out;
+    }();
+    return names;
+}
+
 StandingDeductions ReadDeductions(const xbase::Cursor& d, xbase::FieldPlaces& places) {
     places.start(d.table());
     auto key = [&](std::string_view name) { return xbase::FieldKey(places.next(name)); };
@@ -112,17 +132,18 @@ StandingDeductions ReadDeductions(const xbase::Cursor& d, xbase::FieldPlaces& pl
     s.nomHlth = d.getString(key(fld::NOMHLTH));
     s.nomHlthEr = d.getString(key(fld::NOMHLTHER));
     s.hlthErCont = d.getMoney(key(fld::HLTHERCONT));
-    for (int i = 0; i < 3; ++i) {
-        auto& g = s.general[static_cast<std::size_t>(i)];
-        g.amount = d.getMoney(key(fld::Deduct(i + 1)));
-        g.active = d.getBool(key(fld::DedActive(i + 1)));
-        g.noTax = d.getBool(key(fld::DedNoTax(i + 1)));
-        g.noRsi = d.getBool(key(fld::DedNoRsi(i + 1)));
-        g.noLevy = d.getBool(key(fld::DedNoLevy(i + 1)));
-        g.desc = d.getString(key(fld::DedDesc(i + 1)));
-        g.nomEe = d.getString(key(fld::NomEe(i + 1)));
-        g.nomEr = d.getString(key(fld::NomEr(i + 1)));
-        g.erCont = d.getMoney(key(fld::DedErCont(i + 1)));
+    for (std::size_t i = 0; i < s.general.size(); ++i) {
+        auto& g = s.general[i];
+        const GeneralDeductionFields& f = GeneralDeductionFieldNames()[i];
+        g.amount = d.getMoney(key(f.amount));
+        g.active = d.getBool(key(f.active));
+        g.noTax = d.getBool(key(f.noTax));
+        g.noRsi = d.getBool(key(f.noRsi));
+        g.noLevy = d.getBool(key(f.noLevy));
+        g.desc = d.getString(key(f.desc));
+        g.nomEe = d.getString(key(f.nomEe));
+        g.nomEr = d.getString(key(f.nomEr));
+        g.erCont = d.getMoney(key(f.erCont));
     }
     s.prsaEe = d.getMoney(key(fld::PRSAEE));
     s.prsaEr = d.getMoney(key(fld::PRSAER));
@@ -207,8 +228,12 @@ void RefuseGrossBelowZero(Money grossPay) {
 
 }  // namespace
 
-std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxWeek, int empNo,
-                                              std::string_view payNdx) {
+namespace {
+
+// The sheet's pay lines with the hours they add up to (each line's hours
+// taken whatever their sign), in one pass over them.
+std::vector<TimeSheetLine> ReadLinesAndHours(ProcessingTables& tables, int taxWeek, int empNo,
+                                             std::string_view payNdx, Money& hours) {
     std::vector<TimeSheetLine> lines;
     xbase::Cursor& gross = tables.payLines;
     const std::string key = StrKey(taxWeek, 2) + StrKey(empNo, 5) + std::string(payNdx);
@@ -231,6 +256,7 @@ std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxW
         l.line.incLevEx = gross.getBool(line(fld::IncLevEx));
         l.line.lumpSum = gross.getBool(line(fld::LumpSum));
         l.line.exFmGP = gross.getBool(line(fld::ExFmGP));
+        hours += gross.getMoney(line(fld::HOURS)).abs();
         std::string desc = gross.getString(line(fld::DESC));
         desc.resize(15, ' ');
         auto known = tables.rateFlags.find(desc);
@@ -258,6 +284,14 @@ std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxW
     }
     gross.dropScope();
     return lines;
+}
+
+}  // namespace
+
+std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxWeek, int empNo,
+                                              std::string_view payNdx) {
+    Money hours;
+    return ReadLinesAndHours(tables, taxWeek, empNo, payNdx, hours);
 }
 
 SheetInput ReadSheetInput(xbase::Database& db, const PayRun& run, int empNo,
@@ -297,7 +331,9 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
 
     // The totals come from the pay lines, through the one classifier the
     // time-sheet form and the integrity check use.
-    const std::vector<TimeSheetLine> lines = ReadTimeSheetLines(tables, run.taxWeek, empNo, payNdx);
+    Money hours;
+    const std::vector<TimeSheetLine> lines =
+        ReadLinesAndHours(tables, run.taxWeek, empNo, payNdx, hours);
     s.totals = RecalcTimeSheetTotals(lines, in.employee.extPrsi.starts_with("Y"), s.dbNonTax);
 
     xbase::Cursor& gross = tables.expenseLines;
@@ -311,13 +347,6 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
     }
     gross.dropScope();
 
-    Money hours;
-    xbase::Cursor& payLines = tables.payLines;
-    const std::string lineKey = StrKey(run.taxWeek, 2) + StrKey(empNo, 5) + std::string(payNdx);
-    payLines.setScope(lineKey, lineKey);
-    for (bool ok = payLines.first(); ok; ok = payLines.next())
-        hours += payLines.getMoney(fld::HOURS).abs();
-    payLines.dropScope();
     // A sheet may have come in with more hours than its period has, or with
     // a gross pay below zero (typed before the checks existed, or written by
     // another program): it is not paid until corrected.  A net-to-gross

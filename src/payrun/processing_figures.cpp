@@ -1,8 +1,10 @@
 #include "payrun/processing_figures.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
+#include "data/audit_trail.h"
 #include "data/catalogue.h"
 #include "data/table_names.h"
 #include "payrun/sheet_figures.h"
@@ -24,20 +26,43 @@ Money Count(std::int64_t n) {
     return Money::fromEuros(n);
 }
 
+constexpr std::string_view kDigits[] = {"1", "2", "3", "4"};
+
+// How the clerk calls a figure, in up to three pieces ("USC cut-off ",
+// "2", " to date"), spelt out only for a figure that is refused or listed.
+struct Label {
+    template <std::size_t N>
+    Label(const char (&whole)[N]) : head(whole, N - 1) {}  // NOLINT(google-explicit-constructor)
+    Label(std::string_view h, std::string_view s, std::string_view t = {})
+        : head(h), subject(s), tail(t) {}
+    std::string_view head, subject, tail;
+    std::string text() const {
+        std::string out;
+        out.reserve(head.size() + subject.size() + tail.size());
+        out.append(head).append(subject).append(tail);
+        return out;
+    }
+};
+
+// Hands the figures of one table one by one to `Sink`, which takes
+// (table, field, label, how it was worked out, value) in the order
+// ProcessedFigures lists them.
+template <typename Sink>
 class FigureList {
 public:
-    FigureList(std::string_view table, std::vector<StoredFigure>& out) : table_(table), out_(out) {}
-    void add(std::string_view field, std::string label, std::string_view madeBy, Money value) {
-        out_.push_back({table_, field, std::move(label), madeBy, value});
+    FigureList(std::string_view table, Sink& out) : table_(table), out_(out) {}
+    void add(std::string_view field, const Label& label, std::string_view madeBy, Money value) {
+        out_.take(table_, field, label, madeBy, value);
     }
 
 private:
     std::string_view table_;
-    std::vector<StoredFigure>& out_;
+    Sink& out_;
 };
 
-void AddPayment(std::vector<StoredFigure>& out, const SheetPayment& p) {
-    FigureList f(tbl::Payment, out);
+template <typename Sink>
+void AddPayment(Sink& out, const SheetPayment& p) {
+    FigureList<Sink> f(tbl::Payment, out);
     // The sheet's own figures, those its payslip shows first.
     f.add(fld::GROSS_PAY, "Gross pay", kOfSheet, p.grossPay);
     f.add(fld::TXLPAYPER, "Net taxable pay", kOfSheet, p.netTaxablePay);
@@ -64,7 +89,7 @@ void AddPayment(std::vector<StoredFigure>& out, const SheetPayment& p) {
     static constexpr std::string_view kUscRates[] = {fld::USCRATE1, fld::USCRATE2, fld::USCRATE3,
                                                      fld::USCRATE4};
     for (std::size_t i = 0; i < p.uscRates.size(); ++i)
-        f.add(kUscRates[i], "USC rate " + std::to_string(i + 1), kOfEmployee, p.uscRates[i]);
+        f.add(kUscRates[i], {"USC rate ", kDigits[i]}, kOfEmployee, p.uscRates[i]);
     f.add(fld::EE_PGROSS, "Pay subject to employee PRSI", kOfSheet, p.eePrsiBasis);
     f.add(fld::ER_PGROSS, "Pay subject to employer PRSI", kOfSheet, p.erPrsiBasis);
     f.add(fld::EERSIRATE, "Employee PRSI rate", kOfSheet, p.eePrsiRate);
@@ -80,7 +105,7 @@ void AddPayment(std::vector<StoredFigure>& out, const SheetPayment& p) {
     f.add(fld::HEALTH, "Health insurance", kOfSheet, p.health);
     static constexpr std::string_view kDeductions[] = {fld::DEDUCT1, fld::DEDUCT2, fld::DEDUCT3};
     for (std::size_t i = 0; i < p.general.size(); ++i)
-        f.add(kDeductions[i], "Deduction " + std::to_string(i + 1), kOfSheet, p.general[i]);
+        f.add(kDeductions[i], {"Deduction ", kDigits[i]}, kOfSheet, p.general[i]);
     f.add(fld::PRSA_EE, "PRSA employee contribution", kOfSheet, p.prsaEe);
     f.add(fld::PRSA_ER, "PRSA employer contribution", kOfSheet, p.prsaEr);
     f.add(fld::RAC_AMT, "Retirement annuity", kOfSheet, p.rac);
@@ -118,7 +143,7 @@ void AddPayment(std::vector<StoredFigure>& out, const SheetPayment& p) {
     f.add(fld::CUMPDLEVY, "USC to date", kToDate, p.uscPaidToDate);
     static constexpr std::string_view kUscCutOffs[] = {fld::USCCO1, fld::USCCO2, fld::USCCO3};
     for (std::size_t i = 0; i < p.uscCutOffToDate.size(); ++i)
-        f.add(kUscCutOffs[i], "USC cut-off " + std::to_string(i + 1) + " to date", kToDate,
+        f.add(kUscCutOffs[i], {"USC cut-off ", kDigits[i], " to date"}, kToDate,
               p.uscCutOffToDate[i]);
     f.add(fld::EE_RSI_TD, "Employee PRSI to date", kToDate, p.eePrsiToDate);
     f.add(fld::ER_RSI_TD, "Employer PRSI to date", kToDate, p.erPrsiToDate);
@@ -127,9 +152,9 @@ void AddPayment(std::vector<StoredFigure>& out, const SheetPayment& p) {
     f.add(fld::ACTPAYTD, "Actual pay to date", kToDate, p.actualPayToDate);
 }
 
-void AddEmployee(std::vector<StoredFigure>& out, const SheetEmployeeUpdate& e,
-                 const YearToDate& y) {
-    FigureList f(tbl::Employee, out);
+template <typename Sink>
+void AddEmployee(Sink& out, const SheetEmployeeUpdate& e, const YearToDate& y) {
+    FigureList<Sink> f(tbl::Employee, out);
     f.add(fld::CUMPAY, "Gross pay to date", kToDate, y.pay);
     f.add(fld::CumTaxable, "Taxable pay to date", kToDate, y.taxable);
     f.add(fld::CumNetTxlPay, "Net taxable pay to date", kToDate, y.netTaxable);
@@ -155,18 +180,19 @@ void AddEmployee(std::vector<StoredFigure>& out, const SheetEmployeeUpdate& e,
     f.add(fld::LastPSN, "Payslip number", kToDate, Count(e.lastPsn));
 }
 
-void AddDeductionLines(std::vector<StoredFigure>& out,
-                       const std::vector<SheetDeductionLine>& lines) {
-    FigureList f(tbl::PayDed, out);
+template <typename Sink>
+void AddDeductionLines(Sink& out, const std::vector<SheetDeductionLine>& lines) {
+    FigureList<Sink> f(tbl::PayDed, out);
     for (const SheetDeductionLine& d : lines) {
-        f.add(fld::AMT, d.desc + " deduction", kOfSheet, d.amount);
+        f.add(fld::AMT, {"", d.desc, " deduction"}, kOfSheet, d.amount);
         if (d.erCont)
-            f.add(fld::ERCONT, "Employer's contribution to " + d.desc, kOfSheet, *d.erCont);
+            f.add(fld::ERCONT, {"Employer's contribution to ", d.desc}, kOfSheet, *d.erCont);
     }
 }
 
-void AddPrsaInfo(std::vector<StoredFigure>& out, const SheetPrsaInfo& p) {
-    FigureList f(tbl::PrsaInfo, out);
+template <typename Sink>
+void AddPrsaInfo(Sink& out, const SheetPrsaInfo& p) {
+    FigureList<Sink> f(tbl::PrsaInfo, out);
     f.add(fld::PRSAEE, "PRSA employee contribution", kOfSheet, p.prsaEe);
     f.add(fld::PRSAER, "PRSA employer contribution", kOfSheet, p.prsaEr);
     f.add(fld::PRSAALLOW, "PRSA allowance", kOfSheet, p.allowance);
@@ -178,42 +204,174 @@ void AddPrsaInfo(std::vector<StoredFigure>& out, const SheetPrsaInfo& p) {
     f.add(fld::SRT_WEEK, "First week of the PRSA period", kOfSheet, Count(p.startWeek));
 }
 
-void AddExpenses(std::vector<StoredFigure>& out, const SheetSnapshot& sheet) {
-    FigureList f(tbl::ExpBenefit, out);
+template <typename Sink>
+void AddExpenses(Sink& out, const SheetSnapshot& sheet) {
+    FigureList<Sink> f(tbl::ExpBenefit, out);
     for (const SheetSnapshot::ExpenseLine& line : sheet.expenseLines) {
-        f.add(fld::AMOUNT, "Expense " + line.desc, kOfSheet, line.total);
+        f.add(fld::AMOUNT, {"Expense ", line.desc}, kOfSheet, line.total);
         if (line.expCode == "0200")
-            f.add(fld::NUMDAYS, "Days of " + line.desc, kOfSheet,
+            f.add(fld::NUMDAYS, {"Days of ", line.desc}, kOfSheet,
                   Count(line.units.units() / Money::kScale));
     }
 }
 
 // The weeks each class will hold: what the class history holds now plus
 // the moves of the sheet, in the order the writer makes them.
-void AddClassWeeks(std::vector<StoredFigure>& out, ProcessingTables& tables, int empNo,
-                   const SheetResult& r) {
-    std::map<std::string, std::int64_t> weeks;
+template <typename Sink>
+void AddClassWeeks(Sink& out, ProcessingTables& tables, int empNo, const SheetResult& r) {
+    std::vector<std::pair<std::string, std::int64_t>> weeks;  // by class, as met
     xbase::Cursor& hist = tables.classHistory;
-    FigureList f(tbl::ClassHist, out);
+    FigureList<Sink> f(tbl::ClassHist, out);
     for (const std::vector<ClassMove>* moves : {&r.historyClassMoves, &r.classMoves})
         for (const ClassMove& m : *moves) {
             std::string cls = m.prsiClass;
             cls.resize(2, ' ');
-            auto [at, added] = weeks.try_emplace(cls, 0);
-            if (added && hist.seek(cls + StrKey(empNo, 5))) at->second = hist.getInt(fld::NOWEEKS);
+            auto at = std::find_if(weeks.begin(), weeks.end(),
+                                   [&](const auto& w) { return w.first == cls; });
+            if (at == weeks.end()) {
+                const bool held = hist.seek(cls + StrKey(empNo, 5));
+                at = weeks.emplace(weeks.end(), cls, held ? hist.getInt(fld::NOWEEKS) : 0);
+            }
             at->second += m.weeks;
-            f.add(fld::NOWEEKS, "Insurable weeks of class " + m.prsiClass, kToDate,
+            f.add(fld::NOWEEKS, {"Insurable weeks of class ", m.prsiClass}, kToDate,
                   Count(at->second));
         }
 }
 
-// The size of each field met, found once: a run checks every sheet.
-NumberFieldSize SizeOf(std::string_view table, std::string_view field) {
-    thread_local std::map<std::string, NumberFieldSize, std::less<>> sizes;
-    std::string key = std::string(table) + "." + std::string(field);
-    auto at = sizes.find(key);
-    if (at == sizes.end()) at = sizes.emplace(std::move(key), NumberFieldOf(table, field)).first;
-    return at->second;
+// The fields a figure goes to: its own and, for a payment's, the audit
+// row's copies, some narrower.  A value between the narrowest limits fits
+// them all: the limits lie on the fields' places, so such a value stays
+// between them once rounded.  Only one outside them is rounded field by
+// field (999,999.994 is stored as 999,999.99).
+struct CheckedField {
+    std::string table, field;
+    std::vector<NumberFieldSize> sizes;  // its own first
+    Money largest, smallest;             // the narrowest
+
+    CheckedField(std::string_view t, std::string_view f) : table(t), field(f) {
+        sizes.push_back(NumberFieldOf(t, f));
+        if (t == tbl::Payment)
+            for (std::string_view copy : AuditCopiesOfPaymentField(f))
+                sizes.push_back(NumberFieldOf(tbl::TransLog, copy));
+        largest = LargestStoredNumber(sizes.front());
+        smallest = SmallestStoredNumber(sizes.front());
+        for (const NumberFieldSize& size : sizes) {
+            largest = std::min(largest, LargestStoredNumber(size));
+            smallest = std::max(smallest, SmallestStoredNumber(size));
+        }
+    }
+    // The size of the first field that cannot hold `value`, if any.
+    const NumberFieldSize* tooSmallFor(Money value) const {
+        if (value <= largest && value >= smallest) return nullptr;
+        for (const NumberFieldSize& size : sizes)
+            if (!FitsNumberField(value, size)) return &size;
+        return nullptr;
+    }
+};
+
+// The fields met, each found in the catalogue once.  Every sheet of a run
+// lists the same fields in the same order but for its deduction lines,
+// expenses and classes, so the field met at each place in the list is
+// kept too, and a sheet finds it there at the cost of comparing two
+// addresses: every table and field here is named by the catalogue's
+// constants, whose text stays where it is for the life of the program, so
+// the same address is the same name.  A place that meets another name
+// looks it up by its letters.
+class KnownFields {
+public:
+    const CheckedField& at(std::size_t place, std::string_view table, std::string_view field) {
+        if (place < byPlace_.size()) {
+            const Seen& seen = byPlace_[place];
+            if (seen.field.data() == field.data() && seen.table.data() == table.data() &&
+                seen.field.size() == field.size() && seen.table.size() == table.size())
+                return *seen.known;
+        }
+        return find(place, table, field);
+    }
+
+private:
+    struct Seen {
+        std::string_view table, field;  // as last named at this place
+        const CheckedField* known = nullptr;
+    };
+
+    // Kept out of the line of `at`, which a run takes for every figure.
+    [[gnu::noinline]] const CheckedField& find(std::size_t place, std::string_view table,
+                                               std::string_view field) {
+        if (place >= byPlace_.size()) byPlace_.resize(place + 1);
+        Seen& seen = byPlace_[place];
+        if (!seen.known || seen.known->field != field || seen.known->table != table) {
+            std::string name = std::string(table) + "." + std::string(field);
+            auto found = byName_.find(name);
+            if (found == byName_.end())
+                found = byName_.try_emplace(std::move(name), table, field).first;
+            seen.known = &found->second;
+        }
+        seen.table = table;
+        seen.field = field;
+        return *seen.known;
+    }
+
+    std::map<std::string, CheckedField> byName_;  // by "TABLE.FIELD"
+    std::vector<Seen> byPlace_;
+};
+
+// Lists every figure, a payment's followed by its audit copies.
+class ListingSink {
+public:
+    explicit ListingSink(std::vector<StoredFigure>& out) : out_(out) {}
+    void take(std::string_view table, std::string_view field, const Label& label,
+              std::string_view madeBy, Money value) {
+        out_.push_back({table, field, label.text(), madeBy, value});
+        if (table == tbl::Payment)
+            for (std::string_view copy : AuditCopiesOfPaymentField(field))
+                out_.push_back({tbl::TransLog, copy, label.text(), madeBy, value});
+    }
+
+private:
+    std::vector<StoredFigure>& out_;
+};
+
+// Keeps why the first figure its fields cannot hold is refused.  A figure
+// that only the audit row's narrower copy cannot hold is said when no
+// figure is too large for its own field: that one is the fault the clerk
+// corrects first.
+class CheckingSink {
+public:
+    void take(std::string_view table, std::string_view field, const Label& label,
+              std::string_view madeBy, Money value) {
+        if (!refusal_.empty()) return;
+        const CheckedField& f = fields_.at(place_++, table, field);
+        if (value > f.largest || value < f.smallest) weigh(f, label, madeBy, value);
+    }
+    std::string refusal() && { return std::move(refusal_.empty() ? copyRefusal_ : refusal_); }
+
+private:
+    // Kept out of the line of `take`: a figure near its limits is rare.
+    [[gnu::noinline]] void weigh(const CheckedField& f, const Label& label, std::string_view madeBy,
+                                 Money value) {
+        const NumberFieldSize* size = f.tooSmallFor(value);
+        if (!size || (size != &f.sizes.front() && !copyRefusal_.empty())) return;
+        (size == &f.sizes.front() ? refusal_ : copyRefusal_) =
+            WorkedOutNumberRefusal(madeBy, label.text(), value, *size);
+    }
+    static KnownFields& Known() {
+        thread_local KnownFields known;
+        return known;
+    }
+    KnownFields& fields_ = Known();
+    std::size_t place_ = 0;
+    std::string refusal_, copyRefusal_;
+};
+
+template <typename Sink>
+void EachFigure(Sink& out, ProcessingTables& tables, const SheetInput& in, const SheetResult& r) {
+    AddPayment(out, r.payment);
+    AddEmployee(out, r.employee, r.ytd);
+    AddDeductionLines(out, r.deductionLines);
+    if (r.prsaInfo) AddPrsaInfo(out, *r.prsaInfo);
+    AddExpenses(out, in.sheet);
+    AddClassWeeks(out, tables, in.employee.empNo, r);
 }
 
 }  // namespace
@@ -221,13 +379,8 @@ NumberFieldSize SizeOf(std::string_view table, std::string_view field) {
 std::vector<StoredFigure> ProcessedFigures(ProcessingTables& tables, const SheetInput& in,
                                            const SheetResult& r) {
     std::vector<StoredFigure> out;
-    out.reserve(160);
-    AddPayment(out, r.payment);
-    AddEmployee(out, r.employee, r.ytd);
-    AddDeductionLines(out, r.deductionLines);
-    if (r.prsaInfo) AddPrsaInfo(out, *r.prsaInfo);
-    AddExpenses(out, in.sheet);
-    AddClassWeeks(out, tables, in.employee.empNo, r);
+    ListingSink sink(out);
+    EachFigure(sink, tables, in, r);
     return out;
 }
 
@@ -239,12 +392,9 @@ std::string ProcessedFiguresRefusal(ProcessingTables& tables, const SheetInput& 
     sheet.cNetPay = r.netPay;
     sheet.cActPay = r.actualPay;
     if (std::string why = SheetFiguresRefusal(sheet, {}); !why.empty()) return why;
-    for (const StoredFigure& f : ProcessedFigures(tables, in, r)) {
-        std::string why =
-            WorkedOutNumberRefusal(f.madeBy, f.label, f.value, SizeOf(f.table, f.field));
-        if (!why.empty()) return why;
-    }
-    return {};
+    CheckingSink sink;
+    EachFigure(sink, tables, in, r);
+    return std::move(sink).refusal();
 }
 
 }  // namespace tv

@@ -2,7 +2,8 @@
 // The figures processing stores for one computed time sheet, each with the
 // field it goes to: the payment's, the employee's figures to date, the
 // deduction lines, the PRSA row, the expense and benefit rows, the weeks of
-// the PRSI classes and the sheet's own totals.
+// the PRSI classes, the sheet's own totals and the audit row's copy of the
+// payment.
 //
 // Each field holds only so much (the catalogue's widths: the period's
 // taxable pay on a payment no more than 999,999.99, the employee's gross
@@ -31,6 +32,10 @@ struct StoredFigure {
 
 // Every figure WriteSheetRecords stores for the sheet, the payment's own
 // first, then the period's totals, the figures to date and the other rows.
+// Each payment figure is followed by the copies of it the payment's audit
+// row keeps (TRANSLOG, some of its fields narrower than the payment's): a
+// payment rolled back is recalled from that copy alone, so what it cannot
+// hold is refused as what the payment cannot.
 // The weeks of a PRSI class are those the class history holds now plus
 // the sheet's.  The sheet's totals, net and actual pay (WEEKLY) are checked
 // by SheetFiguresRefusal.

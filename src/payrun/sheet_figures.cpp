@@ -1,5 +1,7 @@
 #include "payrun/sheet_figures.h"
 
+#include <array>
+
 #include "data/catalogue.h"
 #include "data/table_names.h"
 #include "platform/values/stored_number.h"
@@ -54,14 +56,37 @@ std::string MadeBy(const SheetFigure& f, std::string_view typed) {
     return std::string(typed) + " + the time sheet's other " + Lower(f.label);
 }
 
+// Each figure's field with its limits, found once: processing checks every
+// sheet it pays.
+struct FieldLimits {
+    NumberFieldSize size;
+    Money largest, smallest;
+};
+
+const std::array<FieldLimits, std::size(kFigures)>& Limits() {
+    static const auto limits = [] {
+        std::array<FieldLimits, std::size(kFigures)> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const NumberFieldSize size = NumberFieldOf(tbl::Weekly, kFigures[i].field);
+            out[i] = {size, LargestStoredNumber(size), SmallestStoredNumber(size)};
+        }
+        return out;
+    }();
+    return limits;
+}
+
 }  // namespace
 
 std::string SheetFiguresRefusal(const StoredSheet& sheet, std::string_view typed) {
-    for (const SheetFigure& f : kFigures) {
+    const auto& limits = Limits();
+    for (std::size_t i = 0; i < limits.size(); ++i) {
+        const SheetFigure& f = kFigures[i];
+        const FieldLimits& l = limits[i];
         const Money value = f.ownValue ? sheet.*f.ownValue : sheet.totals.*f.total;
-        const std::string why = WorkedOutNumberRefusal(MadeBy(f, typed), f.label, value,
-                                                       NumberFieldOf(tbl::Weekly, f.field));
-        if (!why.empty()) return why;
+        // Between the limits a value fits however it is rounded.
+        if (value <= l.largest && value >= l.smallest) continue;
+        if (!FitsNumberField(value, l.size))
+            return WorkedOutNumberRefusal(MadeBy(f, typed), f.label, value, l.size);
     }
     return {};
 }

@@ -37,18 +37,21 @@ PayRun Week(int week) {
     return PayRun{0, week, 1, Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1))};
 }
 
-// A taxable medical insurance benefit, as the pay rates form adds one.
-void AddMedicalInsuranceRate(tvtest::DemoPayRun& demo) {
+// A taxable medical insurance benefit and a plain benefit in kind, as the
+// pay rates form adds them.
+void AddBenefitRates(tvtest::DemoPayRun& demo) {
     tvtest::InAction([&] {
         auto rates = demo.db().cursor("RATES1");
-        rates.append();
-        rates.setInt("RATEREF", 91);
-        rates.setString("DESC", "Medical Ins");
-        rates.setString("RATETYPE", "B");
-        rates.setBool("TAXABLE", true);
-        rates.setBool("BIK", true);
-        rates.setBool("MEDINS", true);
-        rates.post();
+        for (const bool medical : {true, false}) {
+            rates.append();
+            rates.setInt("RATEREF", medical ? 91 : 92);
+            rates.setString("DESC", medical ? "Medical Ins" : "Company Car");
+            rates.setString("RATETYPE", "B");
+            rates.setBool("TAXABLE", true);
+            rates.setBool("BIK", true);
+            rates.setBool("MEDINS", medical);
+            rates.post();
+        }
     });
 }
 
@@ -129,11 +132,19 @@ TEST(ProcessingOverflow, ASheetWhoseFiguresCannotBeStoredIsRefusedInWords) {
          "Medical insurance benefit to date would be 120,000.00 (the employee's figure to date "
          "with this time sheet), but cannot be more than 99,999.99",
          true},
+        // The payment holds it; the copy the audit trail keeps, from which a
+        // payment rolled back is recalled, has a narrower field.
+        {"an actual pay below what the payment's audit copy holds",
+         {kPlain},
+         {{"Company Car", "1", "300000"}},
+         "Actual pay would be -155,936.18 (worked out from this time sheet), but cannot be "
+         "less than -99,999.99",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         tvtest::DemoPayRun demo;
-        AddMedicalInsuranceRate(demo);
+        AddBenefitRates(demo);
         int week = 1;
         for (const auto& lines : c.before) {
             AddSheet(demo, week, 1, lines);
@@ -175,6 +186,7 @@ TEST(ProcessingOverflow, ASheetWhoseFiguresCannotBeStoredIsRefusedInWords) {
             EXPECT_EQ(Upper(shown).find("N(1"), std::string::npos) << shown;
             EXPECT_EQ(shown.find("EMPLOYEE"), std::string::npos) << shown;
             EXPECT_EQ(shown.find("PAYMENT"), std::string::npos) << shown;
+            EXPECT_EQ(shown.find("TRANSLOG"), std::string::npos) << shown;
         }
         EXPECT_TRUE(prompts.failures().empty());
 
@@ -194,8 +206,8 @@ TEST(ProcessingOverflow, ASheetWhoseFiguresCannotBeStoredIsRefusedInWords) {
 // Every figure processing stores is among those checked, with the value
 // stored: a main sheet with standing deductions and an expense, then a
 // supplementary sheet, each processed, and each number field of its
-// payment and each one it changed on the employee's row compared with the
-// list.
+// payment, of the payment's copy in the audit trail and each one it
+// changed on the employee's row compared with the list.
 TEST(ProcessingOverflow, TheFiguresCheckedAreTheFiguresStored) {
     tvtest::DemoPayRun demo;
     demo.addExpenseRate("Remote Days", "RWDA", "0200");
@@ -231,20 +243,26 @@ TEST(ProcessingOverflow, TheFiguresCheckedAreTheFiguresStored) {
                     return &f;
             return static_cast<const StoredFigure*>(nullptr);
         };
-        // The payment: each number field written with a value.
-        auto pay = demo.row("PAYMENT", "TAG4", Key(run.taxWeek, 1, payNdx));
-        int seen = 0;
-        for (const auto& fi : pay.table().fields()) {
-            if (fi.type != 'N' || pay.getMoney(fi.name).isZero()) continue;
-            if (fi.name == "EMPNO" || fi.name == "WEEKNO" || fi.name == "MONTHNO") continue;
-            const StoredFigure* f = checked("PAYMENT", fi.name);
-            EXPECT_TRUE(f != nullptr) << "PAYMENT." << fi.name << " is stored but not checked";
-            if (f) {
-                EXPECT_EQ(f->value, pay.getMoney(fi.name)) << "PAYMENT." << fi.name;
+        // Each number field of a row that holds a value, but for the keys
+        // and the audit row's time, is checked with that value.
+        auto everyNumberChecked = [&](const xbase::Cursor& row, const char* table) {
+            int seen = 0;
+            for (const auto& fi : row.table().fields()) {
+                if (fi.type != 'N' || row.getMoney(fi.name).isZero()) continue;
+                if (fi.name == "EMPNO" || fi.name == "WEEKNO" || fi.name == "MONTHNO" ||
+                    fi.name == "AUDTIME")
+                    continue;
+                const StoredFigure* f = checked(table, fi.name);
+                EXPECT_TRUE(f != nullptr)
+                    << table << "." << fi.name << " is stored but not checked";
+                if (f) {
+                    EXPECT_EQ(f->value, row.getMoney(fi.name)) << table << "." << fi.name;
+                }
+                ++seen;
             }
-            ++seen;
-        }
-        EXPECT_GT(seen, 20);
+            EXPECT_GT(seen, 20) << table;
+        };
+        everyNumberChecked(demo.row("PAYMENT", "TAG4", Key(run.taxWeek, 1, payNdx)), "PAYMENT");
         // The employee's row: each number field processing changed.
         const tvtest::TableSnapshot after = tvtest::TakeSnapshot(demo.db(), demo.folder());
         const tvtest::TableRows& was = before.at("EMPLOYEE");
@@ -261,6 +279,15 @@ TEST(ProcessingOverflow, TheFiguresCheckedAreTheFiguresStored) {
                     EXPECT_EQ(f->value, emp.getMoney(name)) << "EMPLOYEE." << name;
                 }
             }
+        // The payment's audit row: each figure it copies, in its own field,
+        // some narrower than the payment's.
+        auto audit = demo.db().cursor("TRANSLOG");
+        bool found = audit.first();
+        while (found && !(audit.getString("AUDACTION") == "Add" &&
+                          audit.getString("AUDTYPE") == "P" && audit.getString("PAYNDX") == payNdx))
+            found = audit.next();
+        ASSERT_TRUE(found);
+        everyNumberChecked(audit, "TRANSLOG");
         // The deduction lines and the expense row.
         for (const SheetDeductionLine& d : result.deductionLines)
             EXPECT_TRUE(std::any_of(figures.begin(), figures.end(), [&](const StoredFigure& f) {

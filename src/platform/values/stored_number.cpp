@@ -15,14 +15,14 @@ int MoneyPlaces(int decimals) {
 // The largest value of `whole` digits and the field's places, in money
 // units: 10^whole less one step of the last place.
 Money AllNines(int whole, int decimals) {
+    static constexpr std::int64_t kTens[] = {
+        1,           10,           100,           1000,           10000,
+        100000,      1000000,      10000000,      100000000,      1000000000,
+        10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000};
     if (whole < 0) return Money();
     // More whole digits than any money value has are no limit.
     whole = std::min(whole, 14);
-    std::int64_t units = Money::kScale;
-    for (int i = 0; i < whole; ++i) units *= 10;
-    std::int64_t step = 1;
-    for (int i = MoneyPlaces(decimals); i < 4; ++i) step *= 10;
-    return Money::fromUnits(units - step);
+    return Money::fromUnits(Money::kScale * kTens[whole] - kTens[4 - MoneyPlaces(decimals)]);
 }
 
 // Characters the point and the places take.
@@ -79,8 +79,15 @@ Money SmallestStoredNumber(NumberFieldSize size) {
 }
 
 bool FitsNumberField(Money value, NumberFieldSize size) {
+    const Money largest = LargestStoredNumber(size);
+    const Money smallest = SmallestStoredNumber(size);
+    // The limits lie on the field's places, so a value between them stays
+    // there once rounded; only one outside them is rounded to see whether
+    // it comes back in (999,999.994 is stored as 999,999.99).  Processing
+    // checks some two hundred figures of every sheet.
+    if (value <= largest && value >= smallest) return true;
     const Money stored = StoredNumber(value, size.decimals);
-    return stored <= LargestStoredNumber(size) && stored >= SmallestStoredNumber(size);
+    return stored <= largest && stored >= smallest;
 }
 
 std::string NumberFieldRefusal(std::string_view label, Money value, NumberFieldSize size) {

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/status_display.h"
 #include "platform/values/clock.h"
 #include "platform/values/date.h"
 
@@ -711,27 +712,43 @@ bool HandToMailProgram(const MailProgramCall& call, std::string* error,
         if (error) *error = cannotStart;
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    // The wait runs aside: a window waiting for the mail program stays
+    // drawn and answering.
+    enum class End { Ended, StillRunning, ReapedElsewhere };
+    End end = End::StillRunning;
     int status = 0;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0 && errno != EINTR) {  // reaped elsewhere: it was started
-            ::close(errFd);
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            // Still running: it holds the message.  Its end is collected
-            // aside so that it leaves no zombie behind.
-            std::thread([pid, errFd] {
-                int ignored = 0;
-                while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+    CurrentStatusDisplay().runAside(
+        [&] {
+            const auto deadline = std::chrono::steady_clock::now() + patience;
+            for (;;) {
+                const pid_t done = ::waitpid(pid, &status, WNOHANG);
+                if (done == pid) {
+                    end = End::Ended;
+                    return;
                 }
-                ::close(errFd);
-            }).detach();
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (done < 0 && errno != EINTR) {
+                    end = End::ReapedElsewhere;
+                    return;
+                }
+                if (std::chrono::steady_clock::now() >= deadline) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        },
+        "Handing the message to your mail program...");
+    if (end == End::ReapedElsewhere) {  // it was started
+        ::close(errFd);
+        return true;
+    }
+    if (end == End::StillRunning) {
+        // It holds the message.  Its end is collected aside so that it
+        // leaves no zombie behind.
+        std::thread([pid, errFd] {
+            int ignored = 0;
+            while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+            }
+            ::close(errFd);
+        }).detach();
+        return true;
     }
     const std::string said = FirstErrorLine(errFd);
     ::close(errFd);

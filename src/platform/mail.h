@@ -197,7 +197,9 @@ MailProgramCall MailProgramCommand(const MailMessage& message,
 // with a non-zero code (and its reason on the error output) when no program
 // took it; with a mail program that was not yet running it lasts as long as
 // that program, so one still running after `patience` has the message and
-// counts as taken.  False with the reason in `error` otherwise.
+// counts as taken.  False with the reason in `error` otherwise.  The wait
+// goes through the status display's runAside: on screen the window stays
+// drawn and answering, and takes no input, while the program is waited for.
 bool HandToMailProgram(const MailProgramCall& call, std::string* error,
                        std::chrono::milliseconds patience = std::chrono::seconds(10));
 

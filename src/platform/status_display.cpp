@@ -16,6 +16,10 @@ StatusDisplay* g_current = &g_silent;
 
 }  // namespace
 
+void StatusDisplay::runAside(const std::function<void()>& work, std::string_view) {
+    work();
+}
+
 StatusDisplay& CurrentStatusDisplay() {
     return *g_current;
 }

@@ -51,27 +51,56 @@ ScopedEnv::~ScopedEnv() {
         ::unsetenv(name_.c_str());
 }
 
-TimerTicks TimerTicksWhile(const std::function<bool()>& pending, int limitMs) {
-    TimerTicks seen;
-    QElapsedTimer clock;
-    clock.start();
+StandInTools::StandInTools() : path_("PATH", bin_.path().string()) {}
+
+void StandInTools::tool(const std::string& name, const std::string& script) {
+    const std::filesystem::path file = bin_ / name;
+    std::ofstream(file) << "#!/bin/sh\n" << script;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec);
+}
+
+struct TimerTickWatch::Clock {
+    QElapsedTimer elapsed;
+    QTimer tick;
     qint64 last = 0;
-    const auto gapTo = [&seen, &last](qint64 now) {
+    TimerTicks seen;
+    void gapTo(qint64 now) {
         seen.longestGapMs = std::max<long long>(seen.longestGapMs, now - last);
         last = now;
-    };
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        ++seen.count;
-        gapTo(clock.elapsed());
+    }
+};
+
+TimerTickWatch::TimerTickWatch(std::function<void()> onTick) : clock_(std::make_unique<Clock>()) {
+    clock_->elapsed.start();
+    QObject::connect(&clock_->tick, &QTimer::timeout, [c = clock_.get(), onTick] {
+        ++c->seen.count;
+        c->gapTo(c->elapsed.elapsed());
+        if (onTick) onTick();
     });
-    tick.start(20);
+    clock_->tick.start(20);
+}
+
+TimerTickWatch::~TimerTickWatch() = default;
+
+TimerTicks TimerTickWatch::stop() {
+    if (clock_->tick.isActive()) {
+        clock_->tick.stop();
+        clock_->gapTo(clock_->elapsed.elapsed());
+    }
+    return clock_->seen;
+}
+
+TimerTicks TimerTicksWhile(const std::function<bool()>& pending, int limitMs) {
+    TimerTickWatch watch;
+    QElapsedTimer clock;
+    clock.start();
     // Waiting for events rather than spinning leaves the processor to the
     // threads under test; the timer wakes the wait every 20 ms.
     while (pending() && clock.elapsed() < limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    gapTo(clock.elapsed());
-    return seen;
+    return watch.stop();
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,21 @@ private:
     std::string old_;
 };
 
+// A folder of stand-in programs (the desktop's xdg-email, xdg-mime, ...),
+// made the whole PATH while the object lives.  Each is a /bin/sh script
+// that finds only its fellows on the PATH.
+class StandInTools {
+public:
+    StandInTools();
+    void tool(const std::string& name, const std::string& script);
+    // A file beside the tools (for what a script notes).
+    std::filesystem::path operator/(const std::string& name) const { return bin_ / name; }
+
+private:
+    TempDir bin_;
+    ScopedEnv path_;
+};
+
 // Records what feature code shows on the status line while it is in scope.
 class RecordingStatusDisplay final : public tv::StatusDisplay {
 public:
@@ -78,6 +94,23 @@ struct TimerTicks {
 };
 // Runs the event loop while `pending` holds, for `limitMs` at most.
 TimerTicks TimerTicksWhile(const std::function<bool()>& pending, int limitMs);
+
+// The same timer for a test whose own step runs the event loop (a click
+// whose handler waits in a loop of its own): it ticks from construction to
+// stop(), calling `onTick` each time.
+class TimerTickWatch {
+public:
+    explicit TimerTickWatch(std::function<void()> onTick = {});
+    ~TimerTickWatch();
+    TimerTickWatch(const TimerTickWatch&) = delete;
+    TimerTickWatch& operator=(const TimerTickWatch&) = delete;
+    // Stops the timer; what it saw, the gap up to now included.
+    TimerTicks stop();
+
+private:
+    struct Clock;
+    std::unique_ptr<Clock> clock_;
+};
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& path);

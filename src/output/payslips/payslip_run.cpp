@@ -20,6 +20,7 @@
 #include "output/report/painter_canvas.h"
 #include "output/report/pdf_sink.h"
 #include "platform/prompts.h"
+#include "platform/status_display.h"
 #include "platform/values/clock.h"
 #include "platform/values/text.h"
 
@@ -207,16 +208,14 @@ std::vector<std::string> DrawAndSplit(const FoundSlip* slips, std::size_t count,
 // given, receives the payslips as one document encrypted with no password
 // (drawn as one run).  Otherwise a long run is shared out among threads,
 // each drawing, splitting and encrypting its own share of the payslips.
-std::vector<std::string> PayslipPdfs(const std::vector<FoundSlip>& slips, PayslipLanguage language,
-                                     bool withPasswords, std::string* whole = nullptr) {
-    if (slips.empty()) return {};
+std::vector<std::string> DrawPayslipPdfs(const std::vector<FoundSlip>& slips,
+                                         PayslipLanguage language, bool withPasswords,
+                                         std::string* whole) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t runs =
         whole ? 1 : std::clamp<std::size_t>(slips.size() / 16, 1, std::min<std::size_t>(cores, 8));
     if (runs == 1)
         return DrawAndSplit(slips.data(), slips.size(), language, withPasswords, whole, 0);
-    // The fonts are registered before any thread draws with them.
-    ReportFontFamily();
     std::vector<std::vector<std::string>> parts(runs);
     std::vector<std::string> errors(runs);
     auto work = [&](std::size_t run) {
@@ -240,6 +239,21 @@ std::vector<std::string> PayslipPdfs(const std::vector<FoundSlip>& slips, Paysli
     pdfs.reserve(slips.size());
     for (std::vector<std::string>& part : parts)
         for (std::string& pdf : part) pdfs.push_back(std::move(pdf));
+    return pdfs;
+}
+
+// The same, made aside: drawing and encrypting touch no table, and a
+// window waiting for them stays drawn and answering.
+std::vector<std::string> PayslipPdfs(const std::vector<FoundSlip>& slips, PayslipLanguage language,
+                                     bool withPasswords, std::string* whole = nullptr) {
+    if (slips.empty()) return {};
+    // The fonts are registered on this thread before another draws with them.
+    ReportFontFamily();
+    std::vector<std::string> pdfs;
+    CurrentStatusDisplay().runAside(
+        [&] { pdfs = DrawPayslipPdfs(slips, language, withPasswords, whole); },
+        slips.size() == 1 ? "Generating 1 payslip"
+                          : "Generating " + std::to_string(slips.size()) + " payslips");
     return pdfs;
 }
 

@@ -202,6 +202,7 @@ void TfEmailCallback::btnSendClick() {
     const MailMessage message =
         CallbackMessage(S(edtFrom->text()), S(edtTo->text()), S(edtCc->text()),
                         S(edtSubject->text()), S(memText->toPlainText()));
+    bool sent = false;
     if (cboEmailMethod->currentIndex() == 1 && smtp_.usable()) {
         SupportSmtpOutcome outcome;
         {
@@ -212,10 +213,12 @@ void TfEmailCallback::btnSendClick() {
             CurrentPrompter().information(kEmailSent, kCallbackCaption);
         else
             CurrentPrompter().warning(kSmtpSendFailed, kCallbackCaption);
+        sent = outcome.ok;
     } else {
-        sendWithMailProgram(message);
+        sent = sendWithMailProgram(message);
     }
-    accept();
+    // A request that did not go keeps what was typed, to be sent again.
+    if (sent) accept();
 }
 
 // ---- Development settings -----------------------------------------------------------

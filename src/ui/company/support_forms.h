@@ -64,7 +64,8 @@ public:
     QPlainTextEdit* memText = nullptr;
     QPushButton* btnSend = nullptr;
 
-    // "Send Email"; the form closes afterwards whatever the outcome.
+    // "Send Email"; the form closes once the request went, and after a
+    // failure (said once) stays open with what was typed.
     void btnSendClick();
     // Builds "Text:" afresh from the company details and the message.
     void rebuildBody();

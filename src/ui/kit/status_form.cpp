@@ -1,12 +1,18 @@
 #include "ui/kit/status_form.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace tv {
 
@@ -58,6 +64,15 @@ void TStatusForm::ShowMessage(std::string_view text) {
     repaint();
 }
 
+void TStatusForm::closeEvent(QCloseEvent* event) {
+    // Closed by the clerk while it holds the input, it would let the
+    // windows behind it start another action in the middle of this one.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
 void TStatusForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -66,6 +81,47 @@ void TStatusForm::showEvent(QShowEvent* event) {
         move(frame.topLeft());
     }
 }
+
+namespace {
+
+// The status window as the one window taking input while the scope lives,
+// with its line shown (or `waiting` when none was); then as it was.
+class StatusHoldsInput {
+public:
+    explicit StatusHoldsInput(std::string_view waiting)
+        : form_(&StatusForm()),
+          wasShown_(form_->isVisible()),
+          wasModality_(form_->windowModality()),
+          wasText_(form_->StatusPanel->text()) {
+        if (wasModality_ != Qt::ApplicationModal) {
+            // A window's modality takes effect as it is shown.
+            form_->hide();
+            form_->setWindowModality(Qt::ApplicationModal);
+        }
+        if (wasShown_)
+            form_->ShowMessage(wasText_.toStdString());
+        else
+            form_->ShowMessage(IsBlank(waiting) ? std::string_view("Please wait...") : waiting);
+    }
+    ~StatusHoldsInput() {
+        if (!form_) return;
+        if (wasModality_ != Qt::ApplicationModal) {
+            form_->hide();
+            form_->setWindowModality(wasModality_);
+        }
+        form_->ShowMessage(wasShown_ ? wasText_.toStdString() : std::string());
+    }
+    StatusHoldsInput(const StatusHoldsInput&) = delete;
+    StatusHoldsInput& operator=(const StatusHoldsInput&) = delete;
+
+private:
+    QPointer<TStatusForm> form_;
+    bool wasShown_;
+    Qt::WindowModality wasModality_;
+    QString wasText_;
+};
+
+}  // namespace
 
 TStatusForm& StatusForm() {
     if (!g_statusForm) g_statusForm = new TStatusForm();
@@ -94,6 +150,38 @@ void ScreenStatusDisplay::beginBusy() {
 void ScreenStatusDisplay::endBusy() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::restoreOverrideCursor();
+}
+
+void ScreenStatusDisplay::runAside(const std::function<void()>& work, std::string_view waiting) {
+    const QCoreApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) {
+        work();
+        return;
+    }
+    beginBusy();
+    const struct Unbusy {
+        ScreenStatusDisplay* display;
+        ~Unbusy() { display->endBusy(); }
+    } unbusy{this};
+    const StatusHoldsInput hold(waiting);
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    // The worker's quit ends the loop; so does the program's exit, after
+    // which the work is waited for here.
+    if (!done) loop.exec();
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace tv

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -161,7 +162,21 @@ TEST_F(SupportForms, TabLeavesTheCallBackMessageWithoutWritingATab) {
     EXPECT_EQ(form.memText->toPlainText(), body);
 }
 
-TEST_F(SupportForms, CallBackBySmtpToAServerWithoutTlsIsNotSent) {
+// The clerk's own words typed at the end of the message, with real keys;
+// the whole text after them.
+QString TypeAtTheEnd(TfEmailCallback& form, const char* words) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.memText->setFocus();
+    form.memText->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form.memText, words);
+    const QString typed = form.memText->toPlainText();
+    EXPECT_TRUE(typed.endsWith(words)) << typed.toStdString();
+    return typed;
+}
+
+TEST_F(SupportForms, CallBackBySmtpToAServerWithoutTlsIsNotSentAndKeepsWhatWasTyped) {
     tvtest::TempDir dir;
     tvtest::SmtpServer server(dir / "srv", "plain");
     smtpTo(server.port());
@@ -170,8 +185,9 @@ TEST_F(SupportForms, CallBackBySmtpToAServerWithoutTlsIsNotSent) {
     EXPECT_TRUE(form.cboEmailMethod->isEnabled());
     EXPECT_EQ(form.edtFrom->text().toStdString(), tvtest::kUser);
     form.cboEmailMethod->setCurrentIndex(1);
+    const QString typed = TypeAtTheEnd(form, "Best after 3 pm.");
     prompts_.answer(PromptButton::Ok);
-    form.btnSend->click();
+    QTest::mouseClick(form.btnSend, Qt::LeftButton);
     ASSERT_EQ(prompts_.shown().size(), 1u);
     EXPECT_EQ(prompts_.shown()[0].text, kSmtpSendFailed);
     EXPECT_EQ(prompts_.shown()[0].caption, kCallbackCaption);
@@ -179,6 +195,34 @@ TEST_F(SupportForms, CallBackBySmtpToAServerWithoutTlsIsNotSent) {
     EXPECT_FALSE(server.delivered());
     EXPECT_EQ(server.authLog(), "");
     EXPECT_EQ(server.wire().find(tvtest::kPassword), std::string::npos);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.memText->toPlainText(), typed);
+}
+
+// A request the mail program refuses keeps the form open with what was
+// typed, said once, so the clerk can send it again; once the mail program
+// takes it the form closes.
+TEST_F(SupportForms, CallBackTheMailProgramRefusesStaysOpenWithWhatWasTyped) {
+    tvtest::StandInTools desktop;
+    desktop.tool("xdg-mime", "echo 'thunderbird.desktop'\n");
+    desktop.tool("xdg-email",
+                 "echo \"xdg-email: no method available for opening 'mailto:'\" >&2\nexit 4\n");
+    TfEmailCallback form(company_.session(), "Orphan Submission Records", "Please call me.");
+    const QString typed = TypeAtTheEnd(form, "Best after 3 pm.");
+    prompts_.answer(PromptButton::Ok);
+    QTest::mouseClick(form.btnSend, Qt::LeftButton);
+    ASSERT_EQ(prompts_.shown().size(), 1u);
+    EXPECT_EQ(prompts_.shown()[0].caption, kCallbackCaption);
+    EXPECT_NE(prompts_.shown()[0].text.find("xdg-email: no method available"), std::string::npos)
+        << prompts_.shown()[0].text;
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.memText->toPlainText(), typed);
+
+    desktop.tool("xdg-email", "exit 0\n");
+    QTest::mouseClick(form.btnSend, Qt::LeftButton);
+    EXPECT_EQ(prompts_.shown().size(), 1u);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 TEST_F(SupportForms, CallBackBySmtpIsSentAndSaysSo) {

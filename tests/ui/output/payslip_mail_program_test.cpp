@@ -1,44 +1,29 @@
 // Payslips e-mailed through the desktop's mail program ("Client"), sent
 // with a click on "Send Payslips" on a computer whose desktop tools are
 // stand-ins on the PATH: a payslip counts as sent, and is logged and
-// audited as e-mailed, only when xdg-email said it handed it on.  A
-// computer without a mail program is told so once, before anything is
-// written.
+// audited as e-mailed, only when xdg-email said it handed it on, or when
+// the mail program is still open with it after the wait, during which the
+// window keeps running.  A computer without a mail program is told so
+// once, before anything is written.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <fstream>
+#include <csignal>
 
 #include "common/test_support.h"
 #include "output/payslip_run_fixture.h"
 #include "platform/prompts.h"
+#include "ui/kit/status_form.h"
 #include "ui/output/payslip_email_form.h"
 
 namespace fs = std::filesystem;
 
 namespace payslip_mail_program_test {
 namespace {
-
-// A folder of stand-in desktop tools, made the whole PATH.
-class FakeDesktop {
-public:
-    FakeDesktop() : path_("PATH", bin_.path().string()) {}
-    void tool(const std::string& name, const std::string& script) {
-        const fs::path file = bin_ / name;
-        std::ofstream(file) << "#!/bin/sh\n" << script;
-        ::chmod(file.c_str(), 0755);
-    }
-    // What the last xdg-email was given, one argument a line.
-    fs::path handedFile() const { return bin_ / "handed.txt"; }
-
-private:
-    tvtest::TempDir bin_;
-    tvtest::ScopedEnv path_;
-};
 
 struct Case {
     const char* what;
@@ -55,11 +40,9 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class PayslipMailProgram : public ::testing::TestWithParam<Case> {};
 
-TEST_P(PayslipMailProgram, APayslipCountsAsSentOnlyWhenTheMailProgramTookIt) {
-    const Case& c = GetParam();
-    tvtest::Session().SetRunDate(tv::Date::fromYmd(2025, 1, 3));
-    tvtest::Session().SetRunInterval(0);
-    tvtest::ProcessedWeek week;
+// Employee 1's payslip of the week goes by e-mail, through the mail
+// program.
+void MailEmployeeOneThroughTheMailProgram(tvtest::ProcessedWeek& week) {
     tvtest::InAction([&] {
         auto e = week.demo.employee(1);
         e.edit();
@@ -74,10 +57,26 @@ TEST_P(PayslipMailProgram, APayslipCountsAsSentOnlyWhenTheMailProgramTookIt) {
         a.setString("PS_BODY", "Your payslip is attached.");
         a.post();
     });
-    FakeDesktop desktop;
+}
+
+int EmailedPayslipsAudited(tvtest::ProcessedWeek& week) {
+    int emailed = 0;
+    auto audit = week.demo.db().cursor("TRANSLOG");
+    for (bool ok = audit.first(); ok; ok = audit.next())
+        emailed += audit.getString("AUDDET1") == "Emailed payslip" ? 1 : 0;
+    return emailed;
+}
+
+TEST_P(PayslipMailProgram, APayslipCountsAsSentOnlyWhenTheMailProgramTookIt) {
+    const Case& c = GetParam();
+    tvtest::Session().SetRunDate(tv::Date::fromYmd(2025, 1, 3));
+    tvtest::Session().SetRunInterval(0);
+    tvtest::ProcessedWeek week;
+    MailEmployeeOneThroughTheMailProgram(week);
+    tvtest::StandInTools desktop;
+    const fs::path handed = desktop / "handed.txt";  // the arguments, one a line
     desktop.tool("xdg-mime", std::string("echo '") + c.defaultMailProgram + "'\n");
-    desktop.tool("xdg-email",
-                 "printf '%s\\n' \"$@\" > '" + desktop.handedFile().string() + "'\n" + c.xdgEmail);
+    desktop.tool("xdg-email", "printf '%s\\n' \"$@\" > '" + handed.string() + "'\n" + c.xdgEmail);
     tv::ScriptedPrompter prompts;
     tv::ScopedPrompter scope(prompts);
     tv::TfrmPayslipEmail form(tvtest::Session());
@@ -96,11 +95,7 @@ TEST_P(PayslipMailProgram, APayslipCountsAsSentOnlyWhenTheMailProgramTookIt) {
               c.sent ? tv::PromptIcon::Information : tv::PromptIcon::Warning)
         << c.what;
 
-    int emailed = 0;
-    auto audit = week.demo.db().cursor("TRANSLOG");
-    for (bool ok = audit.first(); ok; ok = audit.next())
-        emailed += audit.getString("AUDDET1") == "Emailed payslip" ? 1 : 0;
-    EXPECT_EQ(emailed, c.sent ? 1 : 0) << c.what;
+    EXPECT_EQ(EmailedPayslipsAudited(week), c.sent ? 1 : 0) << c.what;
     std::string log;
     if (fs::is_directory(week.outputFolder()))
         for (const auto& f : fs::directory_iterator(week.outputFolder()))
@@ -113,10 +108,10 @@ TEST_P(PayslipMailProgram, APayslipCountsAsSentOnlyWhenTheMailProgramTookIt) {
     const bool noProgram = std::string(c.defaultMailProgram).empty();
     // Without a mail program xdg-email is never started and no payslip is
     // written; otherwise it was given the payslip just written.
-    EXPECT_EQ(fs::exists(desktop.handedFile()), !noProgram) << c.what;
+    EXPECT_EQ(fs::exists(handed), !noProgram) << c.what;
     if (!noProgram) {
         const fs::path pdf = week.outputFolder() / "Payslip_EmpNo 1 03 Jan 25_1.pdf";
-        EXPECT_NE(tvtest::ReadBytes(desktop.handedFile()).find(pdf.string()), std::string::npos);
+        EXPECT_NE(tvtest::ReadBytes(handed).find(pdf.string()), std::string::npos);
         EXPECT_TRUE(fs::exists(pdf)) << "the mail program reads it later";
     }
     // A payslip not sent stays ticked for the next try.
@@ -154,6 +149,92 @@ INSTANTIATE_TEST_SUITE_P(
                            : which.index == 1 ? "Refused"
                                               : "Taken");
     });
+
+// The screen's status display for the life of the scope.
+class OnScreen {
+public:
+    OnScreen() : previous_(tv::SetCurrentStatusDisplay(&screen_)) {}
+    ~OnScreen() { tv::SetCurrentStatusDisplay(previous_); }
+    OnScreen(const OnScreen&) = delete;
+    OnScreen& operator=(const OnScreen&) = delete;
+
+private:
+    tv::ScreenStatusDisplay screen_;
+    tv::StatusDisplay* previous_;
+};
+
+// A mail program that takes the message and stays open with it (as one
+// that xdg-email starts does) is waited for, ten seconds, while the window
+// keeps running: a timer of the window's thread keeps ticking, the status
+// window shows the payslip and holds the input (a click on "Unselect All"
+// and Esc reach nothing), and the payslip counts as sent as before.
+TEST(PayslipMailProgramWait, TheWindowKeepsRunningWhileTheMailProgramHoldsThePayslip) {
+    tvtest::Session().SetRunDate(tv::Date::fromYmd(2025, 1, 3));
+    tvtest::Session().SetRunInterval(0);
+    tvtest::ProcessedWeek week;
+    MailEmployeeOneThroughTheMailProgram(week);
+    tvtest::StandInTools desktop;
+    const fs::path pidFile = desktop / "pid";
+    desktop.tool("xdg-mime", "echo 'thunderbird.desktop'\n");
+    desktop.tool("xdg-email", "echo $$ > '" + pidFile.string() + "'\nexec /bin/sleep 60\n");
+    OnScreen screen;
+    tv::ScriptedPrompter prompts;
+    tv::ScopedPrompter scope(prompts);
+    tv::TfrmPayslipEmail form(tvtest::Session());
+    form.setWindowModality(Qt::ApplicationModal);  // as it is shown by the program
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(form.btnSendPayslips->isEnabled()) << form.lblWarning->text().toStdString();
+    auto* unselect = form.findChild<QPushButton*>("btnUnselectAll");
+    ASSERT_NE(unselect, nullptr);
+
+    // Once the mail program has started, while the click is still running.
+    bool clickOver = false, looked = false;
+    QString statusShown, countWhileWaiting;
+    QWidget* modal = nullptr;
+    tvtest::TimerTickWatch ticks([&] {
+        if (clickOver || looked || !fs::exists(pidFile)) return;
+        looked = true;
+        statusShown = tv::StatusForm().StatusPanel->text();
+        modal = QApplication::activeModalWidget();
+        // Through the window system, as the clerk's mouse and keys come.
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                          unselect->mapTo(&form, unselect->rect().center()));
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+        countWhileWaiting = form.lblCount->text();
+    });
+    prompts.answer(tv::PromptButton::Ok);
+    QTest::mouseClick(form.btnSendPayslips, Qt::LeftButton);
+    clickOver = true;
+    const tvtest::TimerTicks seen = ticks.stop();
+
+    // The old wait held the thread the whole ten seconds; a busy machine
+    // holds it a second or two at most.
+    EXPECT_LT(seen.longestGapMs, 5000) << seen.count << " ticks";
+    ASSERT_TRUE(looked) << "the window's thread ran nothing while the mail program was waited for";
+    EXPECT_EQ(statusShown, "Emailing : Payslip_EmpNo 1 03 Jan 25_1");
+    EXPECT_EQ(modal, &tv::StatusForm());
+    EXPECT_EQ(countWhileWaiting, "1 selected");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(tv::StatusForm().isVisible());
+
+    // Still open with it after the wait: sent, as before.
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text.rfind("1 of 1 sent; see the SMTP log", 0), 0u)
+        << prompts.shown()[0].text;
+    EXPECT_EQ(EmailedPayslipsAudited(week), 1);
+    EXPECT_EQ(form.lblCount->text(), "0 selected");
+    // The window takes the clerk's clicks again.
+    auto* selectAll = form.findChild<QPushButton*>("btnSelectAll");
+    ASSERT_NE(selectAll, nullptr);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                      selectAll->mapTo(&form, selectAll->rect().center()));
+    EXPECT_EQ(form.lblCount->text(), "1 selected");
+
+    const int pid = std::stoi(tvtest::ReadBytes(pidFile));
+    ASSERT_GT(pid, 1);
+    ::kill(pid, SIGTERM);
+}
 
 }  // namespace
 }  // namespace payslip_mail_program_test

@@ -147,7 +147,15 @@ std::string EmployeeFieldLabel(std::string_view field) {
 }
 
 bool EmployeeFieldNoneBelowZero(std::string_view field) {
-    return SameNameIgnoringCase(fld::AL_Days, field) || SameNameIgnoringCase(fld::AL_Hours, field);
+    const auto is = [field](std::string_view name) {
+        return !name.empty() && SameNameIgnoringCase(name, field);
+    };
+    for (const DeductionPageLine& l : kDeductionLines)
+        if (is(l.amount) || is(l.employer)) return true;
+    for (std::string_view name : {fld::AL_Days, fld::AL_Hours, fld::BASICPAY, fld::PRSAEE,
+                                  fld::PRSAER, fld::ANNSALARY, fld::RAC_OTH})
+        if (is(name)) return true;
+    return false;
 }
 
 PpsnEmplIdIsUnique PpsnEmplIdFree(xbase::Database& db) {

@@ -58,8 +58,15 @@ std::string EmployeeFieldLabel(std::string_view field);
 std::optional<EmployeeProblem> CheckCodeFitsField(std::string_view field, std::string_view typed,
                                                   int width);
 
-// Whether a number field of the employee form means nothing below zero
-// (the annual leave entitlement), so that its box refuses such a number.
+// Whether a number field of the employee form means nothing below zero,
+// so that its box refuses such a number and a save does not store one:
+// the annual leave entitlement, the basic rate, and every amount deducted
+// from the employee or contributed by the employer each period (the
+// standing deductions and their employer parts, the PRSA contributions,
+// the RAC contribution paid outside the payroll) with the salary the PRSA
+// relief is worked from.  A negative one would turn a deduction into pay.
+// An adjustment, a carried-forward balance or a year-to-date figure may
+// well be below zero and is not refused.
 bool EmployeeFieldNoneBelowZero(std::string_view field);
 
 // Whether a PPS number and employment ID are free for the employee.

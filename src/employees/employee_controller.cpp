@@ -396,12 +396,22 @@ std::optional<EmployeeProblem> EmployeeController::autoItemHoursProblem(
 
 std::optional<EmployeeProblem> EmployeeController::numberProblem() const {
     if (auto p = autoItemHoursProblem({1, 2, 3, 4, 5, 6})) return p;
-    for (const RecordBuffer* b : {&employee_, &deduction_, &history_})
+    for (const RecordBuffer* b : {&employee_, &deduction_, &history_}) {
         if (auto field = b->numberThatDoesNotFit())
             return EmployeeProblem{*field,
                                    NumberFieldRefusal(EmployeeFieldLabel(*field), b->money(*field),
                                                       b->numberSize(*field)),
                                    "", PromptIcon::Warning};
+        // However it was set, a deduction below zero would be paid out.
+        // What was stored before is left as it is until it is changed.
+        for (const std::string& field : b->changedFields()) {
+            if (!EmployeeFieldNoneBelowZero(field)) continue;
+            std::string why = BelowZeroRefusal(EmployeeFieldLabel(field), b->money(field),
+                                               b->numberSize(field).decimals);
+            if (!why.empty())
+                return EmployeeProblem{field, std::move(why), "", PromptIcon::Warning};
+        }
+    }
     return std::nullopt;
 }
 

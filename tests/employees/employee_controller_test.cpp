@@ -114,6 +114,21 @@ TEST_F(Employees, RefusedSaveWritesNoByteAndKeepsWhatWasTyped) {
         {"PRSA without provider",
          [](EmployeeController& c) { c.deduction().setFlag("PRSA_ACTIV", true); }, "FNAME",
          "Provider ID must be entered"},
+        {"a deduction below zero",
+         [](EmployeeController& c) {
+             c.deduction().setNumber("PENSION", tv::Money::fromEuros(-5));
+         },
+         "FNAME", "Pension Amount cannot be less than 0"},
+        {"an employer's contribution below zero",
+         [](EmployeeController& c) {
+             c.deduction().setNumber("PRSAER", tv::Money::parseOrThrow("-0.01"));
+         },
+         "FNAME", "Employer contribution cannot be less than 0"},
+        {"a basic rate below zero",
+         [](EmployeeController& c) {
+             c.employee().setNumber("BASICPAY", tv::Money::fromEuros(-12));
+         },
+         "FNAME", "Basic rate cannot be less than 0"},
         {"a number box showing no number",
          [](EmployeeController& c) {
              c.deduction().holdUnreadable("HEALTHINS", "12a", "'12a' is not a valid number");
@@ -210,6 +225,26 @@ TEST_F(Employees, SaveWritesEveryTableOfTheEmployeeWithOneAuditLine) {
     // Nothing changed: a save writes nothing and no audit line.
     ASSERT_TRUE(again.save());
     EXPECT_EQ(audit().size(), 1u);
+}
+
+// A deduction stored below zero before such amounts were refused does not
+// keep the clerk from saving the rest of the record; once changed, it must
+// be an amount of zero or more.
+TEST_F(Employees, ADeductionStoredBelowZeroIsRefusedOnlyOnceChanged) {
+    AddRow("DEDUCTION", {{"EMPNO", 3}, {"PENSION", tv::Money::fromEuros(-5)}});
+    EmployeeController emp = loaded(3);
+    emp.employee().set("FNAME", "Ciarán");
+    ASSERT_TRUE(emp.save());
+    EXPECT_EQ(field("EMPLOYEE", 3, "FNAME"), "Ciarán");
+    EXPECT_EQ(field("DEDUCTION", 3, "PENSION"), "-5.00");
+    emp.deduction().setNumber("PENSION", tv::Money::fromEuros(-4));
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(emp.save());
+    EXPECT_EQ(prompter_.shownTexts().back(), "Pension Amount cannot be less than 0");
+    EXPECT_EQ(field("DEDUCTION", 3, "PENSION"), "-5.00");
+    emp.deduction().setNumber("PENSION", tv::Money::fromEuros(4));
+    ASSERT_TRUE(emp.save());
+    EXPECT_EQ(field("DEDUCTION", 3, "PENSION"), "4.00");
 }
 
 TEST_F(Employees, DuplicatePpsnAndEmploymentIdOnAnExistingRecordOnlyWarns) {

@@ -95,6 +95,11 @@ std::string NumberFieldRefusal(std::string_view label, Money value, NumberFieldS
     return std::string(label) + " " + Limit(value, size);
 }
 
+std::string BelowZeroRefusal(std::string_view label, Money value, int decimals) {
+    if (StoredNumber(value, decimals) >= Money()) return {};
+    return std::string(label) + " cannot be less than 0";
+}
+
 std::string WorkedOutNumberRefusal(std::string_view madeBy, std::string_view label, Money value,
                                    NumberFieldSize size) {
     if (FitsNumberField(value, size)) return {};

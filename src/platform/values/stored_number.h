@@ -58,6 +58,13 @@ bool FitsNumberField(Money value, NumberFieldSize size);
 // smallest for a negative value); empty when it fits.
 std::string NumberFieldRefusal(std::string_view label, Money value, NumberFieldSize size);
 
+// Why a value typed into the box called `label`, for a field whose value
+// means nothing below zero (days, hours, an amount deducted each period),
+// cannot be stored: "Days cannot be less than 0" when, rounded to the
+// field's `decimals` places, it is below zero ("-0.001" is kept as 0);
+// empty otherwise.
+std::string BelowZeroRefusal(std::string_view label, Money value, int decimals);
+
 // The same for a value worked out from boxes (`madeBy` says how) for the
 // field shown as `label`: "Hours would be 9,629.10 (Days x Hours per
 // day), but cannot be more than 999.99"; empty when it fits.

@@ -123,8 +123,9 @@ std::string NumberBoxRefusal(const QLineEdit* box, Money value) {
     if (!width.isValid()) return {};
     const std::string label = ToUtf8(box->property(kFieldLabel).toString());
     const NumberFieldSize size{width.toInt(), box->property(kFieldPlaces).toInt()};
-    if (box->property(kFieldNoneBelowZero).toBool() && StoredNumber(value, size.decimals) < Money())
-        return label + " cannot be less than 0";
+    if (box->property(kFieldNoneBelowZero).toBool())
+        if (std::string why = BelowZeroRefusal(label, value, size.decimals); !why.empty())
+            return why;
     return NumberFieldRefusal(label, value, size);
 }
 

@@ -182,6 +182,41 @@ protected:
                                                                : std::string("written or closed");
             });
     }
+    // The key press or click that leaves `box` of `form` the way named:
+    // "Tab", "click" (on another box of its page), "page" (another page's
+    // tab), "Save", "Previous", "Next", "close" (the window's close
+    // button) or "Esc".
+    std::function<void()> leaving(TfrmEmployee& form, QLineEdit* box, const std::string& way) {
+        const auto click = [](QWidget* w, QPoint at = {}) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        };
+        if (way == "Tab") return [box] { QTest::keyClick(box, Qt::Key_Tab); };
+        if (way == "click") {
+            for (QLineEdit* other : form.PageControl1->currentWidget()->findChildren<QLineEdit*>())
+                if (other != box && other->isVisible() && other->isEnabled() &&
+                    !other->isReadOnly())
+                    return [=] { click(other); };
+            ADD_FAILURE() << "no other box to click beside " << box->objectName().toStdString();
+            return {};
+        }
+        if (way == "page")
+            return [&form, click] {
+                QTabBar* tabs = form.PageControl1->tabBar();
+                click(tabs, tabs->tabRect(tabs->currentIndex() == 0 ? 1 : 0).center());
+            };
+        if (way == "Save") return [&form, click] { click(form.btnSave); };
+        if (way == "Previous") return [&form, click] { click(form.btnPrior); };
+        if (way == "Next") return [&form, click] { click(form.btnNext); };
+        if (way == "close") return [&form] { form.close(); };
+        if (way == "Esc")
+            return [] {
+                QWidget* focused = QApplication::focusWidget();
+                ASSERT_NE(focused, nullptr) << "nothing has the focus to take Esc";
+                QTest::keyClick(focused, Qt::Key_Escape);
+            };
+        ADD_FAILURE() << "no way " << way;
+        return {};
+    }
     // Creates an employee through the dialog as a user would.
     int addEmployee(const QString& first, const QString& last, const std::string& ppsn) {
         tv::TfrmNewEmployee dialog(db(), nextEmp(), "TV");
@@ -2203,20 +2238,7 @@ TEST_F(EmployeeFormTest, TextANumberOrDateBoxCannotHoldIsNeverSavedPastUnseen) {
             EXPECT_NE(QApplication::focusWidget(), box);
         }
         std::vector<std::string> expected{c.message};
-        const std::string way = c.way;
-        const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
-        std::function<void()> act;
-        if (way == "Save") act = [&] { click(form->btnSave); };
-        if (way == "Previous") act = [&] { click(form->btnPrior); };
-        if (way == "Next") act = [&] { click(form->btnNext); };
-        if (way == "page")
-            act = [&] {
-                QTabBar* tabs = form->PageControl1->tabBar();
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-            };
-        if (way == "close") act = [&] { form->close(); };
-        if (way == "Esc")
-            act = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+        const std::function<void()> act = leaving(*form, box, c.way);
         ASSERT_TRUE(act);
         EXPECT_EQ(said(act), expected);
         EXPECT_TRUE(form->isVisible());
@@ -2225,6 +2247,86 @@ TEST_F(EmployeeFormTest, TextANumberOrDateBoxCannotHoldIsNeverSavedPastUnseen) {
         EXPECT_EQ(box->text(), c.typed);
         EXPECT_TRUE(files() == before) << "a file was written";
         form->btnUndoClick();
+    }
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+}
+
+// An amount paid, deducted or contributed each period means nothing below
+// zero: a negative deduction would be paid out, a negative contribution
+// taken from the employee.  Typed with real keys, it is refused however the
+// box is left (Tab, a click on another box, another page, Save, the
+// window's close button, Esc, the next employee): one message naming the
+// box, the box keeps the focus and what was typed, and no file is
+// written.  A valid amount then goes through as it is shown.
+TEST_F(EmployeeFormTest, AnAmountPaidDeductedOrContributedEachPeriodIsRefusedBelowZero) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    tv::ScopedPrompter scope(windowed);
+    const struct {
+        const char* box;
+        const char* table;
+        std::string message;
+    } cases[] = {
+        {"BASICPAY", "EMPLOYEE", "Basic rate"},
+        {"HEALTHINS", "DEDUCTION", "Medical Ins. Amount"},
+        {"HLTHERCONT", "DEDUCTION", "Medical Ins. Employer Contribution"},
+        {"DEDUCT1", "DEDUCTION", "Other 1 Amount"},
+        {"D1ERCONT", "DEDUCTION", "Other 1 Employer Contribution"},
+        {"DEDUCT2", "DEDUCTION", "Other 2 Amount"},
+        {"D2ERCONT", "DEDUCTION", "Other 2 Employer Contribution"},
+        {"DEDUCT3", "DEDUCTION", "Other 3 Amount"},
+        {"D3ERCONT", "DEDUCTION", "Other 3 Employer Contribution"},
+        {"PENSION", "DEDUCTION", "Pension Amount"},
+        {"ERPENCONT", "DEDUCTION", "Pension Employer Contribution"},
+        {"RAC_AMT", "DEDUCTION", "RAC Amount"},
+        {"PRD_AMT", "DEDUCTION", "ASC Amount"},
+        {"ANNSALARY", "EMPLOYEE", "Total expected salary for the current year"},
+        {"RAC_OTH", "EMPLOYEE",
+         "Tax Exempt RAC Contribution per pay period not deducted from payroll"},
+        {"PRSAEE", "DEDUCTION", "Employee contribution"},
+        {"PRSAER", "DEDUCTION", "Employer contribution"},
+    };
+    const char* ways[] = {"Tab", "click", "page", "Save", "close", "Esc", "Next"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        const std::string message = c.message + " cannot be less than 0";
+        auto form = openForm(1);
+        auto* box = form->findChild<QLineEdit*>(c.box);
+        ASSERT_NE(box, nullptr);
+        tv::ShowPagesHolding(box);
+        ActivateForKeys(*form);
+        const std::string stored = field(c.table, 1, c.box);
+        const auto before = files();
+        for (const std::string way : ways) {
+            SCOPED_TRACE("left by " + way);
+            tvtest::retypeText(box, "-5");
+            const std::function<void()> act = leaving(*form, box, way);
+            ASSERT_TRUE(act);
+            const std::vector<std::string> said = windowed.saidBy(act);
+            EXPECT_EQ(said, std::vector<std::string>{message});
+            if (!said.empty()) {
+                EXPECT_TRUE(tvtest::NamesBox(Q(said.front()), box))
+                    << tvtest::BoxCaption(box).join('|').toStdString();
+            }
+            ASSERT_TRUE(form->isVisible()) << "the form was closed";
+            EXPECT_EQ(form->controller().empNo(), 1);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(box->text(), "-5");
+            EXPECT_TRUE(files() == before) << "a file was written";
+            if (c.box == std::string("PRSAER") && way == "Tab")
+                Save(*form, "employee_prsa_refused_below_zero");
+            form->btnUndoClick();
+        }
+        EXPECT_EQ(field(c.table, 1, c.box), stored);
+        // Nothing below zero once stored ("-0.001" is kept as 0.00), and a
+        // valid amount, go through.
+        for (const auto& [typed, kept] : {std::pair{"-0.001", "0.00"}, {"12.345", "12.35"}}) {
+            tvtest::retypeText(box, typed);
+            EXPECT_TRUE(windowed.saidBy([&] { QTest::keyClick(box, Qt::Key_Tab); }).empty());
+            EXPECT_EQ(box->text(), kept);
+            EXPECT_TRUE(
+                windowed.saidBy([&] { QTest::mouseClick(form->btnSave, Qt::LeftButton); }).empty());
+            EXPECT_EQ(field(c.table, 1, c.box), kept);
+        }
     }
     EXPECT_EQ(windowed.mostAtOnce(), 1);
 }
@@ -2246,7 +2348,9 @@ TEST_F(EmployeeFormTest, ANumberOrDateIsSavedAsItsBoxShowsIt) {
     } cases[] = {
         {"STARTSAL", "1,234.565", "1234.57", "1234.57", false},
         {"CURSAL", "2.345", "2.35", "2.35", false},
-        {"HEALTHINS", "-0.125", "-0.13", "-0.13", false},
+        {"HEALTHINS", "0.125", "0.13", "0.13", false},
+        // An adjustment may be a cut: half a cent rounded away from zero.
+        {"LSTINCAMT", "-0.125", "-0.13", "-0.13", false},
         {"LSTINCAMT", "1,000", "", "1000.00", true},
         {"NEXTREVIEW", "3/1/27", "", "20270103", true},
     };

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableView>
@@ -200,6 +201,45 @@ std::vector<std::string> LayoutFaults(QWidget& window, QSize screen) {
             CheckGroup(faults, group);
         else if (const auto* header = qobject_cast<const QHeaderView*>(w))
             CheckColumnTitles(faults, header);
+    }
+    return faults;
+}
+
+std::vector<std::string> CutColumnFaults(const QTableView& grid) {
+    std::vector<std::string> faults;
+    const QAbstractItemModel* model = grid.model();
+    if (!model) return faults;
+    const std::string name = Name(&grid);
+    if (grid.horizontalScrollBar()->maximum() > 0)
+        faults.push_back(name + " scrolls sideways by " +
+                         std::to_string(grid.horizontalScrollBar()->maximum()) + " px");
+    const QHeaderView* titles = grid.horizontalHeader();
+    const int titleMargin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+    // The view keeps a margin of the style's focus frame and one pixel at
+    // each side of a cell's text.
+    const int cellMargin =
+        grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const QFontMetrics cellFont(grid.font());
+    for (int c = 0; c < titles->count(); ++c) {
+        if (grid.isColumnHidden(c)) continue;
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        const std::string column = name + " column \"" + title.toStdString() + "\"";
+        const int has = titles->sectionSize(c);
+        if (titles->sectionViewportPosition(c) + has > grid.viewport()->width())
+            faults.push_back(column + " runs past the list's right edge");
+        const QVariant font = model->headerData(c, Qt::Horizontal, Qt::FontRole);
+        const QFont titleFont = font.isValid() ? font.value<QFont>() : titles->font();
+        if (const int needs = WidestLine(QFontMetrics(titleFont), title) + 2 * titleMargin;
+            needs > has)
+            faults.push_back(column + (titleFont.bold() ? " (bold)" : "") + " needs " +
+                             std::to_string(needs) + " px, has " + std::to_string(has));
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QString text = model->index(r, c).data().toString();
+            if (const int needs = cellFont.horizontalAdvance(text) + 2 * cellMargin; needs > has)
+                faults.push_back(column + " row " + std::to_string(r) + " \"" + text.toStdString() +
+                                 "\" needs " + std::to_string(needs) + " px, has " +
+                                 std::to_string(has));
+        }
     }
     return faults;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class QTableView;
 class QWidget;
 
 namespace tvtest {
@@ -25,6 +26,13 @@ inline constexpr QSize kSmallScreen{1366, 768};
 // One line per fault, naming the control, its text and the widths; empty
 // when the window passes.  Shows the window when it is not yet shown.
 std::vector<std::string> LayoutFaults(QWidget& window, QSize screen = kSmallScreen);
+
+// What of `grid`'s shown columns is not in view whole: a horizontal scroll
+// bar, a column running past the list's right edge, a title (in its own
+// font: an ordering column's is bold) or a cell's text wider than its
+// column, measured by the fonts' metrics.  One line per fault; empty when
+// every column shows whole.
+std::vector<std::string> CutColumnFaults(const QTableView& grid);
 
 // Shows the window, lets it lay itself out, checks it as above (a fault
 // fails the test, naming the picture) and saves what it shows as `name` in

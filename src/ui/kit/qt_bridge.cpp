@@ -3,8 +3,10 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidgetItem>
+#include <algorithm>
 #include <utility>
 
 #include "platform/values/stored_number.h"
@@ -111,6 +113,18 @@ void SetUpGrid(QTableView& view, const char* name, const GridStyle& style) {
     if (style.plainTitles) titles->setHighlightSections(false);
     if (style.centredTitles) titles->setDefaultAlignment(Qt::AlignCenter);
     if (style.sortable) view.setSortingEnabled(true);
+}
+
+int WholeGridWidth(const QTableView& view) {
+    int width = 2 * view.frameWidth() +
+                view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    if (!view.verticalHeader()->isHidden()) width += view.verticalHeader()->sizeHint().width();
+    const QHeaderView* titles = view.horizontalHeader();
+    for (int c = 0; c < titles->count(); ++c)
+        if (!view.isColumnHidden(c))
+            width += std::max(static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c),
+                              titles->sectionSizeHint(c));
+    return width;
 }
 
 QTableView* NewGrid(QWidget* parent, const char* name, QAbstractItemModel* model,

@@ -94,6 +94,11 @@ void SetUpGrid(QTableView& view, const char* name, const GridStyle& style);
 // SetUpGrid does.
 QTableView* NewGrid(QWidget* parent, const char* name, QAbstractItemModel* model,
                     const GridStyle& style);
+// The width at which `view` shows each of its columns whole, at the width
+// its title (in the title's own font: an ordering column's is bold) and
+// its texts ask for, with room for the vertical scroll bar that a long
+// list brings.
+int WholeGridWidth(const QTableView& view);
 // A cell of a QTableWidget that shows `text` and cannot be edited.
 QTableWidgetItem* ReadOnlyItem(const QString& text);
 // Read-only cells that a sorting QTableWidget orders as the program's other

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -50,20 +49,6 @@ QTableView* PayslipGridView(ClientDataSetModel& model, PayslipTicks& ticks,
             changed();
         });
     return view;
-}
-
-// The width at which `view` shows each of its columns whole, at the width
-// its title and its texts ask for, with room for the vertical scroll bar
-// that a long list brings.
-int WholeGridWidth(const QTableView& view) {
-    int width = 2 * view.frameWidth() +
-                view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
-    const QHeaderView* titles = view.horizontalHeader();
-    for (int c = 0; c < titles->count(); ++c)
-        if (!view.isColumnHidden(c))
-            width += std::max(static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c),
-                              titles->sectionSizeHint(c));
-    return width;
 }
 
 void HideColumn(QTableView& view, const ClientDataSet& list, std::string_view field) {

@@ -175,6 +175,8 @@ void TfrmTS_PayItem::showLine() {
     edtUnits->setText(controller_.payType() == "D" ? Q(StoredNumberText(l.units, 0))
                                                    : MoneyText(l.units, MoneyStyle::Plain));
     edtHours->setText(MoneyText(l.hours, MoneyStyle::Plain));
+    shownUnits_ = edtUnits->text();
+    shownHours_ = edtHours->text();
     edtTotal->setText(MoneyText(l.total));
     edtBasicRate->setText(MoneyText(controller_.employee().basicPay));
     edtHrsFact->setText(MoneyText(controller_.employee().hoursFactor));
@@ -288,8 +290,14 @@ void TfrmTS_PayItem::btnSaveClick() {
     accept();
 }
 
+bool TfrmTS_PayItem::typedNotTaken() const {
+    // A box whose text is no longer what the line showed was typed in;
+    // hours are handed over only at Save, units as their box is left.
+    return edtUnits->text() != shownUnits_ || edtHours->text() != shownHours_;
+}
+
 void TfrmTS_PayItem::btnCancelClick() {
-    if (controller_.changed() &&
+    if ((controller_.changed() || typedNotTaken()) &&
         !CurrentPrompter().yesNo("Cancel changes to Pay Item?", "Pay Item Changed", true))
         return;
     closing_ = true;

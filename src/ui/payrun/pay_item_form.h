@@ -6,6 +6,7 @@
 // cancelled dialog leaves nothing behind.
 
 #include <QDialog>
+#include <QString>
 #include <functional>
 
 #include "payrun/pay_item.h"
@@ -76,12 +77,18 @@ private:
     // shown are kept.  `leaving`: the units box is being left by the focus
     // (it gets its focus back without being given it here).
     bool takeTyped(bool unitsLeft, bool leaving = false);
+    // Units or hours typed that the line has not taken yet: a change
+    // Cancel, Esc and the window's close ask about.
+    bool typedNotTaken() const;
     void showLine();
     void ShowPayItemLayout();
     PayItemController controller_;
     SaveLine saveLine_;
     bool changesMade_ = false;
     bool closing_ = false;
+    // The units and hours as the line was last shown.
+    QString shownUnits_;
+    QString shownHours_;
 };
 
 // Shows the dialog; true when a line was posted.

@@ -405,7 +405,15 @@ QHBoxLayout* TfrmPayRun::buildPayLines() {
                                  QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
     linesModel_ = new PayLinesModel(controller_, this);
-    linesModel_->changed = [this] { refreshSheet(); };
+    // Units written from their cell: the sheet is shown again and the
+    // grid keeps the cell it was on.
+    linesModel_->changed = [this] {
+        const QModelIndex at = grdPayLines->currentIndex();
+        const int row = at.row(), column = at.column();
+        refreshSheet();
+        if (at.isValid() && row < linesModel_->rowCount())
+            grdPayLines->setCurrentIndex(linesModel_->index(row, column));
+    };
     grdPayLines->setModel(linesModel_);
     // Units are read as their cell is left: what the line's UNITS cannot
     // hold, or what would make a total too large, a sheet's hours beyond
@@ -635,8 +643,21 @@ bool TfrmPayRun::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const QModelIndex at = grid->currentIndex();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && at.isValid() && grid->model()) {
-            const int columns = grid->model()->columnCount();
-            grid->setCurrentIndex(at.sibling(at.row(), (at.column() + 1) % columns));
+            const int row = at.row();
+            const int next = (at.column() + 1) % grid->model()->columnCount();
+            const auto move = [grid, row, next] {
+                if (QAbstractItemModel* model = grid->model(); model && row < model->rowCount())
+                    grid->setCurrentIndex(model->index(row, next));
+            };
+            // Return in a cell's editor: the view commits and closes the
+            // editor with a call it queued as the key reached it.  Moving
+            // now would close the editor first, and that commit would meet
+            // an editor no longer the view's; the move waits for it.
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && grid->viewport()->isAncestorOf(focus))
+                QMetaObject::invokeMethod(grid, move, Qt::QueuedConnection);
+            else
+                move();
             return true;
         }
     }

@@ -7,6 +7,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/prompts.h"
 #include "ui/kit/client_dataset_model.h"
@@ -67,7 +68,15 @@ TfrmResubmitToCorrect::TfrmResubmitToCorrect(ResubmitController& reset, QWidget*
         NewGrid(nullptr, "dbgEmpl", nullptr,
                 {.readOnly = true, .wholeRows = true, .oneRow = true, .fitColumns = true});
     ShowClientDataSet(*employeeGrid_, *employeeModel_);
-    employeeGrid_->setMaximumWidth(340);
+    // The employees' list is as wide as its columns need to show whole,
+    // "Last~Processed" too, and follows them when a title click makes
+    // another title bold; the payments take the rest of the width.
+    const auto fitEmployees = [this] {
+        employeeGrid_->setFixedWidth(WholeGridWidth(*employeeGrid_));
+    };
+    fitEmployees();
+    GuardedConnect(employeeModel_.get(), &QAbstractItemModel::headerDataChanged, this,
+                   fitEmployees);
     grids->addWidget(employeeGrid_);
 
     paymentModel_ = new QStandardItemModel(this);
@@ -96,7 +105,13 @@ TfrmResubmitToCorrect::TfrmResubmitToCorrect(ResubmitController& reset, QWidget*
 
     selectEmployee(0);
     showPayments();
-    FitToScreen(*this, QSize(1250, 520));
+    // Wide enough for both lists whole, the first employee's payments as
+    // they open.
+    const QMargins margins = layout->contentsMargins();
+    FitToScreen(*this, QSize(std::max(1250, margins.left() + employeeGrid_->minimumWidth() +
+                                                grids->spacing() + WholeGridWidth(*paymentGrid_) +
+                                                margins.right()),
+                             520));
 }
 
 TfrmResubmitToCorrect::~TfrmResubmitToCorrect() = default;

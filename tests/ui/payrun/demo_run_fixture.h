@@ -17,6 +17,7 @@
 
 #include "common/test_session.h"
 #include "common/test_support.h"
+#include "company/first_start.h"
 #include "data/company_session.h"
 #include "data/data_root.h"
 #include "platform/prompts.h"

@@ -4,7 +4,9 @@
 // takes are written to the sheet they were typed on, nothing said; units
 // it refuses are said once and the form stays with them.  Real keys into
 // the grid's own editor; what was written is read back through the
-// program's own time-sheet reading.
+// program's own time-sheet reading.  Return in the cell writes its units
+// and moves on to the next column without a warning from Qt.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QtGlobal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -81,11 +84,11 @@ protected:
         return form;
     }
 
-    // The units cell of the first line opened in its editor, `typed` typed
-    // over its text key by key.
-    static QLineEdit* typeUnits(TfrmPayRun& form, const char* typed) {
+    // The units cell (or the cell of `column`) of the first line opened in
+    // its editor, `typed` typed over its text key by key.
+    static QLineEdit* typeUnits(TfrmPayRun& form, const char* typed, int column = 1) {
         QTableView* grid = form.grdPayLines;
-        const QModelIndex cell = grid->model()->index(0, 1);
+        const QModelIndex cell = grid->model()->index(0, column);
         grid->setFocus();
         grid->setCurrentIndex(cell);
         grid->edit(cell);
@@ -255,6 +258,64 @@ TEST_F(UnitsCellLeaving, UnitsAreRoundedOnceAndThePayFollowsTheUnitsKept) {
         EXPECT_EQ(line.total, pay);
         EXPECT_EQ(line.gross, pay);
     }
+}
+
+// Qt's warnings while one lives, each kept as its text.
+class QtWarnings {
+public:
+    QtWarnings() : previous_(qInstallMessageHandler(&QtWarnings::keep)) { kept().clear(); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+    static std::vector<std::string>& kept() {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        // The offscreen platform says this of every window it shows.
+        if (type == QtDebugMsg || type == QtInfoMsg || text.contains("propagateSizeHints")) return;
+        kept().push_back(text.toStdString());
+    }
+    QtMessageHandler previous_;
+};
+
+// Return (or Enter) in a pay line's editable cell moves to the next
+// column, as in every grid of the form: the units are written, the grid
+// keeps its current cell there, and Qt has nothing to warn of.  The move
+// used to close the cell's editor under the commit the view had queued
+// for it: "commitData called with an editor that does not belong to this
+// view", and the grid was left with no current cell.
+TEST_F(UnitsCellLeaving, ReturnWritesTheUnitsAndMovesToTheNextColumnWithoutAWarning) {
+    const std::pair<const char*, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys[] = {
+        {"Return", {Qt::Key_Return, Qt::NoModifier}},
+        {"keypad Enter", {Qt::Key_Enter, Qt::KeypadModifier}}};
+    QtWarnings warnings;
+    int typed = 2, editable = 0;
+    for (const auto& [keyName, key] : keys) {
+        auto form = openForm();
+        QTableView* grid = form->grdPayLines;
+        const int columns = grid->model()->columnCount();
+        for (int c = 0; c < columns; ++c) {
+            if (!(grid->model()->index(0, c).flags() & Qt::ItemIsEditable)) continue;
+            SCOPED_TRACE(std::string(keyName) + " in column " + std::to_string(c));
+            ++editable;
+            const std::string units = std::to_string(typed);
+            QLineEdit* editor = typeUnits(*form, units.c_str(), c);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_TRUE(
+                windowed_.saidBy([&] { QTest::keyClick(editor, key.first, key.second); }).empty());
+            EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, (c + 1) % columns));
+            EXPECT_EQ(QApplication::focusWidget(), grid);
+            EXPECT_EQ(form->controller().lines()[0].units, Money::fromEuros(typed));
+            EXPECT_EQ(readBack(0).units, Money::fromEuros(typed));
+            EXPECT_THAT(QtWarnings::kept(), ::testing::IsEmpty());
+            ++typed;
+        }
+        form->close();
+    }
+    EXPECT_EQ(editable, 2) << "the units cell, once for each key";
 }
 
 }  // namespace units_cell_leaving_test

@@ -316,6 +316,67 @@ TEST_F(CorrectFormsTest, ResubmitEmployeesOrderByTheClickedTitle) {
     EXPECT_EQ(payments->index(0, 10).data().toString(), "DEMO01030910150012");
 }
 
+// Both lists open with every column whole, measured by the fonts the grids
+// draw in: the employees' list was cut at its pane's edge ("Last
+// Processe", the week out of view, a scroll bar) while the payments had
+// room to spare.  The employees' list stays whole when a title click makes
+// "Last~Processed" the bold ordering title.
+TEST_F(CorrectFormsTest, ResubmitFormOpensWithEveryColumnOfBothListsWhole) {
+    const struct {
+        int empNo;
+        const char* first;
+        const char* last;
+    } employees[] = {{1, "Seán", "Ó Briain"},
+                     {27, "Siobhán", "Mac Giolla Phádraig"},
+                     {315, "Bartholomew", "Fitzgerald-Kavanagh"}};
+    for (const auto& e : employees)
+        AddRow("EMPLOYEE",
+               {{"EMPNO", e.empNo}, {"FNAME", e.first}, {"LNAME", e.last}, {"LASTPROC", 52}});
+    const std::pair<const char*, const char*> payments[] = {
+        {"P", "DEMO12260910150315"}, {"I", "DEMO12190910150315"}, {"N", ""}, {"X", ""}};
+    int week = 49;
+    for (const auto& [cfm, id] : payments) {
+        AddRow("PAYMENT", {{"EMPNO", 315},
+                           {"WEEKNO", week},
+                           {"PayNdx", "01"},
+                           {"PAYTYPE", "M"},
+                           {"MONTHNO", 12},
+                           {"PAYDATE", Date::fromYmd(2025, 12, 5).addDays(7 * (week - 49))},
+                           {"GROSS_PAY", M("123456.78")},
+                           {"USCPAID", M("12345.67")},
+                           {"INSWEEKS", 5},
+                           {"PRSICLASS", "A1"},
+                           {"PRSICL2", "AX"},
+                           {"SubmitCfm", cfm},
+                           {"LineItemID", id},
+                           {"GL_GROSS", M("123456.78")},
+                           {"USC_EXMPT", M("1234.56")}});
+        ++week;
+    }
+    ResubmitController reset(company_.db(), prompter_);
+    TfrmResubmitToCorrect form(reset);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+    auto* employeesGrid = child<QTableView>(form, "dbgEmpl");
+    auto* paymentsGrid = child<QTableView>(form, "dbgPayments");
+    ASSERT_TRUE(employeesGrid && paymentsGrid);
+    // Fitzgerald-Kavanagh, the first by name, with the payments.
+    ASSERT_EQ(paymentsGrid->model()->rowCount(), 4);
+    EXPECT_THAT(tvtest::CutColumnFaults(*employeesGrid), ::testing::IsEmpty());
+    EXPECT_THAT(tvtest::CutColumnFaults(*paymentsGrid), ::testing::IsEmpty());
+    grab(form, "resubmit_to_correct_columns");
+
+    const int lastProcessed = tvtest::ColumnTitled(employeesGrid, "Last\nProcessed");
+    ASSERT_GE(lastProcessed, 0);
+    tvtest::ClickTitle(employeesGrid, lastProcessed);
+    QApplication::processEvents();
+    ASSERT_TRUE(tvtest::TitleIsBold(employeesGrid, lastProcessed));
+    EXPECT_THAT(tvtest::CutColumnFaults(*employeesGrid), ::testing::IsEmpty());
+    EXPECT_THAT(tvtest::CutColumnFaults(*paymentsGrid), ::testing::IsEmpty());
+    grab(form, "resubmit_to_correct_by_last_processed");
+}
+
 TEST_F(CorrectFormsTest, RepairFormChecksTheRunAndGeneratesRecords) {
     AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"CONAME", "Demo Ltd"}});
     AddRow("EMPLOYEE", {{"EMPNO", 1},

@@ -357,6 +357,10 @@ void Tfrmprocess::btnCalcPayClick() {
                                       PromptIcon::Error, {PromptButton::Ok});
             // A sheet may have failed on totals its lines do not give.
             ShowIntegrityCheck(session_.PayrollData(), "S", this);
+        } else if (controller_.notProcessedCount() > 0) {
+            // No sheet of the period is left unpaid without a word.
+            CurrentPrompter().message(controller_.outcomeText(), ProcessingController::kCaption,
+                                      PromptIcon::Warning, {PromptButton::Ok});
         }
     } else {
         pnlProgress->setVisible(false);

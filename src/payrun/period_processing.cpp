@@ -450,8 +450,9 @@ std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& ru
                     s.notChosen = PaidBeyondText(lastProc, run.taxWeek);
                 } else if (main && mainAlreadyPaid) {
                     s.blocked = true;
-                    s.notChosen = "The employee's main time sheet of this period is already "
-                                  "processed.";
+                    s.notChosen =
+                        "The employee's main time sheet of this period is already "
+                        "processed.";
                 } else {
                     s.notChosen = WaitsForSheetText(list[chosenRow].payNdx);
                 }

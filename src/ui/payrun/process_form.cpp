@@ -177,6 +177,8 @@ QVBoxLayout* Tfrmprocess::buildSheetList() {
 QGridLayout* Tfrmprocess::buildPaymentHead() {
     lblEmployee = new QLabel;
     lblEmployee->setObjectName("lblEmployee");
+    // A sheet not processed says why here, in as many lines as it takes.
+    lblEmployee->setWordWrap(true);
     edtPayType = ReadOnly("edtPayType", 40);
     edtPayDate = ReadOnly("edtPayDate");
     edtInsWeeks = ReadOnly("edtInsWeeks", 40);

@@ -1,5 +1,6 @@
 #include "company/rebuild_cumulatives.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -212,7 +213,7 @@ CutOffs PaymentCutOffs(const xbase::Cursor& p, const SheetPeriods& periods, int 
     const Money stdCut = p.getMoney(fld::STDCUTOFF);
     const std::string basis = p.getString(fld::TAXBASIS);
     CutOffs c;
-    if (IsAdjustmentPayment(p) || IsPaymentWithoutPay(p)) {
+    if (!PaysTaxPeriod(p)) {
         // An adjustment reported to the revenue service, or a payment with
         // no pay (a cessation's), is no tax period: it uses no cut-off and
         // the next sheet's builds on the one before.
@@ -271,8 +272,9 @@ void AddPaymentFigures(RebuildTables& t, xbase::Cursor& p, bool contractToday, Y
 
     const int holidays = HolidayPeriods(t.weekly, p);
     const SheetPeriods periods = PeriodsOf(p, holidays);
-    // A payment with no pay processes no week.
-    if (!IsPaymentWithoutPay(p)) s.lastProc = week + periods.holidayWeeks;
+    // The last period paid: an adjustment (dated in whatever week it was
+    // sent) and a payment with no pay pay none.
+    if (PaysTaxPeriod(p)) s.lastProc = std::max(s.lastProc, week + periods.holidayWeeks);
     CutOffs cut = PaymentCutOffs(p, periods, holidays, s.cutOff);
     if (StoredContract(p).value_or(contractToday)) {
         // A contract employee pays no tax here: processing keeps no tax,
@@ -392,6 +394,10 @@ bool IsAdjustmentPayment(const xbase::Cursor& payment) {
 bool IsPaymentWithoutPay(const xbase::Cursor& payment) {
     return payment.getMoney(fld::GROSS_PAY).isZero() && payment.getInt(fld::INSWEEKS) == 0 &&
            payment.getMoney(fld::STD_RATE).isZero() && payment.getMoney(fld::STDCUTOFF).isZero();
+}
+
+bool PaysTaxPeriod(const xbase::Cursor& payment) {
+    return !IsAdjustmentPayment(payment) && !IsPaymentWithoutPay(payment);
 }
 
 YearTotals ReadYearTotals(const xbase::Cursor& e) {

@@ -23,8 +23,9 @@
 // employee's settings have changed since.  A payment made for an
 // adjustment reported to the revenue service is no tax period: it adds its
 // figures and carries the cut-off to date unchanged.  Nor is a payment
-// with no pay (a cessation's): it carries the cut-off to date and leaves
-// the last processed week where they were.
+// with no pay (a cessation's): it carries the cut-off to date.  Neither
+// moves the last processed week, which is the latest period a payment
+// paid.
 //
 // The work lives in plain functions on the open company (the data
 // module's company database); TfrmRebuild is the dialog of the command
@@ -67,6 +68,13 @@ inline constexpr std::string_view kRecalledNote = "Recalled Deleted Payment";
 // payment that carries a cessation to the revenue service.  It uses no
 // cut-off and processes no week.
 bool IsPaymentWithoutPay(const xbase::Cursor& payment);
+
+// True for a payment that paid a tax period: neither an adjustment's nor
+// one without pay.  Only such a payment moves the employee's last
+// processed week (LASTPROC), which processing reads as "paid up to here":
+// an adjustment dated in a later week, or a cessation's empty payment,
+// must never hold back the weeks not yet paid.
+bool PaysTaxPeriod(const xbase::Cursor& payment);
 
 // The employee row's totals, and the same written back (EMPLOYEE's
 // cumulatives, INSWEEKS and LASTPROC); the caller's row is posted.

@@ -399,6 +399,28 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
     return in;
 }
 
+namespace {
+
+// Why a sheet of the run's week is not processed once the employee has
+// been paid to `lastProc`.  A week paid that no payment reaches (left by
+// an older version, which counted an adjustment's week as paid) is set
+// again from the payments by the rebuild.
+std::string PaidBeyondText(int lastProc, int taxWeek) {
+    const std::string paid = std::to_string(lastProc);
+    return "The employee has been paid to week " + paid + ", beyond week " +
+           std::to_string(taxWeek) + " of this run, so this time sheet is not processed. " +
+           "Where no pay reaches week " + paid +
+           ", Utilities > Maintenance > Rebuild Cumulatives sets the week paid again from the "
+           "payments.";
+}
+
+}  // namespace
+
+std::string WaitsForSheetText(std::string_view first) {
+    return "Waits for the employee's time sheet " + std::string(first) +
+           ", which is processed first: press \"Calculate Pay\" again to process it.";
+}
+
 std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& run) {
     const std::string interval(PayIntervalLetter(run.payInterval));
     std::vector<ProcessSheet> list;
@@ -416,6 +438,7 @@ std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& ru
         const int lastProc = known ? static_cast<int>(emp.getInt(fld::LASTPROC)) : 0;
         bool mainMayGo = true, someProcessed = false, chosen = false;
         bool firstOfEmployee = true;
+        bool mainAlreadyPaid = false;  // the period's main sheet was processed
         std::size_t chosenRow = 0;
         for (; haveRow && weekly.getInt(fld::EMPNO) == empNo; haveRow = weekly.next()) {
             if (!known) continue;
@@ -426,7 +449,10 @@ std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& ru
             s.lastName = emp.getString(fld::LNAME);
             s.processed = weekly.getBool(fld::PROCESSED);
             const bool main = s.payNdx == "01";
-            if (firstOfEmployee && main && s.processed) mainMayGo = false;
+            if (firstOfEmployee && main && s.processed) {
+                mainMayGo = false;
+                mainAlreadyPaid = true;
+            }
             firstOfEmployee = false;
             bool candidate = !s.processed;
             if (s.processed) someProcessed = true;
@@ -435,7 +461,8 @@ std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& ru
                 weekly.getBool(fld::INCLHOLS) && holPers > 0
                     ? run.taxWeek + HolidayInsurableWeeks(holPers, run.taxMonth, interval)
                     : run.taxWeek;
-            if (reach < lastProc) {
+            const bool tooLate = reach < lastProc;
+            if (tooLate) {
                 candidate = false;
                 mainMayGo = false;
             } else if (run.taxWeek < lastProc) {
@@ -445,6 +472,19 @@ std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& ru
                 s.okToProcess = true;
                 chosen = true;
                 chosenRow = list.size();
+            } else if (!s.processed) {
+                // Never passed over without a word.
+                if (tooLate || (main && run.taxWeek < lastProc)) {
+                    s.blocked = true;
+                    s.notChosen = PaidBeyondText(lastProc, run.taxWeek);
+                } else if (main && mainAlreadyPaid) {
+                    s.blocked = true;
+                    s.notChosen =
+                        "The employee's main time sheet of this period is already "
+                        "processed.";
+                } else {
+                    s.notChosen = WaitsForSheetText(list[chosenRow].payNdx);
+                }
             }
             s.otherProc = someProcessed;
             list.push_back(std::move(s));

@@ -42,14 +42,25 @@ struct ProcessSheet {
     bool processed = false;    // PROCESSED already
     bool okToProcess = false;  // chosen for this run
     bool otherProc = false;    // another sheet of the employee's period is processed
+    // Why an unprocessed sheet is not chosen (blank when it is chosen or
+    // processed), in the clerk's words.  `blocked`: no run of this period
+    // can process it, the employee having been paid beyond it; otherwise it
+    // waits for the employee's sheet chosen before it.
+    std::string notChosen;
+    bool blocked = false;
 };
 
 // The sheets of the run's period for the employees of the run's interval,
 // in employee and sheet order, with at most one sheet per employee chosen:
 // the first unprocessed one, unless it is the main sheet and the employee
 // has already been paid beyond this period (LASTPROC), or a sheet paying
-// holiday periods reaches back before LASTPROC.
+// holiday periods reaches back before LASTPROC.  Every unprocessed sheet
+// not chosen says why.
 std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& run);
+
+// The reason of a sheet that waits for the employee's sheet `first`, which
+// a run takes before it.
+std::string WaitsForSheetText(std::string_view first);
 
 // The pay lines of a sheet with their rates (GROSS, RATES1), as the shared
 // line classifier reads them.

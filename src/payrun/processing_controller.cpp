@@ -1,6 +1,9 @@
 #include "payrun/processing_controller.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -49,11 +52,41 @@ std::string ProcessingController::periodText() const {
                                  : "Tax week : " + std::to_string(run_.taxWeek);
 }
 
+namespace {
+
+// "Emp No 1, time sheet 02: " and the reason.
+std::string SheetLine(int empNo, std::string_view payNdx, std::string_view why) {
+    return "Emp No " + std::to_string(empNo) + ", time sheet " + std::string(payNdx) + ": " +
+           std::string(why);
+}
+
+std::string SheetCount(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " time sheet" : " time sheets");
+}
+
+}  // namespace
+
 void ProcessingController::loadTimeSheets() {
     sheets_ = ListPeriodSheets(db_, run_);
-    failures_.assign(sheets_.size(), {});
+    failures_.clear();
+    for (const ProcessSheet& s : sheets_) failures_.push_back(s.notChosen);
+    passedOver_.clear();
     current_ = sheets_.empty() ? -1 : 0;
     periodUnmarked_ = PeriodPaidButUnmarked(db_, run_);
+    if (const std::string held = heldText(); !held.empty())
+        prompter_.message(held, kCaption, PromptIcon::Warning, {PromptButton::Ok});
+}
+
+std::string ProcessingController::heldText() const {
+    std::string lines;
+    std::size_t held = 0;
+    for (const ProcessSheet& s : sheets_) {
+        if (!s.blocked) continue;
+        ++held;
+        lines += "\r\n" + SheetLine(s.empNo, s.payNdx, s.notChosen);
+    }
+    if (held == 0) return {};
+    return SheetCount(held) + " of this period cannot be processed:" + lines;
 }
 
 const std::string& ProcessingController::failure(int row) const {
@@ -119,31 +152,51 @@ ProcessingController::CalcResult ProcessingController::calculate(const ProcessPr
     // process (the run picks its sheets from the tables): a failed sheet
     // stays ticked with its reason, and an employee's next sheet becomes
     // due once the one before it went through, as at the next opening.
+    // Every sheet the run did not process keeps a reason: a sheet now due
+    // keeps the one it waited under.
+    const std::vector<ProcessSheet> before = std::move(sheets_);
     sheets_ = ListPeriodSheets(db_, run_);
-    failures_.assign(sheets_.size(), {});
-    for (const SheetOutcome& o : outcome_->sheets)
-        for (std::size_t i = 0; i < sheets_.size(); ++i)
-            if (!o.processed && sheets_[i].empNo == o.empNo && sheets_[i].payNdx == o.payNdx)
-                failures_[i] = o.error;
+    failures_.clear();
+    passedOver_.clear();
+    for (std::size_t i = 0; i < sheets_.size(); ++i) {
+        const ProcessSheet& s = sheets_[i];
+        std::string why = s.notChosen;
+        bool failed = false;
+        for (const SheetOutcome& o : outcome_->sheets)
+            if (!o.processed && s.empNo == o.empNo && s.payNdx == o.payNdx) {
+                why = o.error;
+                failed = true;
+            }
+        if (why.empty() && !s.processed)
+            for (const ProcessSheet& b : before)
+                if (b.empNo == s.empNo && b.payNdx == s.payNdx) why = b.notChosen;
+        if (!failed && !s.processed && !why.empty()) passedOver_.push_back(i);
+        failures_.push_back(std::move(why));
+    }
     current_ = sheets_.empty() ? -1 : 0;
     periodUnmarked_ = PeriodPaidButUnmarked(db_, run_);
     return CalcResult::Ran;
 }
 
+int ProcessingController::notProcessedCount() const {
+    if (!outcome_) return 0;
+    return outcome_->failedCount() + static_cast<int>(passedOver_.size());
+}
+
 std::string ProcessingController::outcomeText() const {
     if (!outcome_) return {};
-    const int done = outcome_->processedCount();
     std::string text =
-        std::to_string(done) + (done == 1 ? " time sheet" : " time sheets") + " processed.";
-    const int failed = outcome_->failedCount();
-    if (failed > 0) {
-        text +=
-            "\r\n" + std::to_string(failed) +
-            (failed == 1 ? " time sheet was not processed:" : " time sheets were not processed:");
+        SheetCount(static_cast<std::size_t>(outcome_->processedCount())) + " processed.";
+    const auto notDone = static_cast<std::size_t>(notProcessedCount());
+    if (notDone > 0) {
+        text += "\r\n" + SheetCount(notDone) +
+                (notDone == 1 ? " was not processed:" : " were not processed:");
         for (const SheetOutcome& o : outcome_->sheets)
-            if (!o.processed)
-                text += "\r\nEmp No " + std::to_string(o.empNo) + ", time sheet " + o.payNdx +
-                        ": " + o.error;
+            if (!o.processed) text += "\r\n" + SheetLine(o.empNo, o.payNdx, o.error);
+        for (std::size_t row : passedOver_) {
+            const ProcessSheet& s = sheets_[row];
+            text += "\r\n" + SheetLine(s.empNo, s.payNdx, failures_[row]);
+        }
     }
     return text;
 }

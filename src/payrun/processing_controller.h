@@ -11,6 +11,11 @@
 // tick and its reason and can be run again without closing the form; an
 // employee's second sheet is ticked once the first has gone through.
 //
+// No sheet of the period is passed over without a word: the sheets no run
+// of the period can process (the employee paid beyond it) are told with
+// why when the list is read, and the run's outcome names every sheet of
+// the list it did not process, failed or not chosen, with why.
+//
 // No widgets: questions go through the prompter the form passes in; the
 // form shows the progress this reports.
 
@@ -52,11 +57,19 @@ public:
     // "Tax Month : 3" for a monthly run, else "Tax week : 10".
     std::string periodText() const;
 
-    // LoadTimeSheets.
+    // LoadTimeSheets; tells the sheets no run of the period can process
+    // (heldText) through the prompter.
     void loadTimeSheets();
     const std::vector<ProcessSheet>& sheets() const { return sheets_; }
-    // Why a row's sheet failed in the last run (blank when it did not).
+    // Why a row's sheet is not processed: its failure in the last run, or
+    // why the list does not choose it, or, for a sheet due now that the
+    // employee's earlier sheet went through, that it waited (blank when
+    // it is processed or chosen).
     const std::string& failure(int row) const;
+    // "1 time sheet of this period cannot be processed:" and a line for
+    // each sheet no run of the period can process, naming the employee,
+    // the sheet and why; blank when there is none.
+    std::string heldText() const;
 
     int currentRow() const { return current_; }
     void moveTo(int row);
@@ -80,9 +93,13 @@ public:
     // The integrity check of the run's period, the question, the run.
     CalcResult calculate(const ProcessProgress& progress = {}, const ProcessOptions& options = {});
     const std::optional<PeriodOutcome>& outcome() const { return outcome_; }
-    // "2 time sheets processed." and, for each failed sheet, a line naming
-    // the employee, the sheet and the reason.
+    // "2 time sheets processed." and, for each sheet of the list the run
+    // did not process (the failed ones first, then those not chosen), a
+    // line naming the employee, the sheet and the reason.
     std::string outcomeText() const;
+    // The sheets of the list the last run did not process: failed, waiting
+    // for the employee's earlier sheet, or held.
+    int notProcessedCount() const;
 
     static constexpr const char* kConfirmText =
         "Timesheets cannot be changed after this calculation. Do you wish to continue?";
@@ -94,6 +111,9 @@ private:
     PayRun run_;
     std::vector<ProcessSheet> sheets_;
     std::vector<std::string> failures_;
+    // Rows of the list the last run neither processed nor failed; their
+    // reasons are in failures_.
+    std::vector<std::size_t> passedOver_;
     int current_ = -1;
     bool periodUnmarked_ = false;  // sheets processing paid in an unmarked period
     std::optional<PeriodOutcome> outcome_;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "company/exclusion_order.h"
+#include "company/rebuild_cumulatives.h"
 #include "company/written_order.h"
 #include "data/payment_rows_copy.h"
 #include "data/table_names.h"
@@ -69,6 +70,7 @@ RollbackPayment ReadPayment(const xbase::Cursor& p, xbase::Cursor& weekly) {
     r.taxToDate = p.getMoney(fld::CUMTXPD);
     r.netTaxableToDate = p.getMoney(fld::NetTxlPayTD);
     r.holidayPeriods = HolidayPeriods(weekly, r.week, Int(p, fld::EMPNO), r.payNdx);
+    r.paysPeriod = PaysTaxPeriod(p);
     return r;
 }
 

@@ -39,6 +39,14 @@ void CheckSubmission(const RollbackPayment& p, const SubmissionLineStates& lines
     }
 }
 
+// The last period paid by `payments`: 0 when none paid one.
+int LastPeriodPaid(const std::vector<RollbackPayment>& payments, std::size_t count) {
+    int last = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (payments[i].paysPeriod) last = std::max(last, LastProcessedWeekOf(payments[i]));
+    return last;
+}
+
 void RestoreFrom(const RollbackPayment& last, RollbackTotals& t) {
     t.amounts = {{fld::CUMPAY, last.gpToDate},        {fld::CumNonGP, last.nonGpToDate},
                  {fld::CUMTXCRD, last.creditToDate},  {fld::CUMCUTOFF, last.cutOffToDate},
@@ -46,7 +54,6 @@ void RestoreFrom(const RollbackPayment& last, RollbackTotals& t) {
                  {fld::CUMRSI, last.prsiToDate},      {fld::CUMNETT, last.netToDate},
                  {fld::CUMACTPAY, last.actualToDate}, {fld::CUMNONTAX, last.nonTaxToDate},
                  {fld::CUMTAX, last.taxToDate},       {fld::CumNetTxlPay, last.netTaxableToDate}};
-    t.lastProcessed = LastProcessedWeekOf(last);
 }
 
 }  // namespace
@@ -111,6 +118,7 @@ RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int from
         t.insurableWeeks = 0;
     } else {
         RestoreFrom(payments[remaining - 1], t);
+        t.lastProcessed = LastPeriodPaid(payments, remaining);
         // Taxable pay to date is the pay to date less the non-taxable pay
         // of every payment left (previous employments and mid-year figures
         // count in both alike) and the pay of those made under an

@@ -18,8 +18,9 @@
 // date less the non-taxable pay of the payments left and the whole pay of
 // those made under an exclusion order, and the USC gross to date falls
 // only by the payments that counted in it), so that the next sheet's tax
-// is right without a rebuild.  With none left every cumulative total,
-// LASTPROC and INSWEEKS are 0.
+// is right without a rebuild.  LASTPROC is the last period paid by the
+// payments left: an adjustment or a cessation left at the end pays none.
+// With none left every cumulative total, LASTPROC and INSWEEKS are 0.
 
 #include <array>
 #include <cstdint>
@@ -58,6 +59,9 @@ struct RollbackPayment {
     Money gpToDate, nonGpToDate, creditToDate, cutOffToDate, eePrsiToDate, erPrsiToDate, prsiToDate,
         netToDate, actualToDate, nonTaxToDate, taxToDate, netTaxableToDate;
     int holidayPeriods = 0;  // the sheet's INCLHOLS / HOLPERS; 0 without holiday pay
+    // It paid a tax period: false for an adjustment's payment and a
+    // cessation's empty one, which never set the last processed week.
+    bool paysPeriod = true;
 };
 
 // The employee's totals the plan lowers rather than restores.

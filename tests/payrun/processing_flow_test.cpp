@@ -241,4 +241,61 @@ TEST(ProcessingList, FailedSheetsCanBeRetriedWithoutClosingTheForm) {
     EXPECT_FALSE(c.canCalculate());
 }
 
+// No sheet of the period is passed over without a word.  Employee 1 was
+// paid ahead to week 3 by holiday pay with week 1, so no run of week 2 can
+// pay his week-2 sheet: the list says so when it is read, before "Calculate
+// Pay" (which it then offers for employee 4 alone).  Employee 4's second
+// sheet waits for his first: the run's outcome names both sheets it did not
+// process, with why, and the next press pays the second.
+TEST(ProcessingList, NoSheetIsPassedOverWithoutAWord) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "3", "2340"}}, 2);
+    ASSERT_EQ(
+        ProcessPayPeriod(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)}).processedCount(),
+        1);
+    ASSERT_EQ(demo.employee(1).getInt("LASTPROC"), 3);
+    demo.addSheet(2, 1, "01", {{"Basic Pay", "1", "780"}});
+    demo.addSheet(2, 4, "01", {{"Basic Pay", "1", "620"}});
+    demo.addSheet(2, 4, "02", {{"Overtime", "2", "60"}});
+    const std::string paidAhead =
+        "Emp No 1, time sheet 01: The employee has been paid to week 3, beyond week 2 of this "
+        "run, so this time sheet is not processed. Where no pay reaches week 3, Utilities > "
+        "Maintenance > Rebuild Cumulatives sets the week paid again from the payments.";
+    const std::string waits =
+        "Emp No 4, time sheet 02: Waits for the employee's time sheet 01, which is processed "
+        "first: press \"Calculate Pay\" again to process it.";
+
+    ScriptedPrompter prompts([](const std::string& f) { ADD_FAILURE() << f; });
+    ProcessingController c(demo.db(), PayRun{0, 2, 1, Date::fromYmd(2025, 1, 10)}, prompts);
+    prompts.answer(PromptButton::Ok);
+    c.loadTimeSheets();
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text,
+              "1 time sheet of this period cannot be processed:\r\n" + paidAhead);
+    EXPECT_EQ(prompts.shown()[0].caption, ProcessingController::kCaption);
+    EXPECT_EQ(prompts.shown()[0].icon, PromptIcon::Warning);
+    ASSERT_EQ(c.sheets().size(), 3u);
+    EXPECT_TRUE(c.sheets()[0].blocked);
+    EXPECT_FALSE(c.sheets()[0].okToProcess);
+    EXPECT_TRUE(c.sheets()[1].okToProcess);
+    EXPECT_FALSE(c.sheets()[2].blocked) << "a later press takes it";
+    EXPECT_EQ("Emp No 4, time sheet 02: " + c.failure(2), waits);
+    EXPECT_TRUE(c.canCalculate());
+
+    prompts.answer(PromptButton::Yes);
+    ASSERT_EQ(c.calculate(), ProcessingController::CalcResult::Ran);
+    EXPECT_EQ(c.notProcessedCount(), 2);
+    EXPECT_EQ(c.outcomeText(), "1 time sheet processed.\r\n2 time sheets were not processed:\r\n" +
+                                   paidAhead + "\r\n" + waits);
+    EXPECT_TRUE(c.sheets()[2].okToProcess) << "now due";
+
+    prompts.answer(PromptButton::Yes);
+    ASSERT_EQ(c.calculate(), ProcessingController::CalcResult::Ran);
+    EXPECT_EQ(c.outcomeText(),
+              "1 time sheet processed.\r\n1 time sheet was not processed:\r\n" + paidAhead);
+    EXPECT_FALSE(c.canCalculate());
+    EXPECT_EQ(demo.count("PAYMENT"), 3);
+    EXPECT_EQ(prompts.shown().size(), 3u) << "the run itself tells nothing more";
+}
+
 }  // namespace

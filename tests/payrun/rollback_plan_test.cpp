@@ -129,6 +129,26 @@ TEST(RollbackPlan, LastProcessedWeekSkipsTheHolidayPeriodsPaid) {
     EXPECT_EQ(PlanRollback(paid, 10, AfterThreeWeeks(), {}).totals.lastProcessed, 11);
 }
 
+// The last week paid is the last period a payment left paid: an
+// adjustment's payment (sent in week 5 before its run) or a cessation's
+// empty one left last pays none, so the weeks after the last one paid can
+// still be processed; with only those left, no week is paid.
+TEST(RollbackPlan, OnlyAPaymentThatPaidAPeriodSetsTheLastWeekPaid) {
+    RollbackPayment adjustment = Paid(5, 100, 400, "02");
+    adjustment.paysPeriod = false;
+    RollbackPayment cessation = Paid(7, 0, 400, "02");
+    cessation.paysPeriod = false;
+    std::vector<RollbackPayment> paid = {Paid(3, 200, 0), Paid(4, 200, 200), adjustment,
+                                         Paid(6, 200, 500)};
+    EXPECT_EQ(PlanRollback(paid, 6, AfterThreeWeeks(), {}).totals.lastProcessed, 4);
+    paid = {Paid(3, 200, 0), Paid(4, 200, 200), cessation, Paid(8, 200, 400)};
+    EXPECT_EQ(PlanRollback(paid, 8, AfterThreeWeeks(), {}).totals.lastProcessed, 4);
+    paid = {cessation, Paid(8, 200, 0)};
+    const RollbackPlan plan = PlanRollback(paid, 8, AfterThreeWeeks(), {});
+    EXPECT_FALSE(plan.nothingLeft);
+    EXPECT_EQ(plan.totals.lastProcessed, 0);
+}
+
 TEST(RollbackPlan, EmergencyPeriodsAreCountedOnMainSheetsOnly) {
     std::vector<RollbackPayment> paid = {Paid(1, 200, 0), Paid(2, 200, 200), Paid(3, 200, 400),
                                          Paid(3, 20, 600, "02")};

@@ -186,7 +186,8 @@ TEST_F(AdjustmentTest, AcceptedAdjustmentClosesAndAddsToTheYear) {
     EXPECT_EQ(e.getMoney("CUMPAY"), Money::fromCents(2350000));
     EXPECT_EQ(e.getMoney("CumNetTxlPay"), Money::fromCents(140000));
     EXPECT_EQ(e.getMoney("CUMEERSI"), Money::fromCents(96350));
-    EXPECT_EQ(e.getInt("LASTPROC"), 23);
+    // The adjustment of week 23 pays no week: the last week paid stays 22.
+    EXPECT_EQ(e.getInt("LASTPROC"), 22);
     EXPECT_EQ(e.getInt("LastPSN"), 23);
     EXPECT_EQ(e.getInt("INSWEEKS"), 22 + 13);
     EXPECT_EQ(classWeeks("A1"), 32);

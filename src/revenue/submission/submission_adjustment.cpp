@@ -261,11 +261,12 @@ void CompleteAdjustment(CompanyAction& action, xbase::Cursor& payment, const Sub
     xbase::Cursor employee = db.cursor(tbl::Employee);
     if (!SeekBy(employee, key::EmployeeByNumber(empNo))) return;
     // The payment carries what was sent; it joins the year as the rebuild
-    // of cumulatives adds it, so that a rebuild finds the same figures.
+    // of cumulatives adds it, so that a rebuild finds the same figures.  It
+    // pays no tax period: the last week paid stays where processing left
+    // it, whatever week the adjustment is dated in, so the weeks after it
+    // are still processed.
     YearTotals year = ReadYearTotals(employee);
-    const int lastProc = year.lastProc;
     AddPaymentToYear(db, payment, employee.getBool(fld::CONTRACT), year);
-    year.lastProc = std::max(lastProc, year.lastProc);
     WriteYearTotals(employee, year);
     employee.edit();
     employee.setInt(fld::LastPSN,

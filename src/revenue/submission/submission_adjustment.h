@@ -83,6 +83,7 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
 // payment to the employee's year as the rebuild of cumulatives adds it
 // (AddPaymentToYear): the employee's totals, insurable and class weeks
 // grow by what was sent, and the payment receives its figures to date.
+// The last processed week (LASTPROC) stays: an adjustment pays no period.
 void CompleteAdjustment(CompanyAction& action, xbase::Cursor& payment, const SubmissionLine& line);
 
 // Removes each adjustment payment that no held submission carries and

@@ -177,6 +177,8 @@ QVBoxLayout* Tfrmprocess::buildSheetList() {
 QGridLayout* Tfrmprocess::buildPaymentHead() {
     lblEmployee = new QLabel;
     lblEmployee->setObjectName("lblEmployee");
+    // A sheet not processed says why here, in as many lines as it takes.
+    lblEmployee->setWordWrap(true);
     edtPayType = ReadOnly("edtPayType", 40);
     edtPayDate = ReadOnly("edtPayDate");
     edtInsWeeks = ReadOnly("edtInsWeeks", 40);
@@ -357,6 +359,10 @@ void Tfrmprocess::btnCalcPayClick() {
                                       PromptIcon::Error, {PromptButton::Ok});
             // A sheet may have failed on totals its lines do not give.
             ShowIntegrityCheck(session_.PayrollData(), "S", this);
+        } else if (controller_.notProcessedCount() > 0) {
+            // No sheet of the period is left unpaid without a word.
+            CurrentPrompter().message(controller_.outcomeText(), ProcessingController::kCaption,
+                                      PromptIcon::Warning, {PromptButton::Ok});
         }
     } else {
         pnlProgress->setVisible(false);

@@ -296,6 +296,49 @@ TEST_F(ProcessForms, ASheetBelowZeroIsNamedInTheOutcome) {
     EXPECT_EQ(db().cursor("PAYMENT").count(), 1u);
 }
 
+// A sheet the form does not process is told: on opening when no run of the
+// period can pay it (its employee paid ahead to week 11 by holiday pay with
+// week 9), after "Calculate Pay" with every sheet the run left, and on its
+// row.
+TEST_F(ProcessForms, ASheetNotProcessedIsToldWithWhy) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(9, 1, "01", {{"Basic Pay", "3", "2340"}}, 2);
+    ASSERT_EQ(ProcessPayPeriod(db(), PayRun{0, 9, 2, Date::fromYmd(2025, 2, 28)}).processedCount(),
+              1);
+    demo.addSheet(10, 1, "01", {{"Basic Pay", "1", "780"}});
+    demo.addSheet(10, 4, "01", {{"Basic Pay", "1", "620"}});
+    demo.addSheet(10, 4, "02", {{"Overtime", "2", "60"}});
+    Tfrmprocess form(session(), PayRun{0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    prompts_.answer(PromptButton::Ok);
+    form.FormShow();
+    ASSERT_EQ(prompts_.shown().size(), 1u);
+    EXPECT_TRUE(prompts_.shown()[0].text.starts_with(
+        "1 time sheet of this period cannot be processed:\r\nEmp No 1, time sheet 01: The "
+        "employee has been paid to week 11, beyond week 10 of this run"))
+        << prompts_.shown()[0].text;
+    EXPECT_EQ(prompts_.shown()[0].icon, PromptIcon::Warning);
+    EXPECT_TRUE(form.lblEmployee->text().contains("Not processed: The employee has been paid"))
+        << form.lblEmployee->text().toStdString();
+    EXPECT_TRUE(form.btnCalcPay->isEnabled());
+
+    prompts_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    form.btnCalcPay->click();
+    ASSERT_EQ(prompts_.shown().size(), 3u);
+    const Prompt& told = prompts_.shown()[2];
+    EXPECT_EQ(told.caption, "Payroll Processing");
+    EXPECT_EQ(told.icon, PromptIcon::Warning);
+    EXPECT_EQ(told.text, form.lblOutcome->text().toStdString());
+    EXPECT_TRUE(
+        told.text.starts_with("1 time sheet processed.\r\n2 time sheets were not "
+                              "processed:\r\nEmp No 1, time sheet 01: "))
+        << told.text;
+    EXPECT_NE(told.text.find("Emp No 4, time sheet 02: Waits for the employee's time sheet 01"),
+              std::string::npos)
+        << told.text;
+    EXPECT_TRUE(form.btnCalcPay->isEnabled()) << "the waiting sheet is due";
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "process_not_processed.png");
+}
+
 // A cessation's empty payment is no pay run: the form of its period offers
 // nothing to calculate, and a run of the period would mark nothing, so the
 // period stays unprocessed in the run settings and the company's current

@@ -1,0 +1,297 @@
+// The last week paid (LASTPROC) is the last period processing paid.  An
+// adjustment is no tax period: sent in the middle of the year, on a clock
+// in 2025 behind the calendar or after the year, it keeps the week and date
+// it is given, never moves the last week paid and so never holds back a
+// week not yet paid; the rebuild of cumulatives agrees.  Nor does a
+// cessation's empty payment: rolling back the payment after it leaves the
+// last week paid before it, with or without the rebuild.
+//
+// All of it through the program's own operations: weeks processed with
+// "Calculate Pay" on the processing form's controller, submitted to the
+// revenue stand-in with "Submit Payslips", the adjustment entered as the
+// clerk enters it, the cessation notified from the employee form, the
+// rollback through the Rollback dialog's controller.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/company_fixture.h"
+#include "company/rebuild_cumulatives.h"
+#include "employees/employee_cessation.h"
+#include "employees/employee_controller.h"
+#include "payrun/period_processing_fixture.h"
+#include "payrun/processing_controller.h"
+#include "payrun/rollback_controller.h"
+#include "platform/prompts.h"
+#include "revenue/standin_exchange.h"
+#include "revenue/submission/adjustment_entry.h"
+#include "revenue/submission/submission_run.h"
+#include "rules/tax_calendar.h"
+
+namespace last_period_paid_test {
+
+using namespace tv;
+using tvtest::Euro;
+
+// The Friday of a tax week.
+Date PayDateOfWeek(int week) {
+    return Date::fromYmd(2024, 12, 27).addDays(7 * week);
+}
+
+// The run of a period of the interval ending in `week`: for a monthly run
+// the month whose last tax week it is.
+PayRun RunOf(int interval, int week) {
+    const Date payDate = PayDateOfWeek(week);
+    int month = payDate.month();
+    if (interval == 2)
+        for (int m = 1; m <= 12; ++m)
+            if (LastWeekOfMonth(m) == week) month = m;
+    return PayRun{interval, week, month, payDate};
+}
+
+// One employee of the demonstration company paid up to a week, an
+// adjustment sent on `today`, then the next periods.
+struct Case {
+    const char* label;
+    int empNo;
+    int interval;       // 0 weekly, 1 fortnightly, 2 monthly
+    const char* basis;  // "W" week one, "C" cumulative
+    const char* pay;
+    Date today;
+    std::vector<int> paid;  // the weeks paid (and sent) before the adjustment
+    int adjustmentWeek;     // the week the adjustment is given
+    std::vector<int> next;  // the weeks processed after it
+};
+
+const Date k2026 = Date::fromYmd(2026, 1, 9);
+
+// Demonstration employees: 1 weekly, 3 fortnightly, 2 monthly.
+const Case kCases[] = {
+    // 5 March 2025 is in week 10; the clerk has paid weeks 1 to 5.
+    {"weekly_behind_2025", 1, 0, "W", "780", Date::fromYmd(2025, 3, 5), {1, 2, 3, 4, 5},
+     10, {6, 7, 8, 9, 10}},
+    // Weeks 1 to 9 paid; after the year the adjustment goes in week 52.
+    {"weekly_2026", 1, 0, "C", "1234.56", k2026, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 52, {10, 11}},
+    // 7 April 2025 is in the fortnight ending in week 14; paid to week 8.
+    {"fortnightly_behind_2025", 3, 1, "C", "1500", Date::fromYmd(2025, 4, 7), {2, 4, 6, 8},
+     14, {10, 12, 14}},
+    {"fortnightly_2026", 3, 1, "W", "2100", k2026, {2, 4, 6, 8}, 52, {10, 12}},
+    // 2 June 2025: June ends in week 26; January and February paid.
+    {"monthly_behind_2025", 2, 2, "W", "3950", Date::fromYmd(2025, 6, 2), {5, 9}, 26,
+     {13, 17, 22, 26}},
+    {"monthly_2026", 2, 2, "C", "4150", k2026, {5, 9}, 52, {13, 17}},
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.label;
+}
+
+// The employee and payment rows the tests read, and the presses of the
+// program's buttons they make.
+class LastPeriodPaidFlow {
+protected:
+    // Starts the revenue stand-in on the clock; a reason when it cannot.
+    std::string start(Date today) {
+        today_ = today;
+        return net_.start(dir_.path(), DateTime{today, 11 * 3600});
+    }
+
+    // "Calculate Pay" on the processing form of the period, answering
+    // Yes: every sheet of the period is paid, and nothing is said (a
+    // sheet not processed is told, which fails the test).
+    void calculatePay(int empNo, int interval, int week, const char* pay) {
+        SCOPED_TRACE("week " + std::to_string(week));
+        demo_.addSheet(week, empNo, "01", {{"Basic Pay", "1", pay}});
+        ScriptedPrompter prompts([](const std::string& f) { ADD_FAILURE() << f; });
+        ProcessingController form(demo_.db(), RunOf(interval, week), prompts);
+        form.loadTimeSheets();
+        ASSERT_TRUE(form.canCalculate()) << "\"Calculate Pay\" is not offered";
+        prompts.answer(PromptButton::Yes);
+        ASSERT_EQ(form.calculate(), ProcessingController::CalcResult::Ran);
+        EXPECT_EQ(form.outcomeText(), "1 time sheet processed.");
+        EXPECT_EQ(form.notProcessedCount(), 0);
+        EXPECT_EQ(lastProc(empNo), week);
+    }
+
+    // One press of "Submit Payslips" with the proposed IDs; gives the
+    // number of payments it sent.
+    std::size_t press(std::size_t adjustments = 0) {
+        SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
+        EXPECT_TRUE(controller.prepare(today_));
+        for (const GatheredPayment& g : controller.items().payments)
+            EXPECT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
+        EXPECT_EQ(controller.items().adjustments.rows.size(), adjustments);
+        for (const GatheredAdjustment& a : controller.items().adjustments.rows)
+            EXPECT_FALSE(a.invalid) << a.reason;
+        if (adjustments > 0) prompter_.answer(PromptButton::Ok);
+        prompter_.answer(PromptButton::Yes);
+        EXPECT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
+        return controller.items().payments.size();
+    }
+
+    void enterAdjustment(int empNo) {
+        AdjustmentEntry entry(demo_.db(), prompter_);
+        entry.load();
+        for (int r = 0; r < entry.rowCount() && entry.number("EMPNO") != empNo; ++r)
+            entry.moveTo(r);
+        ASSERT_EQ(entry.number("EMPNO"), empNo);
+        ASSERT_TRUE(entry.edit());
+        ASSERT_TRUE(entry.setClass(1, "A1"));
+        ASSERT_TRUE(entry.setWeeks(1, 1));
+        for (int period = 2; period <= 4; ++period) ASSERT_TRUE(entry.setWeeks(period, 0));
+        for (const char* field : {"GROSS_PAY", "TXL_GROSS", "USC_GROSS", "EE_PGROSS", "ER_PGROSS"})
+            entry.setAmount(field, Euro("100.00"));
+        entry.setAmount("EE_RSI", Euro("4.10"));
+        entry.setAmount("ER_RSI", Euro("11.15"));
+        entry.save();
+        ASSERT_EQ(entry.adjustmentCount(), 1);
+    }
+
+    void setBasis(int empNo, const char* basis) {
+        EmployeeController form(demo_.db(), false, prompter_);
+        form.load(empNo);
+        form.employee().set("TAXBASIS", basis);
+        ASSERT_TRUE(form.save()) << testing::PrintToString(prompter_.shownTexts());
+    }
+
+    int lastProc(int empNo) { return static_cast<int>(demo_.employee(empNo).getInt("LASTPROC")); }
+
+    void rebuild() { ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_)); }
+
+    tvtest::TempDir dir_;
+    tvtest::DemoPayRun demo_;
+    tvtest::StandinExchange net_;
+    Date today_;
+    ScriptedPrompter prompter_{[](const std::string&) {}};
+    ScopedPrompter scope_{prompter_};
+};
+
+class AdjustmentAndLastPaid : public LastPeriodPaidFlow, public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        if (const std::string why = start(GetParam().today); !why.empty()) GTEST_SKIP() << why;
+    }
+};
+
+TEST_P(AdjustmentAndLastPaid, TheWeeksAfterTheAdjustmentAreAllPaid) {
+    const Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(setBasis(c.empNo, c.basis));
+    for (int week : c.paid) ASSERT_NO_FATAL_FAILURE(calculatePay(c.empNo, c.interval, week, c.pay));
+    EXPECT_EQ(press(), c.paid.size());
+    ASSERT_NO_FATAL_FAILURE(enterAdjustment(c.empNo));
+    EXPECT_EQ(press(1), 0u);
+
+    // The adjustment keeps the week and date it is given.
+    auto adj = demo_.row("PAYMENT", "TAG4", tvtest::Key(c.adjustmentWeek, c.empNo, "02"));
+    EXPECT_EQ(adj.getString("PS_Note"), "Adjustment Submission");
+    EXPECT_EQ(adj.getMoney("GROSS_PAY"), Euro("100.00"));
+    if (c.today.year() > 2025) {
+        EXPECT_EQ(adj.getDate("PAYDATE"), Date::fromYmd(2025, 12, 25));
+    }
+    auto sent = demo_.db().cursor("SUBADJ");
+    ASSERT_TRUE(sent.first());
+    EXPECT_EQ(sent.getString("COMPLETE"), "Y");
+
+    // It pays no week: the last week paid stays, also through a rebuild.
+    EXPECT_EQ(lastProc(c.empNo), c.paid.back());
+    ASSERT_NO_FATAL_FAILURE(rebuild());
+    EXPECT_EQ(lastProc(c.empNo), c.paid.back());
+
+    // Every period after it is paid, each in its turn, and sent.
+    for (int week : c.next) ASSERT_NO_FATAL_FAILURE(calculatePay(c.empNo, c.interval, week, c.pay));
+    EXPECT_EQ(press(), c.next.size());
+    ASSERT_NO_FATAL_FAILURE(rebuild());
+    EXPECT_EQ(lastProc(c.empNo), c.next.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, AdjustmentAndLastPaid, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& c) { return c.param.label; });
+
+// An employee paid, ceased with "Notify Cessation to ROS" in a later
+// period, taken up again and paid in the period after the cessation's.
+struct Ceased {
+    const char* label;
+    int empNo;
+    int interval;
+    const char* pay;
+    std::vector<int> paid;  // the weeks paid before the cessation
+    int cessationWeek;
+    int after;                // the week paid after the cessation, then rolled back
+    std::vector<int> between;  // the weeks not yet paid, processed at the end
+};
+
+// Wednesday 12 February 2025: tax week 7, in the fortnight to week 8 and
+// the month to week 9.
+const Date kCeaseDay = Date::fromYmd(2025, 2, 12);
+
+const Ceased kCeased[] = {
+    {"weekly", 1, 0, "780", {1, 2, 3, 4}, 7, 8, {5, 6, 7}},
+    {"fortnightly", 3, 1, "1500", {2, 4}, 8, 10, {6, 8}},
+    {"monthly", 2, 2, "3950", {5}, 9, 13, {9}},
+};
+
+void PrintTo(const Ceased& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class CessationAndLastPaid : public LastPeriodPaidFlow, public ::testing::TestWithParam<Ceased> {
+protected:
+    void SetUp() override {
+        if (const std::string why = start(kCeaseDay); !why.empty()) GTEST_SKIP() << why;
+    }
+
+    void toggleCease(int empNo, bool notify) {
+        EmployeeController employees(demo_.db(), false, prompter_);
+        employees.load(empNo);
+        EmployeeCessation cessation(employees, kCeaseDay);
+        cessation.refresh();
+        prompter_.answer(PromptButton::Yes);
+        if (notify) prompter_.answer(PromptButton::Ok);
+        ASSERT_TRUE(cessation.toggleCease());
+        if (!notify) return;
+        prompter_.answer(PromptButton::Ok);
+        ASSERT_TRUE(cessation.notifyCessation());
+    }
+};
+
+TEST_P(CessationAndLastPaid, RollingBackThePaymentAfterItLeavesTheLastWeekPaidBeforeIt) {
+    const Ceased& c = GetParam();
+    for (int week : c.paid) ASSERT_NO_FATAL_FAILURE(calculatePay(c.empNo, c.interval, week, c.pay));
+    ASSERT_NO_FATAL_FAILURE(toggleCease(c.empNo, true));
+    auto cessation = demo_.row("PAYMENT", "TAG4", tvtest::Key(c.cessationWeek, c.empNo, "02"));
+    EXPECT_TRUE(cessation.getMoney("GROSS_PAY").isZero());
+    EXPECT_EQ(lastProc(c.empNo), c.paid.back());
+    EXPECT_EQ(press(), c.paid.size() + 1) << "the payments and the cessation";
+    ASSERT_NO_FATAL_FAILURE(toggleCease(c.empNo, false));
+    ASSERT_NO_FATAL_FAILURE(calculatePay(c.empNo, c.interval, c.after, c.pay));
+
+    // The Rollback dialog on the last payment, which was never sent.
+    ScriptedPrompter prompts([](const std::string& f) { ADD_FAILURE() << f; });
+    RollbackController dialog(demo_.db(), prompts, [](int) {
+        ADD_FAILURE() << "nothing rolled back was submitted";
+        return std::string("X");
+    });
+    int row = -1;
+    for (std::size_t i = 0; i < dialog.employees().size(); ++i)
+        if (dialog.employees()[i].empNo == c.empNo) row = static_cast<int>(i);
+    ASSERT_GE(row, 0);
+    dialog.selectEmployee(row);
+    ASSERT_EQ(dialog.payments().at(std::size_t(dialog.currentPayment())).week, c.after);
+    prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    ASSERT_TRUE(dialog.rollback());
+
+    // Without the rebuild, and with the one the main window runs after it.
+    EXPECT_EQ(lastProc(c.empNo), c.paid.back()) << "not the cessation's week";
+    ASSERT_NO_FATAL_FAILURE(rebuild());
+    EXPECT_EQ(lastProc(c.empNo), c.paid.back());
+
+    // The periods not yet paid are paid, the cessation's among them.
+    for (int week : c.between)
+        ASSERT_NO_FATAL_FAILURE(calculatePay(c.empNo, c.interval, week, c.pay));
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, CessationAndLastPaid, ::testing::ValuesIn(kCeased),
+                         [](const ::testing::TestParamInfo<Ceased>& c) { return c.param.label; });
+
+}  // namespace last_period_paid_test

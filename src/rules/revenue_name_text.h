@@ -19,9 +19,10 @@
 // still dropped.  Blanks at the ends are left to the caller.
 //
 // Every request that carries a name (payroll and expense submissions, the
-// new-employee notification) and the list of ceased employees take their
-// names from here, so that one employee is known by one name everywhere;
-// the requests that carry an address take its county from here too.
+// new-employee notification), the list of ceased employees and the List
+// of Employees file take their names from here, so that one employee is
+// known by one name everywhere; the requests that carry an address take
+// its county from here too.
 
 #include <string>
 #include <string_view>

@@ -111,4 +111,50 @@ TEST(TypographicMarks, InvisibleCharactersAreDroppedFromWhatFilesAndListsRead) {
         EXPECT_FALSE(tv::IsInvisibleFormatChar(seen)) << static_cast<unsigned>(seen);
 }
 
+// A name typed or pasted with an invisible character the tables cannot
+// hold is refused, and the message names that character by its code and
+// shows where it stands, where it quoted the character itself and the
+// clerk read "" with nothing to remove.  The soft hyphen, which the code
+// page holds, is stored as typed.
+TEST(TypographicMarks, ARefusalNamesAnInvisibleCharacterByItsCode) {
+    for (const auto& c : kInvisible) {
+        SCOPED_TRACE(c.code);
+        std::string typed = std::string("Mary") + c.utf8 + "Ann";
+        const std::string before = typed;
+        tv::TypedTexts texts;
+        texts.add("FNAME", typed, 20, "First Name");
+        if (std::string_view(c.code) == "U+00AD") {
+            EXPECT_FALSE(texts.refused());
+            EXPECT_FALSE(texts.changes());
+            continue;
+        }
+        ASSERT_TRUE(texts.refused());
+        EXPECT_EQ(texts.refusedField(), "FNAME");
+        const std::string told = texts.refusal();
+        EXPECT_NE(told.find(std::string("First Name \"Mary[") + c.code +
+                            "]Ann\" has characters that cannot be stored in the company's "
+                            "tables: an invisible character (" +
+                            c.code + ")."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find(c.utf8), std::string::npos) << "the character itself is shown";
+        EXPECT_EQ(typed, before);
+    }
+    // Seen and unseen characters together; one unseen twice is named once.
+    std::string mixed = "王\u200BMary\u200B\uFEFF";
+    tv::TypedTexts texts;
+    texts.add("FNAME", mixed, 20, "First Name");
+    EXPECT_NE(texts.refusal().find(": \"王\" and invisible characters (U+200B, U+FEFF)."),
+              std::string::npos)
+        << texts.refusal();
+    // A path, which must stay exactly as typed, names it the same way.
+    tv::TypedTexts path;
+    path.addExact("ROSOutLoc", "/home/clerk/\u200BROS", "ROS Output Folder");
+    EXPECT_NE(path.refusal().find("\"/home/clerk/[U+200B]ROS\" has characters that cannot be "
+                                  "stored in the company's tables: an invisible character "
+                                  "(U+200B)."),
+              std::string::npos)
+        << path.refusal();
+}
+
 }  // namespace typographic_marks_test

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/values/text.h"
+#include "rules/revenue_name_text.h"
 
 namespace tv {
 
@@ -16,6 +17,15 @@ constexpr std::string_view kSoftwareComment = "Tallyvane v25.00.00      ";
 
 void Attr(pugi::xml_node node, const char* name, const std::string& value) {
     node.append_attribute(name).set_value(value.c_str());
+}
+
+// An employee's name as every request to the same service sends it
+// (RevenueNameText: a pasted no-break space a blank, "’" an apostrophe, a
+// soft hyphen nothing, every letter its base letters), so that the service
+// knows the employee by one name; held to the 20 characters the file's
+// schema takes, as a letter written as two may lengthen it.
+std::string SentName(std::string_view name) {
+    return TrimBlanks(LeftChars(TrimBlanks(RevenueNameText(name)), 20));
 }
 
 std::string Dmy(Date d) {
@@ -50,8 +60,8 @@ pugi::xml_document BuildDocument(const LoeCompany& company, const std::vector<Lo
     for (const LoeRow& r : rows) {
         pugi::xml_node e = root.append_child("ns1:Employee");
         Attr(e, "ppsn", r.ppsn);
-        Attr(e, "familyName", r.surname);
-        Attr(e, "firstName", r.forename);
+        Attr(e, "familyName", SentName(r.surname));
+        Attr(e, "firstName", SentName(r.forename));
         if (!r.dob.isBlank()) Attr(e, "dob", Dmy(r.dob));
         Attr(e, "employmentrefnum", RemoveSpaces(r.empRefNum));
         if (!IsBlankText(r.empId)) Attr(e, "employmentId", r.empId);

@@ -4,9 +4,11 @@
 // "ns1:Employee" element per current employee.  The root is in the
 // employer schema's namespace and the employees in the employee schema's,
 // as the published schemas define them, so the file validates against
-// them.  Dates are written dd/mm/yyyy by an explicit format (nothing
-// process-wide is changed).  The file is written through pugixml; the
-// writer reports a failure instead of pretending a file exists.
+// them.  An employee's names are written as every request to the service
+// sends them (RevenueNameText), not as stored.  Dates are written
+// dd/mm/yyyy by an explicit format (nothing process-wide is changed).
+// The file is written through pugixml; the writer reports a failure
+// instead of pretending a file exists.
 
 #include <filesystem>
 #include <optional>

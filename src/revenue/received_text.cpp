@@ -8,8 +8,8 @@ namespace tv {
 
 std::string QuotedReceivedText(std::string_view text) {
     constexpr std::size_t kShown = 60;
-    if (Utf8Length(text) <= kShown) return "\"" + std::string(text) + "\"";
-    return "\"" + std::string(Utf8Prefix(text, kShown)) + "...\" (" +
+    if (Utf8Length(text) <= kShown) return "\"" + ShownText(text) + "\"";
+    return "\"" + ShownText(Utf8Prefix(text, kShown)) + "...\" (" +
            std::to_string(Utf8Length(text)) + " characters)";
 }
 
@@ -22,7 +22,8 @@ ReceivedText FitReceivedText(std::string_view text, std::size_t width, std::stri
     if (!fit.unwritable.empty())
         return {{},
                 named + " has characters that cannot be stored, " +
-                    QuotedReceivedText(fit.unwritable) + "; the field is left blank."};
+                    NamedCharacters(fit.unwritable, QuotedReceivedText) +
+                    "; the field is left blank."};
     return {fit.text, named + " is stored as \"" + fit.text + "\"."};
 }
 

@@ -59,8 +59,8 @@ inline constexpr std::string_view kReceivedTextsCaption = "Reply Texts Changed t
 std::string ReceivedFieldText(const xbase::Cursor& c, std::string_view field,
                               std::string_view text);
 
-// A text as a message quotes it: a long one is shown by its start and its
-// length.
+// A text as a message quotes it (its invisible characters spelt out,
+// ShownText): a long one is shown by its start and its length.
 std::string QuotedReceivedText(std::string_view text);
 
 }  // namespace tv

@@ -221,11 +221,7 @@ std::string SepaStrictText(std::string_view text) {
 std::string SepaFileText(std::string_view text, std::string_view mode) {
     const bool keepListed = mode == "L";
     std::u32string folded;
-    for (char32_t c : Utf8ToChars(text)) {
-        if (const std::string_view plain = PlainTypographicMarkOf(c); !plain.empty()) {
-            folded.append(plain.begin(), plain.end());
-            continue;
-        }
+    for (char32_t c : Utf8ToChars(PlainTypographicMarks(text))) {
         if (keepListed && ruleFor(c)) {
             folded += c;
             continue;

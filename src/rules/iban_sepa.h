@@ -75,9 +75,10 @@ std::string SepaStrictText(std::string_view text);
 
 // The text for a SEPA bank file, where a payee's name must stay the name
 // the receiving bank checks: typographic spaces, apostrophes, dashes and
-// ellipses are first written as " ", "'", "-" and "..." ("O’Brien" stays
-// "O'Brien", "Mary Anne" with a non-breaking space stays two words;
-// PlainTypographicMarks),
+// ellipses are first written as " ", "'", "-" and "..." and invisible
+// characters dropped ("O’Brien" stays "O'Brien", "Mary Anne" with a
+// non-breaking space stays two words, "Mac·Giolla" with a soft hyphen is
+// "MacGiolla"; PlainTypographicMarks),
 // every Latin letter as its base letters in its own case ("Muñoz" ->
 // "Munoz", "Weiß" -> "Weiss", "Łukasz" -> "Lukasz"; LatinBaseLetters),
 // in every mode, and only then does the mode

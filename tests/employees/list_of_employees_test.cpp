@@ -17,6 +17,8 @@
 #include "employees/list_of_employees_file.h"
 #include "list_of_employees_schema.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
+#include "rules/revenue_name_text.h"
 
 namespace fs = std::filesystem;
 using tv::Date;
@@ -99,7 +101,8 @@ TEST_F(ListOfEmployeesTest, WrittenFileHoldsTheAttributesAndPassesTheSchema) {
     EXPECT_NE(xml.find("<!--Tallyvane v25.00.00      -->"), std::string::npos);
     EXPECT_NE(xml.find("phone=\"0214567890\""), std::string::npos);
     EXPECT_NE(xml.find("employmentrefnum=\"7\""), std::string::npos);
-    EXPECT_NE(xml.find("familyName=\"O'Brien &amp; Sons\""), std::string::npos);
+    // "&" as every request to the service sends it (the SEPA "+").
+    EXPECT_NE(xml.find("familyName=\"O'Brien + Sons\""), std::string::npos);
     EXPECT_NE(xml.find("ExclusionOrder=\"1\" ExclusionStartDate=\"06/01/2025\""),
               std::string::npos);
     EXPECT_EQ(xml.find("01/02/2025"), std::string::npos);
@@ -107,6 +110,50 @@ TEST_F(ListOfEmployeesTest, WrittenFileHoldsTheAttributesAndPassesTheSchema) {
     const std::string seven = xml.substr(xml.find("employmentrefnum=\"7\"") - 120, 200);
     EXPECT_EQ(seven.find("dob="), std::string::npos);
     EXPECT_EQ(seven.find("employmentId="), std::string::npos);
+
+    TV_SKIP_WITHOUT_REFERENCE();
+    const auto verdict = tvtest::ValidateListOfEmployees(file);
+    EXPECT_TRUE(verdict.valid) << verdict.output;
+}
+
+// Names pasted with a no-break space, a typographic apostrophe or a soft
+// hyphen are written as every request to the same service sends them
+// (RevenueNameText), where the file wrote them as stored and the service's
+// name pattern takes none of those characters.  A name whose letters fold
+// to two is still held to the schema's 20 characters.
+TEST_F(ListOfEmployeesTest, NamesAreWrittenAsTheRequestsSendThem) {
+    const struct {
+        const char* ppsn;
+        const char* first;
+        const char* last;
+        const char* firstSent;
+        const char* lastSent;
+    } cases[] = {
+        {"1234567T", "Mary\u00A0Ann", "O’Dea", "Mary Ann", "O'Dea"},
+        {"7654321P", "Seán", "Mac\u00ADGiolla", "Sean", "MacGiolla"},
+        {"6543210D", "Bríd", "Færch-Ó Flaithbheart", "Brid", "Faerch-O Flaithbhear"},
+    };
+    int no = 0;
+    for (const auto& c : cases)
+        AddRow(tv::tbl::Employee, {{"EMPNO", ++no},
+                                   {"RSINO", c.ppsn},
+                                   {"LNAME", c.last},
+                                   {"FNAME", c.first},
+                                   {"EXL_ORD", "N"}});
+    const auto rows = tv::LoadListOfEmployees(company_.db());
+    const fs::path file = company_ / "loe.xml";
+    ASSERT_FALSE(tv::WriteListOfEmployeesFile(file, tv::ReadLoeCompany(company_.db()), rows));
+    const std::string xml = tvtest::ReadBytes(file);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastSent);
+        EXPECT_EQ(tv::TrimBlanks(tv::RevenueNameText(c.first)), c.firstSent);
+        EXPECT_NE(xml.find("familyName=\"" + std::string(c.lastSent) + "\" firstName=\"" +
+                           c.firstSent + "\""),
+                  std::string::npos)
+            << xml;
+    }
+    for (const char* stored : {"\u00A0", "’", "\u00AD"})
+        EXPECT_EQ(xml.find(stored), std::string::npos) << xml;
 
     TV_SKIP_WITHOUT_REFERENCE();
     const auto verdict = tvtest::ValidateListOfEmployees(file);

@@ -25,6 +25,8 @@
 #include "payrun/period_processing_fixture.h"
 #include "payrun/sheet_entry.h"
 #include "platform/values/text.h"
+#include "rules/iban_sepa.h"
+#include "rules/revenue_name_text.h"
 
 namespace {
 
@@ -338,6 +340,35 @@ TEST(PaypathText, TypographicDashesAreWrittenAsTheFormatsDash) {
         {"O’Brien ‘Seán’ O‚Neill O′Dea", "O BRIEN  SEAN  O NEILL O DEA"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(PaypathText(in), out) << in;
+}
+
+// A name pasted with a no-break space, a typographic apostrophe or a
+// character never seen (a soft hyphen, a zero-width space or joiner, a
+// byte order mark) is named alike by both bank files and the revenue
+// service: the SEPA file in either mode writes the service's text, and the
+// standard-18 file that text in its own set.  The soft hyphen had been a
+// blank in the standard-18 file alone ("MAC GIOLLA" beside "MacGiolla").
+TEST(PaypathText, BothBankFilesNameAnEmployeeAsTheServiceIsSentIt) {
+    const struct {
+        const char* stored;
+        const char* service;
+        const char* paypath;
+    } cases[] = {
+        {"Mac\u00ADGiolla", "MacGiolla", "MACGIOLLA"},
+        {"Bá\u00ADcús Teo", "Bacus Teo", "BACUS TEO"},
+        {"Mary\u00A0Ann", "Mary Ann", "MARY ANN"},
+        {"O’Dea", "O'Dea", "O DEA"},
+        {"Ní\u200BBhriain", "NiBhriain", "NIBHRIAIN"},
+        {"\uFEFFSeán\u200D Ó\u2060Sé\u200E", "Sean OSe", "SEAN OSE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(RevenueNameText(c.stored), c.service);
+        EXPECT_EQ(SepaFileText(c.stored, "R"), c.service);
+        EXPECT_EQ(SepaFileText(c.stored, "S"), c.service);
+        EXPECT_EQ(PaypathText(c.stored), c.paypath);
+        EXPECT_EQ(PaypathText(c.stored), PaypathText(c.service));
+    }
 }
 
 TEST_F(BankPayments, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {

@@ -1,7 +1,7 @@
 // Names and address lines sent to the revenue service: every Latin letter
 // the tables can hold reaches the service as letters, and everything sent
 // is written in the characters the contract's name pattern takes.
-#include "revenue/revenue_name_text.h"
+#include "rules/revenue_name_text.h"
 
 #include <gtest/gtest.h>
 

@@ -578,6 +578,11 @@ TEST_F(RpnExchangeTest, RepliesWithLettersTheTablesLackAreStoredWhole) {
         {"an emoji", "Bakery 🍞", "Check the PPSN 👍", "", "",
          "The employer name (ER_Name) \"Bakery 🍞\" has characters that cannot be stored, "
          "\"🍞\"; the field is left blank."},
+        // A character nobody sees is named by its code and shown where it
+        // stands, never quoted as itself (a message that read "").
+        {"an invisible character", "Bakery\u200B Ltd", "Check the PPSN", "", "Check the PPSN",
+         "The employer name (ER_Name) \"Bakery[U+200B] Ltd\" has characters that cannot be "
+         "stored, an invisible character (U+200B); the field is left blank."},
     };
     int number = 10;
     for (const Case& c : cases) {

@@ -40,8 +40,10 @@ std::string PaypathFileBytes(const BankFileDetails& details,
 bool IsPaypathChar(char32_t c);
 // The text in the standard-18 set: letters in capitals, Latin letters as
 // their base letters (two for "Æ", "Œ", "Þ", "ß" and the like), the
-// typographic marks as their plain text (PlainTypographicMarks), one blank
-// for any other character outside the set.
+// typographic marks as their plain text and invisible characters dropped
+// (PlainTypographicMarks: "Mac·Giolla" with a soft hyphen is "MACGIOLLA",
+// as the SEPA file and the revenue service have it), one blank for any
+// other character outside the set.
 std::string PaypathText(std::string_view utf8);
 
 // "yyddd": two-digit year and day of the year (1 January = 001).

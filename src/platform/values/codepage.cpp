@@ -260,12 +260,47 @@ std::string_view Utf8Prefix(std::string_view utf8, std::size_t chars) {
     return utf8.substr(0, cut);
 }
 
+namespace {
+
+std::string CodeOf(std::uint32_t cp) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+    return code;
+}
+
+}  // namespace
+
+std::string ShownText(std::string_view utf8) {
+    std::string shown;
+    for (const char32_t c : Utf8ToChars(utf8)) {
+        if (IsInvisibleFormatChar(c))
+            shown += "[" + CodeOf(c) + "]";
+        else
+            shown += CharsToUtf8(std::u32string_view(&c, 1));
+    }
+    return shown;
+}
+
+std::string NamedCharacters(std::string_view utf8, std::string (*quote)(std::string_view)) {
+    std::u32string seen, unseen;
+    for (const char32_t c : Utf8ToChars(utf8)) {
+        if (!IsInvisibleFormatChar(c))
+            seen += c;
+        else if (unseen.find(c) == std::u32string::npos)
+            unseen += c;
+    }
+    std::string named = seen.empty() ? std::string() : quote(CharsToUtf8(seen));
+    if (unseen.empty()) return named;
+    if (!named.empty()) named += " and ";
+    named += unseen.size() == 1 ? "an invisible character (" : "invisible characters (";
+    for (std::size_t i = 0; i < unseen.size(); ++i)
+        named += (i == 0 ? "" : ", ") + CodeOf(unseen[i]);
+    return named + ")";
+}
+
 std::string SpelledInCodePage(std::string_view utf8) {
-    return LatinLetters(utf8, [](std::string& text, std::uint32_t cp, std::string_view) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
-        text += code;
-    });
+    return LatinLetters(
+        utf8, [](std::string& text, std::uint32_t cp, std::string_view) { text += CodeOf(cp); });
 }
 
 FieldText FitTextToField(std::string_view utf8, std::size_t width) {
@@ -295,8 +330,8 @@ constexpr const char kCannotBeStored[] =
 // A text as a message quotes it: a long one is shown by its start.
 std::string QuotedText(std::string_view text) {
     constexpr std::size_t kShown = 60;
-    if (Utf8Length(text) <= kShown) return "\"" + std::string(text) + "\"";
-    return "\"" + std::string(Utf8Prefix(text, kShown)) + "...\"";
+    if (Utf8Length(text) <= kShown) return "\"" + ShownText(text) + "\"";
+    return "\"" + ShownText(Utf8Prefix(text, kShown)) + "...\"";
 }
 
 }  // namespace
@@ -308,7 +343,7 @@ void TypedTexts::add(std::string_view field, std::string& text, std::size_t widt
     FieldText fit = FitTextToField(text, width == 0 ? text.size() : width);
     if (!fit.unwritable.empty()) {
         refuse(field, std::string(label) + " " + QuotedText(text) + kCannotBeStored + ": " +
-                          QuotedText(fit.unwritable) + ".");
+                          NamedCharacters(fit.unwritable, QuotedText) + ".");
         return;
     }
     std::string line =
@@ -332,7 +367,7 @@ void TypedTexts::addExact(std::string_view field, const std::string& text, std::
         if (byteFor(cp) < 0) lacking.append(text, at, i - at);
     }
     refuse(field, std::string(label.empty() ? field : label) + " " + QuotedText(text) +
-                      kCannotBeStored + ": " + QuotedText(lacking) + ".");
+                      kCannotBeStored + ": " + NamedCharacters(lacking, QuotedText) + ".");
 }
 
 void TypedTexts::addSecret(std::string_view field, const std::string& text,

@@ -50,6 +50,18 @@ FieldText FitTextToField(std::string_view utf8, std::size_t width);
 // into "?".
 std::string SpelledInCodePage(std::string_view utf8);
 
+// A text as a message shows it: each invisible character
+// (IsInvisibleFormatChar) spelt as its code in brackets ("Mary[U+200B]Ann"),
+// so that the clerk sees where it stands and no direction mark turns the
+// rest of the message around.
+std::string ShownText(std::string_view utf8);
+
+// The characters a message names as those at fault: the ones that are
+// seen quoted together by `quote`, each invisible one once by its code,
+// which the clerk can read where the character itself shows nothing:
+// "\"王\" and an invisible character (U+200B)".
+std::string NamedCharacters(std::string_view utf8, std::string (*quote)(std::string_view));
+
 // The texts a user typed for the character and memo fields of one save,
 // held to the same rule before anything is written: a text the code page
 // holds is stored as typed; one with letters that have a close Latin form

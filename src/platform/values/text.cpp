@@ -280,9 +280,25 @@ std::string_view PlainTypographicMarkOf(char32_t c) {
     }
 }
 
+bool IsInvisibleFormatChar(char32_t c) {
+    return c == U'\u00AD' ||                      // soft hyphen
+           c == U'\u034F' ||                      // combining grapheme joiner
+           c == U'\u061C' ||                      // Arabic letter mark
+           c == U'\u180E' ||                      // Mongolian vowel separator
+           (c >= U'\u200B' && c <= U'\u200F') ||  // zero-width space, (non-)joiner, LRM, RLM
+           (c >= U'\u202A' && c <= U'\u202E') ||  // embeddings and overrides
+           (c >= U'\u2060' && c <= U'\u2064') ||  // word joiner, invisible operators
+           (c >= U'\u2066' && c <= U'\u206F') ||  // isolates and deprecated format marks
+           (c >= U'\uFE00' && c <= U'\uFE0F') ||  // variation selectors
+           c == U'\uFEFF' ||                      // byte order mark, zero-width no-break space
+           c == U'\U000E0001' || (c >= U'\U000E0020' && c <= U'\U000E007F') ||  // tags
+           (c >= U'\U000E0100' && c <= U'\U000E01EF');  // variation selectors supplement
+}
+
 std::string PlainTypographicMarks(std::string_view utf8) {
     std::u32string chars;
     for (const char32_t c : Utf8ToChars(utf8)) {
+        if (IsInvisibleFormatChar(c)) continue;
         const std::string_view plain = PlainTypographicMarkOf(c);
         if (plain.empty())
             chars += c;

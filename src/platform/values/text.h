@@ -57,14 +57,28 @@ std::string LatinBaseLetters(std::string_view utf8);
 // - the ellipsis "…" as "...".
 // The plain text for such a character; empty for any other character.
 std::string_view PlainTypographicMarkOf(char32_t c);
-// The text with every such character as its plain text.
+
+// A character that is never seen: it only says where a word may break
+// (the soft hyphen of "Mac·Giolla", the zero-width space), joins or parts
+// letters (the zero-width joiner and non-joiner, the word joiner), marks
+// the direction of the text (the left-to-right and right-to-left marks,
+// embeddings, overrides and isolates), the byte order (U+FEFF) or a
+// variant of the letter before it (the variation selectors), or is a tag.
+// A name pasted from a web page or a word processor may carry one unseen.
+bool IsInvisibleFormatChar(char32_t c);
+
+// The text as every file for a bank or a service, and every key a list
+// sorts or searches by, reads it: each typographic mark as its plain text
+// (PlainTypographicMarkOf) and each invisible character dropped, so that
+// "Mac·Giolla" with a soft hyphen is "MacGiolla", as the clerk sees it.
 std::string PlainTypographicMarks(std::string_view utf8);
 
 // The form in which the lists a reader scans compare a text: its
 // typographic marks as their plain text (a non-breaking space is a
-// blank), its Latin letters as their base letters and in capitals,
-// everything else as it was, so that "Ó Briain" files among the O's,
-// "byrne" beside "Byrne" and "O’Brien" beside "O'Brien".
+// blank, a soft hyphen nothing; PlainTypographicMarks), its Latin
+// letters as their base letters and in capitals, everything else as it
+// was, so that "Ó Briain" files among the O's, "byrne" beside "Byrne"
+// and "O’Brien" beside "O'Brien".
 // Two texts sort by their keys' bytes.  A text that begins with another
 // also begins with it in this form, so the lists' incremental searches
 // compare in it too.

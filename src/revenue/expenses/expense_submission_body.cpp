@@ -5,7 +5,7 @@
 
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
-#include "revenue/revenue_name_text.h"
+#include "rules/revenue_name_text.h"
 
 namespace tv::expenses {
 

@@ -15,12 +15,12 @@
 #include "platform/values/surname_order.h"
 #include "platform/values/text.h"
 #include "revenue/request_signature.h"
-#include "revenue/revenue_name_text.h"
 #include "revenue/ros_utils.h"
 #include "revenue/rpn/rpn_apply.h"
 #include "revenue/rpn/rpn_maintenance.h"
 #include "rules/identifiers.h"
 #include "rules/pay_periods.h"
+#include "rules/revenue_name_text.h"
 
 namespace tv {
 

@@ -310,11 +310,11 @@ std::vector<std::string> FitRpnNames(RpnReply& reply) {
         for (std::size_t i = 0; i < 2; ++i) {
             fitted[i] = FitTextToField(r.*kNames[i].member, NameWidth(kNames[i].field));
             if (!fitted[i].unwritable.empty() && r.nameProblem.empty())
-                r.nameProblem = "the " + std::string(kNames[i].label) + " (" +
-                                std::string(kNames[i].field) + ") " +
-                                QuotedReceivedText(r.*kNames[i].member) +
-                                " has characters that cannot be stored, " +
-                                QuotedReceivedText(fitted[i].unwritable) + "; RPN not stored";
+                r.nameProblem =
+                    "the " + std::string(kNames[i].label) + " (" + std::string(kNames[i].field) +
+                    ") " + QuotedReceivedText(r.*kNames[i].member) +
+                    " has characters that cannot be stored, " +
+                    NamedCharacters(fitted[i].unwritable, QuotedReceivedText) + "; RPN not stored";
         }
         if (!r.nameProblem.empty()) continue;
         for (std::size_t i = 0; i < 2; ++i) {

@@ -12,9 +12,9 @@
 #include "platform/file_names.h"
 #include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
-#include "revenue/revenue_name_text.h"
 #include "rules/identifiers.h"
 #include "rules/pay_periods.h"
+#include "rules/revenue_name_text.h"
 #include "rules/tax_calendar.h"
 
 namespace tv {

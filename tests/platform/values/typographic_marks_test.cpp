@@ -26,7 +26,7 @@ TEST(TypographicMarks, PastedMarksAreWrittenPlain) {
         {"Teach ‘Cé’ O‛Hara Oʼ′", "Teach 'Cé' O'Hara O''"},
         {"Ann—Marie ‒ Jo―Jo – 5−1 ‐‑", "Ann-Marie - Jo-Jo - 5-1 --"},
         {"Séamus Ó Briain 12/3, (Co.) +&", "Séamus Ó Briain 12/3, (Co.) +&"},  // untouched
-        {"\u200B\t\u00AD", "\u200B\t\u00AD"},  // not space separators: left to the reader
+        {"a\tb", "a\tb"},  // a tab is no typographic mark
     };
     for (const auto& c : cases) EXPECT_EQ(tv::PlainTypographicMarks(c.pasted), c.plain) << c.pasted;
     EXPECT_EQ(tv::PlainTypographicMarkOf(U'\u00A0'), " ");
@@ -69,6 +69,92 @@ TEST(TypographicMarks, PastedSpacesReachTheTablesAsSpaces) {
     const tv::FieldText fit = tv::FitTextToField(refused, 20);
     EXPECT_EQ(fit.unwritable, "\U0001F600");
     EXPECT_EQ(fit.text, "Ryan");
+}
+
+// The characters that are never seen, each with the code a message names
+// it by.  Only the soft hyphen is in the tables' code page.
+const struct {
+    const char* utf8;
+    const char* code;
+} kInvisible[] = {
+    {"\u00AD", "U+00AD"},       // soft hyphen
+    {"\u200B", "U+200B"},       // zero-width space
+    {"\u200C", "U+200C"},       // zero-width non-joiner
+    {"\u200D", "U+200D"},       // zero-width joiner
+    {"\u200E", "U+200E"},       // left-to-right mark
+    {"\u200F", "U+200F"},       // right-to-left mark
+    {"\u202A", "U+202A"},       // left-to-right embedding
+    {"\u202E", "U+202E"},       // right-to-left override
+    {"\u2060", "U+2060"},       // word joiner
+    {"\u2066", "U+2066"},       // left-to-right isolate
+    {"\u2069", "U+2069"},       // pop directional isolate
+    {"\u061C", "U+061C"},       // Arabic letter mark
+    {"\u180E", "U+180E"},       // Mongolian vowel separator
+    {"\uFE0F", "U+FE0F"},       // variation selector-16
+    {"\uFEFF", "U+FEFF"},       // byte order mark
+    {"\U000E0041", "U+E0041"},  // tag letter A
+};
+
+// A name pasted with a character that is never seen reaches every file
+// and every list's key as the clerk sees it: "Mac·Giolla" with a soft
+// hyphen is "MacGiolla", where the standard-18 file wrote "MAC GIOLLA"
+// and the lists filed it apart from "MacGiolla".
+TEST(TypographicMarks, InvisibleCharactersAreDroppedFromWhatFilesAndListsRead) {
+    for (const auto& c : kInvisible) {
+        SCOPED_TRACE(c.code);
+        const std::string pasted = std::string("Mac") + c.utf8 + "Giolla";
+        EXPECT_TRUE(tv::IsInvisibleFormatChar(tv::Utf8ToChars(c.utf8).at(0)));
+        EXPECT_EQ(tv::PlainTypographicMarks(pasted), "MacGiolla");
+        EXPECT_EQ(tv::TextSortKey(pasted), tv::TextSortKey("MacGiolla"));
+    }
+    for (const char32_t seen : {U' ', U'\u00A0', U'-', U'\'', U'é', U'\u2019', U'\t', U'\u0301'})
+        EXPECT_FALSE(tv::IsInvisibleFormatChar(seen)) << static_cast<unsigned>(seen);
+}
+
+// A name typed or pasted with an invisible character the tables cannot
+// hold is refused, and the message names that character by its code and
+// shows where it stands, where it quoted the character itself and the
+// clerk read "" with nothing to remove.  The soft hyphen, which the code
+// page holds, is stored as typed.
+TEST(TypographicMarks, ARefusalNamesAnInvisibleCharacterByItsCode) {
+    for (const auto& c : kInvisible) {
+        SCOPED_TRACE(c.code);
+        std::string typed = std::string("Mary") + c.utf8 + "Ann";
+        const std::string before = typed;
+        tv::TypedTexts texts;
+        texts.add("FNAME", typed, 20, "First Name");
+        if (std::string_view(c.code) == "U+00AD") {
+            EXPECT_FALSE(texts.refused());
+            EXPECT_FALSE(texts.changes());
+            continue;
+        }
+        ASSERT_TRUE(texts.refused());
+        EXPECT_EQ(texts.refusedField(), "FNAME");
+        const std::string told = texts.refusal();
+        EXPECT_NE(told.find(std::string("First Name \"Mary[") + c.code +
+                            "]Ann\" has characters that cannot be stored in the company's "
+                            "tables: an invisible character (" +
+                            c.code + ")."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find(c.utf8), std::string::npos) << "the character itself is shown";
+        EXPECT_EQ(typed, before);
+    }
+    // Seen and unseen characters together; one unseen twice is named once.
+    std::string mixed = "王\u200BMary\u200B\uFEFF";
+    tv::TypedTexts texts;
+    texts.add("FNAME", mixed, 20, "First Name");
+    EXPECT_NE(texts.refusal().find(": \"王\" and invisible characters (U+200B, U+FEFF)."),
+              std::string::npos)
+        << texts.refusal();
+    // A path, which must stay exactly as typed, names it the same way.
+    tv::TypedTexts path;
+    path.addExact("ROSOutLoc", "/home/clerk/\u200BROS", "ROS Output Folder");
+    EXPECT_NE(path.refusal().find("\"/home/clerk/[U+200B]ROS\" has characters that cannot be "
+                                  "stored in the company's tables: an invisible character "
+                                  "(U+200B)."),
+              std::string::npos)
+        << path.refusal();
 }
 
 }  // namespace typographic_marks_test

@@ -1451,6 +1451,71 @@ TEST_F(EmployeeFormTest, TypedNamesAreStoredInLettersTheTablesHoldAfterTheClerkI
     EXPECT_EQ(tv::TrimBlanks(field("DISCIP", number, "ISSUEDBY")), "Pawel Kowalczyk");
 }
 
+// A first name typed with a character nobody sees (a zero-width space
+// pasted from a web page, a joiner, a direction mark, a byte order mark)
+// is refused once whichever way the record is left, by the tool bar's
+// buttons, Esc or the window's close: the message names the character by
+// its code and shows where it stands, where it quoted the character itself
+// and the clerk read "" with nothing to remove.  The box keeps the text,
+// the form stays on the employee and nothing is written.
+TEST_F(EmployeeFormTest, AnInvisibleCharacterTypedIntoANameIsNamedByItsCode) {
+    auto form = openForm(1);
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto before = files();
+    const auto refusal = [](const char* code) {
+        return std::string("First Name \"Mary[") + code +
+               "]Ann\" has characters that cannot be stored in the company's tables: an "
+               "invisible character (" +
+               code + ").\r\nPlease type it with other characters.";
+    };
+    const auto click = [](const char* button) {
+        return [button](TfrmEmployee& f) {
+            QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
+        };
+    };
+    const struct {
+        const char* way;
+        const char* typed;
+        const char* code;
+        std::function<void(TfrmEmployee&)> leave;
+    } cases[] = {
+        {"Save", "\u200B", "U+200B", click("btnSave")},
+        {"Save && Close", "\u200B", "U+200B", click("btnSaveClose")},
+        {"Next", "\u200B", "U+200B", click("btnNext")},
+        {"Last", "\u200B", "U+200B", click("btnLast")},
+        {"Esc", "\u200B", "U+200B", [](TfrmEmployee& f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"window close", "\u200B", "U+200B", [](TfrmEmployee& f) { f.close(); }},
+        {"Save", "\u200C", "U+200C", click("btnSave")},
+        {"Save", "\u200D", "U+200D", click("btnSave")},
+        {"Save", "\u2060", "U+2060", click("btnSave")},
+        {"Save", "\u200E", "U+200E", click("btnSave")},
+        {"Save", "\u202E", "U+202E", click("btnSave")},
+        {"Save", "\uFEFF", "U+FEFF", click("btnSave")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + " " + c.code);
+        // Decoded whole: a byte order mark decoded alone would be skipped.
+        const QString typed = QString::fromStdString("Mary" + std::string(c.typed) + "Ann");
+        ASSERT_EQ(typed.size(), 8);
+        tvtest::retypeText(edit(*form, "FNAME"), typed);  // key by key, as a clerk types
+        ASSERT_EQ(edit(*form, "FNAME")->text(), typed);
+        const std::size_t shown = prompter_.shown().size();
+        prompter_.answer(PromptButton::Ok);
+        c.leave(*form);
+        QApplication::processEvents();
+        ASSERT_EQ(prompter_.shown().size(), shown + 1);
+        EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
+        EXPECT_EQ(prompter_.shown().back().text, refusal(c.code));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->controller().empNo(), 1);
+        EXPECT_EQ(edit(*form, "FNAME")->text(), typed);
+        EXPECT_EQ(files(), before);
+    }
+    form->btnUndoClick();
+    EXPECT_EQ(prompter_.pending(), 0u);
+}
+
 // Every box of the employee form that takes typed text is named, when its
 // text cannot be stored, by the caption the form shows for it (a line of
 // an address by its line, a box of the Deductions grid by its line and

@@ -5,9 +5,10 @@
 // is sent: a letter dropped here is a letter missing from the employee's
 // record there.  So a typographic space, apostrophe, dash or ellipsis is
 // first written as the plain blank, "'", "-" or "..." the contract takes
-// ("O’Brien" -> "O'Brien", "Laoghaire–Rathdown" -> "Laoghaire-Rathdown",
-// "Cill Mhantáin" pasted with a non-breaking space stays two words;
-// PlainTypographicMarks), and every Latin letter
+// and an invisible character is dropped ("O’Brien" -> "O'Brien",
+// "Laoghaire–Rathdown" -> "Laoghaire-Rathdown", "Cill Mhantáin" pasted
+// with a non-breaking space stays two words, "Mac·Giolla" with a soft
+// hyphen is "MacGiolla"; PlainTypographicMarks), and every Latin letter
 // as its base letters in its own case, as the bank files write a payee's
 // name ("Søren Færch" -> "Soren Faerch", "Weiß" -> "Weiss", "Muñoz" ->
 // "Munoz", "Mª" -> "Ma"); only then is the text reduced to the SEPA
@@ -18,9 +19,10 @@
 // still dropped.  Blanks at the ends are left to the caller.
 //
 // Every request that carries a name (payroll and expense submissions, the
-// new-employee notification) and the list of ceased employees take their
-// names from here, so that one employee is known by one name everywhere;
-// the requests that carry an address take its county from here too.
+// new-employee notification), the list of ceased employees and the List
+// of Employees file take their names from here, so that one employee is
+// known by one name everywhere; the requests that carry an address take
+// its county from here too.
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "revenue/revenue_name_text.h"
+#include "rules/revenue_name_text.h"
 
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"

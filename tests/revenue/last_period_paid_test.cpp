@@ -69,16 +69,37 @@ const Date k2026 = Date::fromYmd(2026, 1, 9);
 // Demonstration employees: 1 weekly, 3 fortnightly, 2 monthly.
 const Case kCases[] = {
     // 5 March 2025 is in week 10; the clerk has paid weeks 1 to 5.
-    {"weekly_behind_2025", 1, 0, "W", "780", Date::fromYmd(2025, 3, 5), {1, 2, 3, 4, 5},
-     10, {6, 7, 8, 9, 10}},
+    {"weekly_behind_2025",
+     1,
+     0,
+     "W",
+     "780",
+     Date::fromYmd(2025, 3, 5),
+     {1, 2, 3, 4, 5},
+     10,
+     {6, 7, 8, 9, 10}},
     // Weeks 1 to 9 paid; after the year the adjustment goes in week 52.
     {"weekly_2026", 1, 0, "C", "1234.56", k2026, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 52, {10, 11}},
     // 7 April 2025 is in the fortnight ending in week 14; paid to week 8.
-    {"fortnightly_behind_2025", 3, 1, "C", "1500", Date::fromYmd(2025, 4, 7), {2, 4, 6, 8},
-     14, {10, 12, 14}},
+    {"fortnightly_behind_2025",
+     3,
+     1,
+     "C",
+     "1500",
+     Date::fromYmd(2025, 4, 7),
+     {2, 4, 6, 8},
+     14,
+     {10, 12, 14}},
     {"fortnightly_2026", 3, 1, "W", "2100", k2026, {2, 4, 6, 8}, 52, {10, 12}},
     // 2 June 2025: June ends in week 26; January and February paid.
-    {"monthly_behind_2025", 2, 2, "W", "3950", Date::fromYmd(2025, 6, 2), {5, 9}, 26,
+    {"monthly_behind_2025",
+     2,
+     2,
+     "W",
+     "3950",
+     Date::fromYmd(2025, 6, 2),
+     {5, 9},
+     26,
      {13, 17, 22, 26}},
     {"monthly_2026", 2, 2, "C", "4150", k2026, {5, 9}, 52, {13, 17}},
 };
@@ -217,7 +238,7 @@ struct Ceased {
     const char* pay;
     std::vector<int> paid;  // the weeks paid before the cessation
     int cessationWeek;
-    int after;                // the week paid after the cessation, then rolled back
+    int after;                 // the week paid after the cessation, then rolled back
     std::vector<int> between;  // the weeks not yet paid, processed at the end
 };
 

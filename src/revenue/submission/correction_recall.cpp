@@ -364,9 +364,9 @@ std::vector<std::uint32_t> FreedPreviousEmployments(xbase::Database& db, const R
 
 // Whether the payment (or its copy) under `c` is one processing wrote
 // from a time sheet: an adjustment's payment and a cessation's empty one
-// had none.
+// paid no tax period and had none.
 bool WrittenFromSheet(const xbase::Cursor& c) {
-    return !IsAdjustmentPayment(c) && !IsPaymentWithoutPay(c);
+    return PaysTaxPeriod(c);
 }
 
 // The period, emergency flag and class weeks of the payment's values.

@@ -362,13 +362,6 @@ std::vector<std::uint32_t> FreedPreviousEmployments(xbase::Database& db, const R
     return rows;
 }
 
-// Whether the payment (or its copy) under `c` is one processing wrote
-// from a time sheet: an adjustment's payment and a cessation's empty one
-// paid no tax period and had none.
-bool WrittenFromSheet(const xbase::Cursor& c) {
-    return PaysTaxPeriod(c);
-}
-
 // The period, emergency flag and class weeks of the payment's values.
 void TakePeriod(RecallItem& item, const SubmissionLine& p) {
     const std::string type = p.text(fld::PAYTYPE);
@@ -717,7 +710,7 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             item.source = RecallSource::Undelete;
             item.paymentRecord = payments.recNo();
             const SubmissionLine values = ReadSubmissionLine(payments);
-            item.fromSheet = WrittenFromSheet(payments);
+            item.fromSheet = PaysTaxPeriod(payments);
             TakePeriod(item, values);
             item.payslipNumber = static_cast<int>(payments.getInt(fld::PSeqNum));
             item.firstPayslip = firstPayslips.of(id, item.payslipNumber);
@@ -755,7 +748,7 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             // period, and a rebuild must not take it for one.
             if (TrimBlanks(copy.text(fld::PS_Note)) != kAdjustmentNote)
                 item.payment.set(fld::PS_Note, std::string(kRecalledNote));
-            item.fromSheet = WrittenFromSheet(audit);
+            item.fromSheet = PaysTaxPeriod(audit);
             TakePeriod(item, item.payment);
             takeKeptRows();
             RebuildRows(setups, item, static_cast<int>(copy.integer(fld::HOLPERS)));

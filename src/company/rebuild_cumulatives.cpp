@@ -323,6 +323,7 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, bool contractToday, YearT
     xbase::Cursor& p = t.payments;
     for (const std::uint32_t recNo : PaymentsInWrittenOrder(p, empNo, t.firstPayslips)) {
         if (!p.go(recNo)) throw std::runtime_error("A payment went missing in the rebuild.");
+        if (!CountsInYear(p)) continue;
         const int week = static_cast<int>(p.getInt(fld::WEEKNO));
         for (const TakenPreviousEmployment& r : taken)
             if (r.week == week && r.payNdx == p.getRaw(fld::PayNdx)) AddPreviousFigures(r, s);
@@ -389,6 +390,10 @@ void RebuildCumulatives(xbase::Database& db, const RebuildProgress& progress) {
 
 bool IsAdjustmentPayment(const xbase::Cursor& payment) {
     return payment.getString(fld::PS_Note) == kAdjustmentNote;
+}
+
+bool CountsInYear(const xbase::Cursor& payment) {
+    return !(IsAdjustmentPayment(payment) && payment.getString(fld::SubmitCfm) == "A");
 }
 
 bool IsPaymentWithoutPay(const xbase::Cursor& payment) {

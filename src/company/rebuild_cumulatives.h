@@ -8,7 +8,8 @@
 // processed mid-year start figures (EMPHIST), employee by employee.
 // An employee's payments are read in the order they were written
 // (written_order.h: a payment a recall made anew, an adjustment's too,
-// stands where it was first written), so that each payment gets back the
+// stands where it was first written), an adjustment whose outcome is not
+// known yet left out (CountsInYear), so that each payment gets back the
 // figures to date it was written with, an adjustment sent before its
 // period's run included; a
 // previous-employment row counts from the payment that took it (the week
@@ -62,6 +63,14 @@ bool IsAdjustmentPayment(const xbase::Cursor& payment);
 
 // The note of a payment that a recall made anew from its rollback copy.
 inline constexpr std::string_view kRecalledNote = "Recalled Deleted Payment";
+
+// True for a payment that counts in the employee's year: every payment
+// but an adjustment's still in flight (SubmitCfm "A"), which joins the
+// year once the service has accepted it (CompleteAdjustment), or goes when
+// the service never took it.  Processing, the rebuild and the acceptance
+// all follow this one rule, so an adjustment counts exactly once, whatever
+// runs between its sending and its outcome.
+bool CountsInYear(const xbase::Cursor& payment);
 
 // A payment with no pay, no insurable weeks and no rate or cut-off of
 // tax, which processing never writes for a sheet it pays: the empty

@@ -14,7 +14,7 @@ std::vector<std::size_t> WrittenOrder(const std::vector<WrittenPlace>& inRecordO
     for (std::size_t i = 0; i < inRecordOrder.size(); ++i) {
         const WrittenPlace& place = inRecordOrder[i];
         auto at = order.end();
-        if (place.firstPayslipNo < place.payslipNo)
+        if (place.firstPayslipNo > 0)
             while (at != order.begin() &&
                    inRecordOrder[*std::prev(at)].firstPayslipNo > place.firstPayslipNo)
                 --at;
@@ -33,6 +33,38 @@ FirstPayslipNumbers::FirstPayslipNumbers(xbase::Database& db) {
         if (line.empty() || number <= 0) continue;
         const auto [at, added] = byLine_.emplace(line, number);
         if (!added) at->second = std::min(at->second, number);
+    }
+    if (byLine_.empty()) return;
+
+    // A payment sent again (reset for re-submission, replaced) is carried
+    // by a new line that names the line it replaces: it is the same
+    // payment, first written under the number its earliest line had.
+    std::map<std::string, std::string, std::less<>> replaces;
+    xbase::Cursor lines = db.cursor(tbl::PrsLines);
+    for (bool ok = lines.first(); ok; ok = lines.next()) {
+        const std::string line = lines.getString(fld::LineItemID);
+        const std::string previous = lines.getString(fld::PrevItemID);
+        // A line that names itself is the service's test row, no replacement.
+        if (!line.empty() && !previous.empty() && previous != line)
+            replaces.emplace(line, previous);
+    }
+    std::map<std::string, int, std::less<>> carried;
+    for (const auto& [line, unused] : replaces) {
+        int first = 0;
+        std::string at = line;
+        // Each line is followed once: a chain that loops back stops.
+        for (std::size_t steps = 0; steps <= replaces.size(); ++steps) {
+            if (const auto copied = byLine_.find(at); copied != byLine_.end())
+                first = first == 0 ? copied->second : std::min(first, copied->second);
+            const auto back = replaces.find(at);
+            if (back == replaces.end()) break;
+            at = back->second;
+        }
+        if (first > 0) carried.emplace(line, first);
+    }
+    for (const auto& [line, first] : carried) {
+        const auto [at, added] = byLine_.emplace(line, first);
+        if (!added) at->second = std::min(at->second, first);
     }
 }
 

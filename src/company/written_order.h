@@ -17,9 +17,17 @@
 // copies).  The audit trail is never packed, so that number survives any
 // compress and any number of recalls, in whatever order they came.
 //
-// Only a payment made anew moves; every other payment keeps its record
-// place, so payments without payslip numbers (written before they were
-// kept) stay as they are.
+// A payment reset for re-submission or replaced is sent again under a
+// new line that names the line it replaces; it keeps the place of the
+// first line of that chain, however many times it was recalled and sent
+// again.
+//
+// An adjustment joins the year when the service accepts it; when other
+// payments were written while its outcome was unknown it then takes the
+// employee's next number, and stands after them although its record lies
+// before theirs.  So every numbered payment stands by the number it was
+// first written under, and payments with equal numbers, or without
+// numbers (written before they were kept), keep their record places.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,13 +47,15 @@ struct WrittenPlace {
     int firstPayslipNo = 0;  // the number it was first written under
 };
 
-// The indexes of `inRecordOrder` in written order: a payment whose first
-// number is below its own (made anew by a recall) goes back before the
-// payments placed so far whose first numbers are higher.
+// The indexes of `inRecordOrder` in written order: each numbered payment
+// goes back before the payments placed so far whose first numbers are
+// higher (a payment made anew by a recall, or those written while an
+// adjustment's outcome was unknown).
 std::vector<std::size_t> WrittenOrder(const std::vector<WrittenPlace>& inRecordOrder);
 
 // The payslip numbers of the payments that rollbacks copied into the
-// audit trail, the lowest for each submitted line (LineItemID), read once.
+// audit trail, the lowest for each submitted line (LineItemID), carried
+// over to the lines that replaced it; read once.
 class FirstPayslipNumbers {
 public:
     explicit FirstPayslipNumbers(xbase::Database& db);

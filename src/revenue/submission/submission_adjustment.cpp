@@ -192,6 +192,14 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
         const int week = static_cast<int>(l.integer(fld::WEEKNO));
         // Taken again now: a sheet may have been added since the list was made.
         l.set(fld::PayNdx, NextSupplementarySheet(db, static_cast<int>(empNo), week));
+        // The payslip number is handed out as the payment is written, so
+        // that a sheet processed while the outcome is unknown takes the
+        // next one, never the same.
+        const std::int64_t payslipNo = employee.getInt(fld::LastPSN) + 1;
+        l.set(fld::PSeqNum, payslipNo);
+        employee.edit();
+        employee.setInt(fld::LastPSN, payslipNo);
+        employee.post();
         l.set(fld::PR_RunRef, runRef);
         l.set(fld::PR_SubID, subId);
 
@@ -255,11 +263,23 @@ void CompleteAdjustment(CompanyAction& action, xbase::Cursor& payment, const Sub
         adj.setString(fld::LineItemID, line.lineItemId());
         adj.post();
     }
-    action.auditPayment("Add", "Adjustment Payment Submitted",
-                        line.text(fld::FNAME) + " " + line.text(fld::LNAME), "P", payment, false);
 
     xbase::Cursor employee = db.cursor(tbl::Employee);
-    if (!SeekBy(employee, key::EmployeeByNumber(empNo))) return;
+    const bool found = SeekBy(employee, key::EmployeeByNumber(empNo));
+    // It joins the year now, after whatever was written while its outcome
+    // was unknown: when a number was handed out since it was sent, it takes
+    // the next, so that the written order (written_order.h) puts it where
+    // it joined and a rebuild finds every payment's figures as written.
+    const std::int64_t lastPsn = found ? employee.getInt(fld::LastPSN) : 0;
+    if (lastPsn > payment.getInt(fld::PSeqNum)) {
+        payment.edit();
+        payment.setInt(fld::PSeqNum, lastPsn + 1);
+        payment.post();
+    }
+    action.auditPayment("Add", "Adjustment Payment Submitted",
+                        line.text(fld::FNAME) + " " + line.text(fld::LNAME), "P", payment, false);
+    if (!found) return;
+
     // The payment carries what was sent; it joins the year as the rebuild
     // of cumulatives adds it, so that a rebuild finds the same figures.  It
     // pays no tax period: the last week paid stays where processing left
@@ -269,8 +289,7 @@ void CompleteAdjustment(CompanyAction& action, xbase::Cursor& payment, const Sub
     AddPaymentToYear(db, payment, employee.getBool(fld::CONTRACT), year);
     WriteYearTotals(employee, year);
     employee.edit();
-    employee.setInt(fld::LastPSN,
-                    std::max(employee.getInt(fld::LastPSN), payment.getInt(fld::PSeqNum)));
+    employee.setInt(fld::LastPSN, std::max(lastPsn, payment.getInt(fld::PSeqNum)));
     employee.post();
     payment.edit();
     payment.setMoney(fld::GP_TODATE, year.pay);

@@ -12,7 +12,9 @@
 //                            PAYMENT row per adjustment with SubmitCfm "A"
 //                            (an adjustment in flight, never gathered as an
 //                            ordinary payment), keeping the exclusion order
-//                            it is sent under, and the SUBADJ row "H".
+//                            it is sent under, and the SUBADJ row "H";
+//                            the employee's next payslip number is taken
+//                            for it (LastPSN), so no later payment gets it.
 //   CompleteAdjustment       when the service has taken the line: part of
 //                            the write group that records the accepted
 //                            submission (SUBADJ "Y", the employee's
@@ -25,7 +27,9 @@
 //
 // While the outcome of a submission is unknown its adjustments stay "A" and
 // "H": only the next check of the service completes or releases them, so an
-// adjustment is never sent twice nor lost.
+// adjustment is never sent twice nor lost.  Until then the payment does not
+// count in the year (CountsInYear): processing and the rebuild leave it
+// out, and the completion adds it once.
 
 #include <cstdint>
 #include <string>
@@ -83,6 +87,9 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
 // payment to the employee's year as the rebuild of cumulatives adds it
 // (AddPaymentToYear): the employee's totals, insurable and class weeks
 // grow by what was sent, and the payment receives its figures to date.
+// When payslip numbers were handed out since it was sent (a sheet
+// processed meanwhile), it takes the next one: it joins the year after
+// those payments, and stands after them in the written order.
 // The last processed week (LASTPROC) stays: an adjustment pays no period.
 void CompleteAdjustment(CompanyAction& action, xbase::Cursor& payment, const SubmissionLine& line);
 

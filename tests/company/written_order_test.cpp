@@ -34,6 +34,13 @@ TEST(WrittenOrder, PaymentsMadeAnewStandWhereTheyWereFirstWritten) {
         {"a payment written after a recall stays after it",
          {{1, 1, 1}, {2, 2, 2}, {3, 5, 4}, {4, 6, 6}},
          {0, 1, 2, 3}},
+        // Weeks 1-3, an adjustment sent (number 4) whose outcome was
+        // unknown while week 4 was processed (5); accepted after, it took
+        // number 6 and joined the year after week 4.
+        {"an adjustment accepted after a sheet processed meanwhile stands after it",
+         {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 6, 6}, {5, 5, 5}, {6, 7, 7}},
+         {0, 1, 2, 4, 3, 5}},
+        {"equal numbers keep their record order", {{1, 1, 1}, {2, 4, 4}, {3, 4, 4}}, {0, 1, 2}},
         {"payments without numbers keep their places",
          {{1, 0, 0}, {2, 0, 0}, {3, 5, 3}, {4, 0, 0}},
          {0, 1, 2, 3}},

@@ -125,7 +125,17 @@ const Case kCases[] = {
      false,
      {5}},
     // After the year the adjustment goes in week 52, after weeks still to pay.
-    {"weekly_2026", 1, 0, "1234.56", k2026, {1, 2, 3, 4}, {5, 6}, true, Settle::NextPress, true, {7}},
+    {"weekly_2026",
+     1,
+     0,
+     "1234.56",
+     k2026,
+     {1, 2, 3, 4},
+     {5, 6},
+     true,
+     Settle::NextPress,
+     true,
+     {7}},
     {"fortnightly_2025",
      3,
      1,
@@ -170,18 +180,18 @@ void PrintTo(const Case& c, std::ostream* os) {
 // year: what a rebuild must leave as written.
 std::map<std::string, std::string> YearFigures(xbase::Database& db, int empNo) {
     static const char* const kPaymentFigures[] = {
-        "GP_TODATE", "EE_RSI_TD", "ER_RSI_TD", "NETPAYTD", "ACTPAYTD", "CUMTXPD",    "CUMNONTAX",
-        "TC_TODATE", "PERCUTOFF", "CUMCUTOFF", "CUMPDLEVY", "NonGPTD", "NetTxlPayTD"};
+        "GP_TODATE", "EE_RSI_TD", "ER_RSI_TD", "NETPAYTD",  "ACTPAYTD", "CUMTXPD",    "CUMNONTAX",
+        "TC_TODATE", "PERCUTOFF", "CUMCUTOFF", "CUMPDLEVY", "NonGPTD",  "NetTxlPayTD"};
     static const char* const kEmployeeFigures[] = {
-        "CUMPAY",     "CUMTAX",     "CUMNETT",   "CUMEERSI",  "CUMERRSI", "CumNetTxlPay",
-        "CumTaxable", "CUMTXCRD",   "CUMGSLEVY", "CUMUSCPaid", "CUMCUTOFF", "INSWEEKS",
-        "LASTPROC",   "LastPSN"};
+        "CUMPAY",       "CUMTAX",     "CUMNETT",  "CUMEERSI",  "CUMERRSI",
+        "CumNetTxlPay", "CumTaxable", "CUMTXCRD", "CUMGSLEVY", "CUMUSCPaid",
+        "CUMCUTOFF",    "INSWEEKS",   "LASTPROC", "LastPSN"};
     std::map<std::string, std::string> out;
     auto p = db.cursor("PAYMENT");
     for (bool ok = p.first(); ok; ok = p.next()) {
         if (p.getInt("EMPNO") != empNo) continue;
-        const std::string at = "week " + std::to_string(p.getInt("WEEKNO")) + "/" +
-                               p.getString("PayNdx") + " ";
+        const std::string at =
+            "week " + std::to_string(p.getInt("WEEKNO")) + "/" + p.getString("PayNdx") + " ";
         for (const char* f : kPaymentFigures) out[at + f] = TrimBlanks(p.getRaw(f));
     }
     auto e = db.cursor("EMPLOYEE");

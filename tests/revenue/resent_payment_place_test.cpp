@@ -82,8 +82,7 @@ struct Steps {
 };
 
 const Steps kSteps[] = {
-    {"recall_4_3_then_resend_3",
-     {{Op::Recall, 4}, {Op::Recall, 3}, {Op::Resend, 3}}},
+    {"recall_4_3_then_resend_3", {{Op::Recall, 4}, {Op::Recall, 3}, {Op::Resend, 3}}},
     {"resend_both_the_later_first",
      {{Op::Recall, 4}, {Op::Recall, 3}, {Op::Resend, 4}, {Op::Resend, 3}}},
     // Sent again, rolled back, recalled and sent again once more.
@@ -112,12 +111,13 @@ void PrintTo(const Param& p, std::ostream* os) {
 // the employee's year.
 std::map<std::string, std::vector<std::string>> Figures(xbase::Database& db, int empNo) {
     static const char* const kPaymentFigures[] = {
-        "GP_TODATE", "EE_RSI_TD", "ER_RSI_TD", "TOT_RSI_TD", "NETPAYTD", "ACTPAYTD", "CUMTXPD",
-        "CUMNONTAX", "TC_TODATE", "PERCUTOFF", "CUMCUTOFF",  "CUMPDLEVY", "NonGPTD",  "NetTxlPayTD"};
+        "GP_TODATE", "EE_RSI_TD", "ER_RSI_TD", "TOT_RSI_TD", "NETPAYTD",
+        "ACTPAYTD",  "CUMTXPD",   "CUMNONTAX", "TC_TODATE",  "PERCUTOFF",
+        "CUMCUTOFF", "CUMPDLEVY", "NonGPTD",   "NetTxlPayTD"};
     static const char* const kEmployeeFigures[] = {
-        "CUMPAY",    "CUMTAX",     "CUMNETT",   "CUMEERSI",   "CUMERRSI",  "CumNetTxlPay",
-        "CumTaxable", "CUMTXCRD",  "CUMGSLEVY", "CUMUSCPaid", "CUMCUTOFF", "INSWEEKS",
-        "LASTPROC"};
+        "CUMPAY",       "CUMTAX",     "CUMNETT",  "CUMEERSI",  "CUMERRSI",
+        "CumNetTxlPay", "CumTaxable", "CUMTXCRD", "CUMGSLEVY", "CUMUSCPaid",
+        "CUMCUTOFF",    "INSWEEKS",   "LASTPROC"};
     std::map<std::string, std::vector<std::string>> out;
     auto p = db.cursor("PAYMENT");
     for (bool ok = p.first(); ok; ok = p.next()) {
@@ -137,8 +137,7 @@ std::map<std::string, std::vector<std::string>> Figures(xbase::Database& db, int
 class ResentPaymentPlace : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
-        if (const std::string why =
-                net_.start(dir_.path(), DateTime{GetParam().today, 11 * 3600});
+        if (const std::string why = net_.start(dir_.path(), DateTime{GetParam().today, 11 * 3600});
             !why.empty())
             GTEST_SKIP() << why;
         EmployeeController form(demo_.db(), false, prompter_);
@@ -152,8 +151,8 @@ protected:
 
     void run(int period) {
         demo_.addSheet(week(period), who().empNo, "01", {{"Basic Pay", "1", who().pay}});
-        EXPECT_EQ(ProcessPayPeriod(demo_.db(), RunOf(who().interval, week(period))).processedCount(),
-                  1)
+        EXPECT_EQ(
+            ProcessPayPeriod(demo_.db(), RunOf(who().interval, week(period))).processedCount(), 1)
             << "period " << period;
     }
 
@@ -281,8 +280,8 @@ protected:
         for (std::size_t i = 0; i < present.size(); ++i) {
             const Dialog seen = dialogOn(present[i], false);
             EXPECT_EQ(seen.rows, present);
-            EXPECT_EQ(seen.taken, std::vector<int>(present.begin() + static_cast<long>(i),
-                                                   present.end()))
+            EXPECT_EQ(seen.taken,
+                      std::vector<int>(present.begin() + static_cast<long>(i), present.end()))
                 << "chosen week " << present[i];
         }
     }

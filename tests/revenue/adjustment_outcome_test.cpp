@@ -1,8 +1,9 @@
 // An adjustment sent to the revenue service whose reply never came: its
 // payment is held until the service is asked.  Whatever runs meanwhile
-// (periods processed, the rebuild of cumulatives) and however its outcome
-// is settled (the run check bringing it back from the holding file, or the
-// next "Submit Payslips" asking the service, which took it or never did),
+// (periods processed, a recall of a payment rolled back, the rebuild of
+// cumulatives) and however its outcome is settled (the run check bringing
+// it back from the holding file, or the next "Submit Payslips" asking the
+// service, which took it or never did),
 // the adjustment counts in the employee's year exactly once, and no payslip
 // number is given twice to one employee's payments.  After every step a
 // rebuild finds each payment's figures to date as they were written and the
@@ -24,13 +25,16 @@
 #include "common/company_fixture.h"
 #include "company/rebuild_cumulatives.h"
 #include "company/submission_state.h"
+#include "data/table_update.h"
 #include "employees/employee_controller.h"
 #include "payrun/period_processing_fixture.h"
 #include "payrun/processing_controller.h"
+#include "payrun/rollback.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "revenue/standin_exchange.h"
 #include "revenue/submission/adjustment_entry.h"
+#include "revenue/submission/correction_lines.h"
 #include "revenue/submission/submission_check.h"
 #include "revenue/submission/submission_run.h"
 #include "rules/tax_calendar.h"
@@ -73,6 +77,9 @@ struct Case {
     Settle settle;
     bool taken;              // whether the service took the submission
     std::vector<int> after;  // processed after the outcome is known
+    // A period of `paid` rolled back (Replace) and the files compressed
+    // before the adjustment, recalled while its outcome is unknown (0: none).
+    int recalled = 0;
 };
 
 const Date k2026 = Date::fromYmd(2026, 1, 9);
@@ -170,6 +177,30 @@ const Case kCases[] = {
      true,
      {17}},
     {"monthly_2026", 2, 2, "4150.00", k2026, {5}, {9}, true, Settle::NextPress, true, {13}},
+    {"weekly_recall_between",
+     1,
+     0,
+     "1234.56",
+     Date::fromYmd(2025, 2, 10),
+     {1, 2, 3},
+     {},
+     true,
+     Settle::RunCheck,
+     true,
+     {4},
+     3},
+    {"monthly_2026_recall_between",
+     2,
+     2,
+     "4150.00",
+     k2026,
+     {5, 9},
+     {13},
+     false,
+     Settle::NextPress,
+     true,
+     {17},
+     9},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -316,6 +347,14 @@ TEST_P(AdjustmentOutcome, CountsInTheYearOnceAndNoPayslipNumberIsGivenTwice) {
     const Case& c = GetParam();
     for (int week : c.paid) ASSERT_NO_FATAL_FAILURE(calculatePay(week));
     ASSERT_TRUE(press(0)) << testing::PrintToString(prompter_.shownTexts());
+    if (c.recalled > 0) {
+        ASSERT_TRUE(RollbackEmployeePay(demo_.db(), c.empNo, c.recalled, "R"));
+        ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+        demo_.db().closeAll();
+        TableUpdateProgress quiet;
+        ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
+        ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
+    }
     const Money paidBefore = demo_.employee(c.empNo).getMoney("CUMPAY");
     ASSERT_NO_FATAL_FAILURE(enterAdjustment());
 
@@ -339,6 +378,18 @@ TEST_P(AdjustmentOutcome, CountsInTheYearOnceAndNoPayslipNumberIsGivenTwice) {
     ASSERT_NO_FATAL_FAILURE(expectUniqueNumbers());
 
     // Meanwhile: periods processed without a word, a rebuild.
+    if (c.recalled > 0) {
+        // "Recall Deleted Payments": the payment made anew from its copy.
+        CorrectionsController recall(demo_.db(), demo_.folder(), CorrectionMode::RolledBack,
+                                     prompter_);
+        ASSERT_TRUE(recall.open());
+        ASSERT_EQ(recall.lines().size(), 1u);
+        recall.selectAll(true);
+        prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 1"
+        ASSERT_EQ(recall.recallSelected(), 1);
+        ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
+        ASSERT_NO_FATAL_FAILURE(expectUniqueNumbers());
+    }
     for (int week : c.meanwhile) {
         ASSERT_NO_FATAL_FAILURE(calculatePay(week));
         ASSERT_NO_FATAL_FAILURE(expectUniqueNumbers());

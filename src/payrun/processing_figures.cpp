@@ -5,11 +5,9 @@
 #include <utility>
 
 #include "data/audit_trail.h"
-#include "data/catalogue.h"
 #include "data/table_names.h"
 #include "payrun/sheet_figures.h"
 #include "platform/index_key_numbers.h"
-#include "platform/values/stored_number.h"
 
 namespace tv {
 
@@ -238,37 +236,6 @@ void AddClassWeeks(Sink& out, ProcessingTables& tables, int empNo, const SheetRe
         }
 }
 
-// The fields a figure goes to: its own and, for a payment's, the audit
-// row's copies, some narrower.  A value between the narrowest limits fits
-// them all: the limits lie on the fields' places, so such a value stays
-// between them once rounded.  Only one outside them is rounded field by
-// field (999,999.994 is stored as 999,999.99).
-struct CheckedField {
-    std::string table, field;
-    std::vector<NumberFieldSize> sizes;  // its own first
-    Money largest, smallest;             // the narrowest
-
-    CheckedField(std::string_view t, std::string_view f) : table(t), field(f) {
-        sizes.push_back(NumberFieldOf(t, f));
-        if (t == tbl::Payment)
-            for (std::string_view copy : AuditCopiesOfPaymentField(f))
-                sizes.push_back(NumberFieldOf(tbl::TransLog, copy));
-        largest = LargestStoredNumber(sizes.front());
-        smallest = SmallestStoredNumber(sizes.front());
-        for (const NumberFieldSize& size : sizes) {
-            largest = std::min(largest, LargestStoredNumber(size));
-            smallest = std::max(smallest, SmallestStoredNumber(size));
-        }
-    }
-    // The size of the first field that cannot hold `value`, if any.
-    const NumberFieldSize* tooSmallFor(Money value) const {
-        if (value <= largest && value >= smallest) return nullptr;
-        for (const NumberFieldSize& size : sizes)
-            if (!FitsNumberField(value, size)) return &size;
-        return nullptr;
-    }
-};
-
 // The fields met, each found in the catalogue once.  Every sheet of a run
 // lists the same fields in the same order but for its deduction lines,
 // expenses and classes, so the field met at each place in the list is
@@ -279,7 +246,7 @@ struct CheckedField {
 // looks it up by its letters.
 class KnownFields {
 public:
-    const CheckedField& at(std::size_t place, std::string_view table, std::string_view field) {
+    const FigureFields& at(std::size_t place, std::string_view table, std::string_view field) {
         if (place < byPlace_.size()) {
             const Seen& seen = byPlace_[place];
             if (seen.field.data() == field.data() && seen.table.data() == table.data() &&
@@ -292,15 +259,15 @@ public:
 private:
     struct Seen {
         std::string_view table, field;  // as last named at this place
-        const CheckedField* known = nullptr;
+        const FigureFields* known = nullptr;
     };
 
     // Kept out of the line of `at`, which a run takes for every figure.
-    [[gnu::noinline]] const CheckedField& find(std::size_t place, std::string_view table,
+    [[gnu::noinline]] const FigureFields& find(std::size_t place, std::string_view table,
                                                std::string_view field) {
         if (place >= byPlace_.size()) byPlace_.resize(place + 1);
         Seen& seen = byPlace_[place];
-        if (!seen.known || seen.known->field != field || seen.known->table != table) {
+        if (!seen.known || seen.known->field() != field || seen.known->table() != table) {
             std::string name = std::string(table) + "." + std::string(field);
             auto found = byName_.find(name);
             if (found == byName_.end())
@@ -312,7 +279,7 @@ private:
         return *seen.known;
     }
 
-    std::map<std::string, CheckedField> byName_;  // by "TABLE.FIELD"
+    std::map<std::string, FigureFields> byName_;  // by "TABLE.FIELD"
     std::vector<Seen> byPlace_;
 };
 
@@ -332,36 +299,26 @@ private:
     std::vector<StoredFigure>& out_;
 };
 
-// Keeps why the first figure its fields cannot hold is refused.  A figure
-// that only the audit row's narrower copy cannot hold is said when no
-// figure is too large for its own field: that one is the fault the clerk
-// corrects first.
+// Weighs each figure against its fields (FigureRefusal), keeping why the
+// first that they cannot hold is refused.
 class CheckingSink {
 public:
     void take(std::string_view table, std::string_view field, const Label& label,
               std::string_view madeBy, Money value) {
-        if (!refusal_.empty()) return;
-        const CheckedField& f = fields_.at(place_++, table, field);
-        if (value > f.largest || value < f.smallest) weigh(f, label, madeBy, value);
+        if (refusal_.settled()) return;
+        refusal_.weigh(
+            fields_.at(place_++, table, field), [&label] { return label.text(); }, madeBy, value);
     }
-    std::string refusal() && { return std::move(refusal_.empty() ? copyRefusal_ : refusal_); }
+    std::string refusal() && { return std::move(refusal_).text(); }
 
 private:
-    // Kept out of the line of `take`: a figure near its limits is rare.
-    [[gnu::noinline]] void weigh(const CheckedField& f, const Label& label, std::string_view madeBy,
-                                 Money value) {
-        const NumberFieldSize* size = f.tooSmallFor(value);
-        if (!size || (size != &f.sizes.front() && !copyRefusal_.empty())) return;
-        (size == &f.sizes.front() ? refusal_ : copyRefusal_) =
-            WorkedOutNumberRefusal(madeBy, label.text(), value, *size);
-    }
     static KnownFields& Known() {
         thread_local KnownFields known;
         return known;
     }
     KnownFields& fields_ = Known();
     std::size_t place_ = 0;
-    std::string refusal_, copyRefusal_;
+    FigureRefusal refusal_;
 };
 
 template <typename Sink>

@@ -18,17 +18,10 @@
 #include <vector>
 
 #include "calc/sheet_computation.h"
+#include "data/stored_figures.h"
 #include "payrun/payment_writer.h"
 
 namespace tv {
-
-struct StoredFigure {
-    std::string_view table;
-    std::string_view field;
-    std::string label;        // as the clerk calls the figure
-    std::string_view madeBy;  // how it was worked out
-    Money value;              // a count (weeks, a payslip number) in whole euros
-};
 
 // Every figure WriteSheetRecords stores for the sheet, the payment's own
 // first, then the period's totals, the figures to date and the other rows.

@@ -81,6 +81,17 @@ std::string TextOf(const ClientValue& v) {
     return s ? *s : std::string();
 }
 
+// The adjustment a list row holds.
+AdjustmentValues ValuesOf(const ClientDataSet& rows, int row) {
+    AdjustmentValues a;
+    for (std::string_view f : kAdjustmentAmountFields) a.setAmount(f, MoneyOf(rows.value(row, f)));
+    for (int n = 1; n <= kPeriods; ++n) {
+        a.classes[static_cast<std::size_t>(n - 1)] = TextOf(rows.value(row, fld::PrsiCl(n)));
+        a.weeks[static_cast<std::size_t>(n - 1)] = IntOf(rows.value(row, fld::InsWks(n)));
+    }
+    return a;
+}
+
 }  // namespace
 
 AdjustmentEntry::AdjustmentEntry(xbase::Database& db, Prompter& prompter)
@@ -243,11 +254,16 @@ bool AdjustmentEntry::setClass(int period, std::string_view prsiClass) {
     return true;
 }
 
-void AdjustmentEntry::setAmount(std::string_view field, Money value) {
-    bool known = false;
-    for (std::string_view f : kAdjustmentAmountFields) known = known || f == field;
-    if (!known) throw std::invalid_argument("not an adjustment amount: " + std::string(field));
-    if (editing_) set(field, value);
+bool AdjustmentEntry::setAmount(std::string_view field, Money value) {
+    // Throws for a field that is no adjustment amount.
+    const std::string why = AdjustmentAmountRefusal(field, value);
+    if (!editing_) return true;
+    if (!why.empty()) {
+        prompter_.warning(why, kAdjustmentCaption);
+        return false;
+    }
+    set(field, value);
+    return true;
 }
 
 void AdjustmentEntry::save() {
@@ -256,7 +272,12 @@ void AdjustmentEntry::save() {
     // What the save does to each row, decided and written first; the list
     // follows only once the write group is committed.
     enum class Outcome { Saved, Removed, Refused };
-    std::vector<std::pair<int, Outcome>> outcomes;
+    struct RowOutcome {
+        int record;
+        Outcome outcome;
+        std::string tooLarge;  // why a refused row cannot be sent; empty: its weeks
+    };
+    std::vector<RowOutcome> outcomes;
     int count = 0;
 
     CompanyAction action(db_);
@@ -275,12 +296,17 @@ void AdjustmentEntry::save() {
             has = has || IntOf(value(fld::InsWks(n))) != 0;
         }
         for (std::string_view f : kAdjustmentAmountFields) has = has || !MoneyOf(value(f)).isZero();
-        if (weeks > kMaxInsurableWeeks) {
-            outcomes.emplace_back(record, Outcome::Refused);
+        const std::int64_t empNo = IntOf(value(fld::EMPNO));
+        // What the submission could not carry is refused here, in words,
+        // never by a table in the middle of a send.
+        std::string tooLarge;
+        if (has && weeks <= kMaxInsurableWeeks)
+            tooLarge = AdjustmentFiguresRefusal(db_, empNo, ValuesOf(rows_, row));
+        if (weeks > kMaxInsurableWeeks || !tooLarge.empty()) {
+            outcomes.push_back({record, Outcome::Refused, std::move(tooLarge)});
             if (state.pending) ++count;  // its earlier adjustment is still pending
             continue;
         }
-        const std::int64_t empNo = IntOf(value(fld::EMPNO));
         const bool found = SeekBy(adjustments, key::SubAdjByEmployeeComplete(empNo, "N"));
         if (has) {
             if (found)
@@ -297,18 +323,18 @@ void AdjustmentEntry::save() {
                 adjustments.setMoney(f, MoneyOf(value(f)));
             adjustments.post();
             ++count;
-            outcomes.emplace_back(record, Outcome::Saved);
+            outcomes.push_back({record, Outcome::Saved, {}});
         } else {
             if (found) adjustments.deleteRecord();
-            outcomes.emplace_back(record, Outcome::Removed);
+            outcomes.push_back({record, Outcome::Removed, {}});
         }
     }
     action.audit("Sub", "Adjustment entries saved",
                  std::to_string(count) + " employees for adjustment", "R");
     action.commit();
 
-    int refused = 0;
-    for (const auto& [record, outcome] : outcomes) {
+    std::vector<std::string> refusals;
+    for (const auto& [record, outcome, tooLarge] : outcomes) {
         const int row = rowOf(record);
         RowState& state = state_[static_cast<std::size_t>(record)];
         switch (outcome) {
@@ -322,20 +348,32 @@ void AdjustmentEntry::save() {
                 rows_.setValue(row, fld::Note, std::string());
                 break;
             case Outcome::Refused:
-                rows_.setValue(row, fld::Note, std::string(kWeeksLimitNote));
-                ++refused;
+                rows_.setValue(row, fld::Note,
+                               std::string(tooLarge.empty() ? kWeeksLimitNote : kTooLargeNote));
+                refusals.push_back(
+                    tooLarge.empty()
+                        ? std::string()
+                        : "The adjustment of " + TextOf(rows_.value(row, fld::FNAME)) + " " +
+                              TextOf(rows_.value(row, fld::LNAME)) +
+                              " was not saved: it could not be sent to Revenue.\r\n\r\n" +
+                              tooLarge);
                 break;
         }
     }
     changes_ = false;
     cancelCaption_ = "Close";
     adjustmentCount_ = count;
-    for (int i = 0; i < refused; ++i) prompter_.warning(kWeeksLimitMessage, kWeeksLimitCaption);
+    for (const std::string& why : refusals) {
+        if (why.empty())
+            prompter_.warning(kWeeksLimitMessage, kWeeksLimitCaption);
+        else
+            prompter_.warning(why, kAdjustmentCaption);
+    }
     prompter_.information(kSavedMessage, kAdjustmentCaption);
 }
 
-bool AdjustmentEntry::mayClose() {
-    if (!changes_) return true;
+bool AdjustmentEntry::mayClose(bool untaken) {
+    if (!changes_ && !untaken) return true;
     return prompter_.yesNo(kCloseQuestion, kAdjustmentCaption, true);
 }
 

@@ -31,6 +31,7 @@
 #include "data/table_names.h"
 #include "platform/values/money.h"
 #include "platform/xbase/xbase.h"
+#include "revenue/submission/adjustment_figures.h"
 
 namespace tv {
 
@@ -43,6 +44,7 @@ inline constexpr std::string_view kWeeksLimitMessage = "Maximum weeks allowed 56
 inline constexpr std::string_view kInvalidClassMessage = "PRSI Class Invalid, please re-enter ";
 inline constexpr std::string_view kWeeksLimitNote =
     "Invalid: Total number of Ins Weeks limited to 56";
+inline constexpr std::string_view kTooLargeNote = "Invalid: a figure is too large to be sent";
 inline constexpr std::string_view kHeldNote = "Sent to Revenue; awaiting its reply";
 inline constexpr std::string_view kHeldMessage =
     "This employee's adjustment has been sent to Revenue and its reply is still awaited.\r\n"
@@ -52,11 +54,6 @@ inline constexpr std::string_view kCloseQuestion = "Close without saving changes
 
 // Insurable weeks of one class, or of all four together, may not exceed this.
 inline constexpr int kMaxInsurableWeeks = 56;
-
-// The gross figures and PRSI amounts of an adjustment, in grid order.
-inline constexpr std::string_view kAdjustmentAmountFields[] = {
-    fld::GROSS_PAY, fld::TXL_GROSS, fld::USC_GROSS, fld::EE_PGROSS,
-    fld::ER_PGROSS, fld::EE_RSI,    fld::ER_RSI};
 
 class AdjustmentEntry {
 public:
@@ -118,19 +115,24 @@ public:
     // The class is taken in capitals; one that is not blank and not a PRSI
     // class: "PRSI Class Invalid, please re-enter ".
     bool setClass(int period, std::string_view prsiClass);
-    // One of kAdjustmentAmountFields.
-    void setAmount(std::string_view field, Money value);
+    // One of kAdjustmentAmountFields.  An amount some table of the
+    // submission cannot hold as typed is refused, naming its box: "Gross
+    // for Tax cannot be more than 999,999.99" (AdjustmentAmountRefusal).
+    bool setAmount(std::string_view field, Money value);
 
     // "Save Adjustments".  Each row (held rows aside) with an adjustment
     // gets its pending SUBADJ row, inserted or updated; a row without one
-    // loses it.  A row whose weeks add up to more than 56 is refused: it
-    // keeps its earlier SUBADJ state and carries the note; each refusal is
-    // warned about.  Then "Adjustments saved".
+    // loses it.  A row whose weeks add up to more than 56, or one with a
+    // figure the submission could not write (AdjustmentFiguresRefusal:
+    // the employee's year with it, say), is refused: it keeps its earlier
+    // SUBADJ state and carries the note; each refusal is warned about.
+    // Then "Adjustments saved".
     void save();
 
     // The cancel button: true when the form may close (no unsaved
-    // changes, or Yes to "Close without saving changes?").
-    bool mayClose();
+    // changes, or Yes to "Close without saving changes?").  `untaken`: the
+    // form holds typed text it has not handed over yet, a change as well.
+    bool mayClose(bool untaken = false);
 
 private:
     struct RowState {

@@ -11,6 +11,7 @@
 #include "platform/index_key_numbers.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
+#include "revenue/submission/adjustment_figures.h"
 #include "revenue/submission/submission_gather.h"
 #include "rules/tax_calendar.h"
 
@@ -169,6 +170,11 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
         FillCessation(l, employee);
         facts.employeeStart = employee.getDate(fld::STARTDATE);
         a.reason = PaymentProblem(l, facts, today);
+        // An adjustment saved before its figures were checked, or one the
+        // employee's year has grown past since: refused here, in words,
+        // never by a table in the middle of the send.
+        if (a.reason.empty())
+            a.reason = AdjustmentFiguresRefusal(db, empNo, ReadAdjustmentValues(adj));
         a.invalid = !a.reason.empty();
         items.rows.push_back(std::move(a));
     }

@@ -13,6 +13,7 @@
 #include "platform/values/number_text.h"
 #include "platform/values/surname_order.h"
 #include "platform/values/text.h"
+#include "platform/xbase/xbase.h"
 #include "revenue/request_signature.h"
 #include "rules/identifiers.h"
 
@@ -20,9 +21,28 @@ namespace tv {
 
 namespace {
 
+constexpr const char* kFailedCaption = "Payroll Submission Failed";
+constexpr const char* kAdjustmentCaption = "Adjustment Submission";
+
 bool HasSubmission(xbase::Database& db, const std::string& subId) {
     xbase::Cursor head = db.cursor(tbl::PrsHead);
     return SeekBy(head, key::PrsHeadBySubmission(subId));
+}
+
+// What a send that stopped on an error it could not go past means for the
+// clerk.  The table engine's own text is no word for them: what they are
+// told is what became of the submission.
+std::string StoppedSendText(const std::string& runRef, const std::string& subId, bool held) {
+    const std::string which = "Submission " + subId + " of run " + runRef;
+    if (held)
+        return which +
+               " may have reached the revenue service, but the payroll could not record "
+               "its answer.\r\n\r\nIts payments are held and will not be sent again until "
+               "the next check or submission has asked the service about it.";
+    return which +
+           " was not sent: the payroll could not prepare its records for sending.\r\n\r\nNothing "
+           "of it was sent or counted as sent; its payments wait for "
+           "the next submission.";
 }
 
 }  // namespace
@@ -176,8 +196,16 @@ bool SubmitPayrollController::sendAdjustments(const std::string& runRef, const s
     for (const GatheredAdjustment& a : items_.adjustments.rows) lines.push_back(a.line);
     try {
         PrepareAdjustmentPayments(db, lines, runRef, subId);
+    } catch (const xbase::XbaseError&) {
+        // The write group left nothing behind.
+        prompter_.warning(
+            "The adjustments were not sent: the payroll could not write the payments made for "
+            "them.\r\n\r\nNothing of them was sent or counted; they wait for the next "
+            "submission.",
+            kAdjustmentCaption);
+        return false;
     } catch (const std::exception& e) {
-        prompter_.warning(e.what(), "Adjustment Submission");
+        prompter_.warning(e.what(), kAdjustmentCaption);  // said in words where thrown
         return false;
     }
     const bool accepted = sendOne(runRef, subId, lines);
@@ -192,7 +220,16 @@ bool SubmitPayrollController::sendOne(const std::string& runRef, const std::stri
                                       std::vector<SubmissionLine>& lines) {
     PayrollSubmitter submitter(session_, ex_, prompter_);
     std::vector<SubmissionDeletion> deletions(items_.deletions.begin(), items_.deletions.end());
-    const SubmissionSendResult r = submitter.send(runRef, subId, lines, deletions);
+    SubmissionSendResult r;
+    try {
+        r = submitter.send(runRef, subId, lines, deletions);
+    } catch (const std::exception&) {
+        // Each of the send's writes is a whole write group: what stopped
+        // left either nothing held (nothing sent, the payments wait) or the
+        // hold the next check settles.
+        prompter_.warning(StoppedSendText(runRef, subId, incomplete()), kFailedCaption);
+        return false;
+    }
     for (const RosMessage& m : r.errors) errors_.push_back({subId, m});
     if (r.outcome != SubmissionOutcome::Accepted && r.outcome != SubmissionOutcome::PartlyRecorded)
         return false;
@@ -206,7 +243,16 @@ bool SubmitPayrollController::sendOne(const std::string& runRef, const std::stri
         if (TrimBlanks(d.runRef) == runRef) confirmedDeletions_.push_back(d);
     std::erase_if(items_.deletions,
                   [&](const GatheredDeletion& d) { return TrimBlanks(d.runRef) == runRef; });
-    lastCheck_ = submitter.check(runRef, subId);
+    try {
+        lastCheck_ = submitter.check(runRef, subId);
+    } catch (const std::exception&) {
+        lastCheck_ = {};
+        prompter_.warning("Submission " + subId + " of run " + runRef +
+                              " was sent and recorded, but the payroll could not record what "
+                              "the revenue service says of it.\r\n\r\nCheck Payroll Run asks "
+                              "the service again.",
+                          "Submission Check Failed");
+    }
     invalid_.insert(invalid_.end(), lastCheck_.invalid.begin(), lastCheck_.invalid.end());
     warnings_.insert(warnings_.end(), lastCheck_.warnings.begin(), lastCheck_.warnings.end());
     for (const RosMessage& m : lastCheck_.errors) errors_.push_back({subId, m});

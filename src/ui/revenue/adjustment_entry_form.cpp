@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
 
+#include "data/catalogue.h"
 #include "data/table_names.h"
 #include "platform/prompts.h"
 #include "ui/kit/amount_box.h"
@@ -28,15 +28,6 @@ namespace {
 
 std::string Numbered(const char* prefix, int n) {
     return prefix + std::to_string(n);
-}
-
-// Amounts fit the SUBADJ fields (12 and 10 characters with two decimals)
-// whatever their sign.
-QValidator* AmountValidator(std::string_view field, QObject* parent) {
-    const bool prsi = field == fld::EE_RSI || field == fld::ER_RSI;
-    return new QRegularExpressionValidator(
-        QRegularExpression(prsi ? "-?[0-9]{0,6}(\\.[0-9]{0,2})?" : "-?[0-9]{0,8}(\\.[0-9]{0,2})?"),
-        parent);
 }
 
 QLabel* Heading(const char* text) {
@@ -214,9 +205,15 @@ QLineEdit* TSubmissionAdj::addBox(const char* name, std::string_view field, Box:
             box->setCursorPosition(at);
         });
     } else if (kind == Box::Weeks) {
-        box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), box));
+        // Whole weeks: anything else typed is refused as the box is left,
+        // never dropped key by key.
+        LimitToNumberField(box, "Adjustment Weeks " + std::to_string(period),
+                           NumberFieldOf(tbl::SubAdj, field), BelowZero::Refused);
     } else {
-        box->setValidator(AmountValidator(field, box));
+        // What the submission writes the amount to limits what the box
+        // takes (a line's taxable pay no more than 999,999.99).
+        LimitToNumberField(box, std::string(AdjustmentAmountLabel(field)),
+                           AdjustmentAmountField(field));
     }
     if (kind != Box::Class && field.rfind("cClass", 0) != 0) box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(
@@ -253,7 +250,7 @@ bool TSubmissionAdj::boxExit(const Box& box) {
             const std::optional<Money> value =
                 text == "-" ? std::optional<Money>(Money()) : ReadAmountBox(box.edit);
             if (!value) return false;
-            entry_.setAmount(box.field, *value);
+            taken = entry_.setAmount(box.field, *value);
             break;
         }
         case Box::Text:
@@ -280,33 +277,38 @@ void TSubmissionAdj::rowChanged() {
     showRow();
 }
 
+QString TSubmissionAdj::rowText(const Box& box) const {
+    switch (box.kind) {
+        case Box::Class:
+            return Q(entry_.text(box.field));
+        case Box::Weeks:
+            return QString::number(entry_.number(box.field));
+        case Box::Amount:
+            return MoneyText(entry_.amount(box.field), MoneyStyle::Plain);
+        case Box::Text:
+            if (box.field.rfind("cClass", 0) == 0) return Q(entry_.text(box.field));
+            if (box.field.rfind("cInsWks", 0) == 0)
+                return QString::number(entry_.number(box.field));
+            return MoneyText(entry_.amount(box.field));
+    }
+    return {};
+}
+
 void TSubmissionAdj::showRow() {
     showing_ = true;
     for (const Box& box : boxes_) {
-        QString text;
-        switch (box.kind) {
-            case Box::Class:
-                text = Q(entry_.text(box.field));
-                break;
-            case Box::Weeks:
-                text = QString::number(entry_.number(box.field));
-                break;
-            case Box::Amount:
-                text = MoneyText(entry_.amount(box.field), MoneyStyle::Plain);
-                break;
-            case Box::Text:
-                if (box.field.rfind("cClass", 0) == 0)
-                    text = Q(entry_.text(box.field));
-                else if (box.field.rfind("cInsWks", 0) == 0)
-                    text = QString::number(entry_.number(box.field));
-                else
-                    text = MoneyText(entry_.amount(box.field));
-                break;
-        }
+        const QString text = rowText(box);
         if (box.edit->text() != text) box.edit->setText(text);
     }
     showing_ = false;
     showState();
+}
+
+bool TSubmissionAdj::typedNotTaken() const {
+    if (!entry_.editing()) return false;
+    for (const Box& box : boxes_)
+        if (box.kind != Box::Text && box.edit->text().trimmed() != rowText(box)) return true;
+    return false;
 }
 
 void TSubmissionAdj::showState() {
@@ -352,7 +354,9 @@ void TSubmissionAdj::btnSaveClick() {
 }
 
 void TSubmissionAdj::btnCancelClick() {
-    if (entry_.mayClose()) QDialog::reject();
+    // Text typed in a box and not yet taken (the box not left, or refused)
+    // is an unsaved change too: leaving drops it only when the clerk says so.
+    if (entry_.mayClose(typedNotTaken())) QDialog::reject();
 }
 
 void TSubmissionAdj::reject() {

@@ -63,7 +63,11 @@ private:
     // False when the box's text was refused.
     bool boxExit(const Box& box);
     void rowChanged();
+    // What `box` shows of the current row.
+    QString rowText(const Box& box) const;
     void showRow();
+    // A box of the row being edited holds text it has not taken.
+    bool typedNotTaken() const;
     void showState();
 
     AdjustmentEntry& entry_;

@@ -212,7 +212,7 @@ TEST_F(AdjustmentEntryFormTest, EditTypeCheckMoveOnSaveAndClose) {
     EXPECT_EQ(prompter_.shown().size(), shown);  // nothing unsaved: no question
 }
 
-// Weeks and amounts that are not numbers (pasted past the box's filter)
+// Weeks and amounts that are not numbers, typed or pasted,
 // are refused where they were typed: the message, the text and the focus
 // stay, the row keeps its figure and a save changes no file.
 TEST_F(AdjustmentEntryFormTest, BoxesRefuseWhatIsNotANumber) {
@@ -319,6 +319,135 @@ TEST_F(AdjustmentEntryFormTest, AnAmountItsBoxRefusedIsNeverSavedPast) {
     ASSERT_TRUE(c.first());
     EXPECT_EQ(c.getInt("EMPNO"), 1);
     EXPECT_EQ(c.getString("GROSS_PAY"), "250.50");
+}
+
+// What the submission cannot carry, or what the box would not show as
+// typed, is refused as the box is left, once, whichever way it is left
+// (Return, Enter, Tab, a click on "Save Adjustments"), naming the box:
+// keys typed one by one, as the clerk types them, where the boxes used to
+// drop a comma or a letter without a word ("12,5" taken as 125) and took
+// 99999999 the revenue service's tables cannot hold.  The text and the
+// focus stay and nothing is saved.
+TEST_F(AdjustmentEntryFormTest, BoxesRefuseWhatTheSubmissionCannotCarry) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
+    ScopedPrompter scope(windowed);
+    AdjustmentEntry entry(company_.db(), windowed);
+    entry.load();
+    TSubmissionAdj form(entry);
+    form.show();
+    form.selectRow(2);
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    child<QPushButton>(form, "brnEdit")->click();
+    const auto before = tvtest::FilesBelow(company_.path());
+    const tvtest::RefusedBox boxes[] = {
+        {"edtTxlGross", "1500000", "Gross for Tax cannot be more than 999,999.99"},
+        {"edtTxlGross", "12,5", "'12,5' is not a valid number"},
+        {"edtGrossPay", "12abc", "'12abc' is not a valid number"},
+        {"edtGrossPay", "1000000000", "Gross Pay cannot be more than 999,999,999.99"},
+        {"edtUSCGross", "-100000", "Gross for USC cannot be less than -99,999.99"},
+        {"edtEEPGross", "99999999", "Gross for EE PRSI cannot be more than 999,999.99"},
+        {"edtERPGross", "1000000", "Gross for ER PRSI cannot be more than 999,999.99"},
+        {"edtPRSIAdjEE", "99999999", "Employee PRSI cannot be more than 9,999,999.99"},
+        {"edtPRSIAdjER", "x", "'x' is not a valid number"},
+        {"edtInsWks1", "x", "'x' is not a valid number"},
+        {"edtInsWks2", "2.5", "'2.5' is not a valid number"},
+        {"edtInsWks3", "-3", "Adjustment Weeks 3 cannot be less than 0"},
+    };
+    for (const tvtest::RefusedBox& box : boxes)
+        EXPECT_THAT(tvtest::RefusalFaults(&form, box, windowed, child<QPushButton>(form, "btnSave"),
+                                          [&] {
+                                              return tvtest::FilesBelow(company_.path()) == before
+                                                         ? std::string()
+                                                         : std::string("saved");
+                                          }),
+                    ::testing::IsEmpty())
+            << box.name << " " << box.typed.toStdString();
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    grab(form, "adjustment_entry_refused_too_large");
+
+    // Thousands grouped as the house writes them are an amount.
+    QLineEdit* gross = child<QLineEdit>(form, "edtGrossPay");
+    gross->setFocus();
+    gross->selectAll();
+    QTest::keyClicks(gross, "1,234.50");
+    EXPECT_TRUE(windowed.saidBy([&] { QTest::keyClick(gross, Qt::Key_Tab); }).empty());
+    EXPECT_EQ(gross->text(), "1234.50");
+    EXPECT_EQ(entry.amount("GROSS_PAY"), M("1234.50"));
+}
+
+// A figure worked out from the boxes and the employee's year that the
+// submission cannot hold is refused by "Save Adjustments" in words: the
+// row keeps what was typed and its note, SUBADJ is not written.
+TEST_F(AdjustmentEntryFormTest, SaveRefusesAnAdjustmentTheSubmissionCannotCarry) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});
+    ScopedPrompter scope(windowed);
+    AdjustmentEntry entry(company_.db(), windowed);
+    entry.load();
+    TSubmissionAdj form(entry);
+    form.show();
+    form.selectRow(2);
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    child<QPushButton>(form, "brnEdit")->click();
+    QLineEdit* gross = child<QLineEdit>(form, "edtGrossPay");
+    gross->setFocus();
+    gross->selectAll();
+    QTest::keyClicks(gross, "1500000");
+    EXPECT_TRUE(windowed.saidBy([&] { QTest::keyClick(gross, Qt::Key_Tab); }).empty());
+    const std::vector<std::string> said = windowed.saidBy(
+        [&] { QTest::mouseClick(child<QPushButton>(form, "btnSave"), Qt::LeftButton); });
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0],
+              "The adjustment of Tomás Kavanagh was not saved: it could not be sent to "
+              "Revenue.\r\n\r\nNon-taxable pay would be 1,500,000.00 (Gross Pay less Gross for "
+              "Tax), but cannot be more than 999,999.99");
+    EXPECT_EQ(said[1], "Adjustments saved");
+    EXPECT_EQ(box(form, "edtInvalidWarning"), "Invalid: a figure is too large to be sent");
+    EXPECT_EQ(gross->text(), "1500000.00");
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    grab(form, "adjustment_entry_refused_on_save");
+    // The pending row of employee 1 was saved again as it was; employee 3
+    // has none.
+    tv::xbase::Cursor c = company_.db().cursor("SUBADJ");
+    for (bool ok = c.first(); ok; ok = c.next()) EXPECT_NE(c.getInt("EMPNO"), 3);
+}
+
+// Text typed and not yet taken is an unsaved change: Esc and the window's
+// close ask "Close without saving changes?" (one message, never the box's
+// refusal on top), No keeps the form, the text and the focus, Yes leaves
+// without writing anything.
+TEST_F(AdjustmentEntryFormTest, EscOrCloseWithTextNotTakenAsksOnce) {
+    tvtest::WindowedPrompter windowed([](const std::string&) {});
+    ScopedPrompter scope(windowed);
+    AdjustmentEntry entry(company_.db(), windowed);
+    entry.load();
+    TSubmissionAdj form(entry);
+    form.show();
+    form.selectRow(2);
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    child<QPushButton>(form, "brnEdit")->click();
+    const auto before = tvtest::FilesBelow(company_.path());
+    QLineEdit* taxable = child<QLineEdit>(form, "edtTxlGross");
+    taxable->setFocus();
+    taxable->selectAll();
+    QTest::keyClicks(taxable, "12,5");
+    const std::vector<std::string> question{"Close without saving changes?"};
+    windowed.answer(PromptButton::No);
+    EXPECT_EQ(windowed.saidBy([&] { QTest::keyClick(taxable, Qt::Key_Escape); }), question);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(taxable->text(), "12,5");
+    EXPECT_EQ(QApplication::focusWidget(), taxable);
+    windowed.answer(PromptButton::No);
+    EXPECT_EQ(windowed.saidBy([&] { form.close(); }), question);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(taxable->text(), "12,5");
+    windowed.answer(PromptButton::Yes);
+    EXPECT_EQ(windowed.saidBy([&] { form.close(); }), question);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    EXPECT_TRUE(tvtest::FilesBelow(company_.path()) == before) << "a file was written";
 }
 
 TEST_F(AdjustmentEntryFormTest, CancelWithUnsavedChangesAsksAndNoKeepsTheFormOpen) {

@@ -1,12 +1,17 @@
 #include "ui/kit/window_fit.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 #include <QWidget>
 #include <algorithm>
+
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
@@ -26,6 +31,33 @@ QSize WindowRoom(const QWidget& window) {
 
 void FitToScreen(QWidget& window, QSize wanted) {
     window.resize(wanted.boundedTo(WindowRoom(window)).expandedTo(window.minimumSize()));
+}
+
+void WidenForGrid(QWidget& window, QTableView& grid) {
+    // The window's least width with the grid held at its whole width: the
+    // layouts count every page of a tab set, shown or not, so a grid on a
+    // page not yet opened is fitted too.
+    const int before = grid.minimumWidth();
+    grid.setMinimumWidth(WholeGridWidth(grid));
+    const int wanted = window.minimumSizeHint().width();
+    grid.setMinimumWidth(before);
+    if (wanted > window.width())
+        window.resize(std::max(window.width(), std::min(wanted, WindowRoom(window).width())),
+                      window.height());
+}
+
+void KeepGridWhole(QTableView& grid) {
+    grid.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    const auto fit = [&grid] { grid.setFixedWidth(WholeGridWidth(grid)); };
+    fit();
+    QAbstractItemModel* model = grid.model();
+    if (!model) return;
+    QObject::connect(model, &QAbstractItemModel::modelReset, &grid, fit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &grid, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &grid, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &grid, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &grid, fit);
+    QObject::connect(model, &QAbstractItemModel::headerDataChanged, &grid, fit);
 }
 
 void MoveOnScreen(QWidget& window, QPoint topLeft) {

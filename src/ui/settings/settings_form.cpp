@@ -38,6 +38,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/link_label.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 #include "ui/settings/prsa_provider_forms.h"
 #include "ui/settings/settings_controls.h"
 #include "ui/settings/settings_grids.h"
@@ -659,6 +660,9 @@ void TSettingsForm::pushToControls() {
     rateModel_->reload();
     grdRates->resizeColumnsToContents();
     FitPayRateEditors(*grdRates);
+    // The window opens wide enough for the pay elements whole, the last
+    // column ("Rate Code") too.
+    WidenForGrid(*this, *grdRates);
     deptModel_->reload();
     refreshPrsa();
 }
@@ -770,6 +774,7 @@ void TSettingsForm::btnAddRateClick() {
     rateModel_->reload();
     grdRates->resizeColumnsToContents();
     FitPayRateEditors(*grdRates);
+    WidenForGrid(*this, *grdRates);
     grdRates->setCurrentIndex(rateModel_->index(row, PayRateModel::Desc));
     grdRates->edit(grdRates->currentIndex());
 }

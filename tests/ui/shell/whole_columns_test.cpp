@@ -39,7 +39,6 @@
 #include "ui/employees/employment_ids_form.h"
 #include "ui/employees/holiday_forms.h"
 #include "ui/employees/list_of_employees_form.h"
-#include "ui/employees/ppsn_suffix_form.h"
 #include "ui/employees/search_form.h"
 #include "ui/output/analysis_forms.h"
 #include "ui/output/bank_payment_form.h"
@@ -116,14 +115,16 @@ const std::vector<FormRow>& Forms() {
         {"employee_search", [](Context& c) { return Make<TfrmSearchFor>(c.db()); }, {"dgEmployees"}},
         {"list_of_employees", [](Context& c) { return Make<TfrmEmployeesList>(c.db(), c.prompter); },
          {"grdEmployees"}},
-        {"ppsn_suffix", [](Context& c) { return Make<TfrmChkPPSN_suffix>(c.db(), c.prompter); },
-         {"grdPPSN"}},
         {"employment_ids", [](Context& c) { return Make<TGenEmpID>(c.db(), c.folder(), c.prompter); },
          {"grdEmpIDs"}},
         {"multiple_holidays", [](Context& c) { return Make<TfrmMultipleHols>(c.db()); },
          {"grdEmployees"}},
         {"process",
-         [](Context& c) { return Make<Tfrmprocess>(c.session, PayRun{0, 2, 1, kWeek2}); },
+         [](Context& c) {
+             auto f = std::make_unique<Tfrmprocess>(c.session, PayRun{0, 2, 1, kWeek2});
+             f->FormShow();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
          {"dbTimeSheetGrid"}},
         {"rollback", [](Context& c) { return Make<TfrmRollback>(c.db()); },
          {"grdEmployees", "grdPayments"}},
@@ -182,6 +183,9 @@ protected:
         ASSERT_TRUE(EnsureDataRoot(CurrentPrompter()));
         tvtest::Session().Data().SetDataPath(YearFolder() / "001");
         tvtest::Session().SetDemoCompany(true);
+        // The payslip forms list the processed week.
+        tvtest::Session().SetRunDate(kWeek1);
+        tvtest::Session().SetRunInterval(0);
         png_ = fs::path(TV_FORMS_PNG_DIR) / "whole_columns";
         fs::create_directories(png_);
         ASSERT_NO_FATAL_FAILURE(makeCompany());
@@ -207,6 +211,8 @@ protected:
                 emp.edit();
                 emp.setString("FNAME", first);
                 emp.setString("LNAME", last);
+                emp.setString("EMAIL_PS", "seanpadraig.macgiollaphadraigin@example.com");
+                emp.setBool("SND_PS_EM", true);
                 emp.post();
             }
             auto rates = db.cursor("RATES1");

@@ -119,9 +119,9 @@ TfrmIntegCheck::TfrmIntegCheck(xbase::Database& db, QWidget* parent) : QDialog(p
     // Wide enough for every title whole; the findings widen it as far as
     // the screen allows when they come (showFindings).
     const QMargins margins = layout->contentsMargins();
-    FitToScreen(*this,
-                QSize(std::max(900, margins.left() + WholeGridWidth(*grdErrors) + margins.right()),
-                      420));
+    FitToScreen(
+        *this,
+        QSize(std::max(900, margins.left() + WholeGridWidth(*grdErrors) + margins.right()), 420));
     GuardedConnect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
     GuardedConnect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);

@@ -216,9 +216,10 @@ Qt::ItemFlags PayLinesModel::flags(const QModelIndex& i) const {
 QVariant PayLinesModel::headerData(int s, Qt::Orientation o, int role) const {
     // Titles of two words take two lines: the fourteen columns sit beside
     // the employee list and show whole on a small screen.
-    static const char* const kTitles[] = {
-        "Description", "Units",    "Total",  "Taxable",   "USC\nExmpt", "PRSI\nExmpt", "BIK",
-        "Med\nIns",    "PHI\nBIK", "Shares", "Lump\nSum", "Hours",      "CSO\nType",   "Exl frm\nGross"};
+    static const char* const kTitles[] = {"Description", "Units",         "Total",     "Taxable",
+                                          "USC\nExmpt",  "PRSI\nExmpt",   "BIK",       "Med\nIns",
+                                          "PHI\nBIK",    "Shares",        "Lump\nSum", "Hours",
+                                          "CSO\nType",   "Exl frm\nGross"};
     if (o != Qt::Horizontal || role != Qt::DisplayRole || s < 0 || s >= 14) return {};
     return QString(kTitles[s]);
 }

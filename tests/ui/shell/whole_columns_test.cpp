@@ -112,12 +112,17 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"grdErrors"}},
-        {"employee_search", [](Context& c) { return Make<TfrmSearchFor>(c.db()); }, {"dgEmployees"}},
-        {"list_of_employees", [](Context& c) { return Make<TfrmEmployeesList>(c.db(), c.prompter); },
+        {"employee_search",
+         [](Context& c) { return Make<TfrmSearchFor>(c.db()); },
+         {"dgEmployees"}},
+        {"list_of_employees",
+         [](Context& c) { return Make<TfrmEmployeesList>(c.db(), c.prompter); },
          {"grdEmployees"}},
-        {"employment_ids", [](Context& c) { return Make<TGenEmpID>(c.db(), c.folder(), c.prompter); },
+        {"employment_ids",
+         [](Context& c) { return Make<TGenEmpID>(c.db(), c.folder(), c.prompter); },
          {"grdEmpIDs"}},
-        {"multiple_holidays", [](Context& c) { return Make<TfrmMultipleHols>(c.db()); },
+        {"multiple_holidays",
+         [](Context& c) { return Make<TfrmMultipleHols>(c.db()); },
          {"grdEmployees"}},
         {"process",
          [](Context& c) {
@@ -126,9 +131,11 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"dbTimeSheetGrid"}},
-        {"rollback", [](Context& c) { return Make<TfrmRollback>(c.db()); },
+        {"rollback",
+         [](Context& c) { return Make<TfrmRollback>(c.db()); },
          {"grdEmployees", "grdPayments"}},
-        {"tax_calendar", [](Context& c) { return Make<TfrmTaxCal>(LoadTaxCalendar(c.db())); },
+        {"tax_calendar",
+         [](Context& c) { return Make<TfrmTaxCal>(LoadTaxCalendar(c.db())); },
          {"DBGrid1"}},
         {"deduction_cards",
          [](Context& c) {
@@ -146,14 +153,14 @@ const std::vector<FormRow>& Forms() {
                  QStringList{"Basic Pay", "Overtime"}, [](const PayTypeAnalysisChoice&) {});
          },
          {"grdEmployees"}},
-        {"print_payslips", [](Context& c) { return Make<TfrmPayOpt>(c.session); },
-         {"grdPayslips"}},
+        {"print_payslips", [](Context& c) { return Make<TfrmPayOpt>(c.session); }, {"grdPayslips"}},
         {"employee_payslips",
          [](Context& c) {
              return Make<TfrmEESelPayslips>(c.session, 1, "Seán Mac Giolla Phádraigín");
          },
          {"grdPayslips"}},
-        {"payslip_email", [](Context& c) { return Make<TfrmPayslipEmail>(c.session); },
+        {"payslip_email",
+         [](Context& c) { return Make<TfrmPayslipEmail>(c.session); },
          {"grdEmployees"}},
         {"bank_payments",
          [](Context& c) {

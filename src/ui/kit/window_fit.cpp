@@ -47,6 +47,9 @@ void WidenForGrid(QWidget& window, QTableView& grid) {
 }
 
 void KeepGridWhole(QTableView& grid) {
+    // Exactly as wide as its columns: a last column stretched to the edge
+    // would only be measured against the room it took.
+    grid.horizontalHeader()->setStretchLastSection(false);
     grid.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     const auto fit = [&grid] { grid.setFixedWidth(WholeGridWidth(grid)); };
     fit();

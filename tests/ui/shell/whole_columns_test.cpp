@@ -51,6 +51,7 @@
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/process_form.h"
 #include "ui/payrun/rollback_form.h"
+#include "ui/revenue/req_rpn_form.h"
 #include "ui/settings/settings_form.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +72,14 @@ DateTime Clock() {
 struct Context {
     CompanySession& session;
     ScriptedPrompter& prompter;
+    std::vector<std::shared_ptr<void>> keep;  // what a form borrows while it lives
+
+    template <typename T, typename... Args>
+    T& hold(Args&&... args) {
+        auto p = std::make_shared<T>(std::forward<Args>(args)...);
+        keep.push_back(p);
+        return *p;
+    }
     xbase::Database& db() { return session.PayrollData(); }
     fs::path folder() const { return YearFolder() / "001"; }
 };
@@ -151,6 +160,23 @@ const std::vector<FormRow>& Forms() {
              return Make<TPayTypeAnalysisRptForm>(
                  LoadCalendarWeeks(c.db()), LoadReportEmployees(c.db()), kToday,
                  QStringList{"Basic Pay", "Overtime"}, [](const PayTypeAnalysisChoice&) {});
+         },
+         {"grdEmployees"}},
+        {"deduction_analysis",
+         [](Context& c) {
+             return Make<TselDedRpt>(
+                 LoadCalendarWeeks(c.db()), LoadReportEmployees(c.db()), kToday,
+                 [](int) {
+                     return QStringList{"Union", "Health Insurance"};
+                 },
+                 [](const DeductionAnalysisChoice&) {});
+         },
+         {"grdEmployees"}},
+        {"rpn_request",
+         [](Context& c) {
+             auto f = std::make_unique<TReqRPN>(c.session, RpnExchange{});
+             f->prepare();
+             return std::unique_ptr<QWidget>(std::move(f));
          },
          {"grdEmployees"}},
         {"print_payslips", [](Context& c) { return Make<TfrmPayOpt>(c.session); }, {"grdPayslips"}},
@@ -286,7 +312,7 @@ TEST_F(WholeColumns, EveryListShowsEachColumnAndItsTextsWholeOnTheSmallScreen) {
     for (const FormRow& row : Forms()) {
         SCOPED_TRACE(row.name);
         tvtest::Session().Data().SetDataPath(YearFolder() / "001");
-        Context context{tvtest::Session(), prompter_};
+        Context context{tvtest::Session(), prompter_, {}};
         std::unique_ptr<QWidget> form = row.make(context);
         ASSERT_NE(form, nullptr);
         form->show();

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,16 +35,13 @@ void FitToScreen(QWidget& window, QSize wanted) {
 }
 
 void WidenForGrid(QWidget& window, QTableView& grid) {
-    // The window's least width with the grid held at its whole width: the
-    // layouts count every page of a tab set, shown or not, so a grid on a
-    // page not yet opened is fitted too.
-    const int before = grid.minimumWidth();
-    grid.setMinimumWidth(WholeGridWidth(grid));
-    const int wanted = window.minimumSizeHint().width();
-    grid.setMinimumWidth(before);
-    if (wanted > window.width())
-        window.resize(std::max(window.width(), std::min(wanted, WindowRoom(window).width())),
-                      window.height());
+    // A page of a tab set not shown has no width of its own yet: the grid
+    // on it is fitted when its page is shown.
+    if (!grid.isVisibleTo(&window)) return;
+    if (QLayout* layout = window.layout()) layout->activate();
+    const int missing = WholeGridWidth(grid) - grid.width();
+    if (missing <= 0) return;
+    window.resize(std::min(window.width() + missing, WindowRoom(window).width()), window.height());
 }
 
 void KeepGridWhole(QTableView& grid) {

@@ -31,9 +31,11 @@ void FitToScreen(QWidget& window, QSize wanted);
 // `scroller` in view, bounded by WindowRoom().
 void FitToScreen(QWidget& window, QScrollArea* scroller);
 
-// Widens `window`, as far as WindowRoom() allows, until `grid` is as wide
-// as WholeGridWidth() asks; a window already wide enough keeps its width.
-// A grid on a page not shown is fitted too.
+// Widens `window`, as far as WindowRoom() allows, by what `grid` lacks of
+// the width WholeGridWidth() asks; a window already wide enough keeps its
+// width.  For a grid that takes whatever width its window gains.  A grid
+// on a page of a tab set not shown is left alone: call it again when the
+// page is shown.
 void WidenForGrid(QWidget& window, QTableView& grid);
 
 // Keeps `grid` exactly as wide as WholeGridWidth() asks, now and whenever

@@ -660,9 +660,6 @@ void TSettingsForm::pushToControls() {
     rateModel_->reload();
     grdRates->resizeColumnsToContents();
     FitPayRateEditors(*grdRates);
-    // The window opens wide enough for the pay elements whole, the last
-    // column ("Rate Code") too.
-    WidenForGrid(*this, *grdRates);
     deptModel_->reload();
     refreshPrsa();
 }
@@ -718,6 +715,9 @@ void TSettingsForm::pageChanging(int index) {
 
 void TSettingsForm::pageShown(int index) {
     currentPage_ = index;
+    // The pay elements show whole, "Rate Code" last: the window widens as
+    // far as the screen allows when their page is shown.
+    if (index == static_cast<int>(SettingsPage::RatesOfPay)) WidenForGrid(*this, *grdRates);
     // What the PRSA page changes is stored by its dialogs at once: there
     // is nothing for "Cancel" to drop, and "Save" takes its place.
     btnCancel->setVisible(index != static_cast<int>(SettingsPage::Prsa));

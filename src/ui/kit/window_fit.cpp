@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QScreen>
@@ -22,6 +23,27 @@ namespace {
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 40;
 
+// Widens the window for the grid as it is first shown, then goes.
+class WidenWhenShown : public QObject {
+public:
+    WidenWhenShown(QWidget& window, QTableView& grid)
+        : QObject(&grid), window_(window), grid_(grid) {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Show) {
+            window_.removeEventFilter(this);
+            WidenForGrid(window_, grid_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QTableView& grid_;
+};
+
 }  // namespace
 
 QSize WindowRoom(const QWidget& window) {
@@ -39,6 +61,13 @@ void WidenForGrid(QWidget& window, QTableView& grid) {
     // on it is fitted when its page is shown.
     if (!grid.isVisibleTo(&window)) return;
     if (QLayout* layout = window.layout()) layout->activate();
+    // A window not yet shown has laid out only what its own layout holds:
+    // a grid inside a tab set or a panel is measured once it is shown.
+    for (const QWidget* w = grid.parentWidget(); w && w != &window; w = w->parentWidget())
+        if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
+            new WidenWhenShown(window, grid);
+            return;
+        }
     const int missing = WholeGridWidth(grid) - grid.width();
     if (missing <= 0) return;
     window.resize(std::min(window.width() + missing, WindowRoom(window).width()), window.height());

@@ -36,6 +36,7 @@
 #include "payrun/timesheet_controller.h"
 #include "platform/prompts.h"
 #include "rules/program_today.h"
+#include "ui/employees/employee_form.h"
 #include "ui/employees/employment_ids_form.h"
 #include "ui/employees/holiday_forms.h"
 #include "ui/employees/list_of_employees_form.h"
@@ -52,6 +53,7 @@
 #include "ui/payrun/process_form.h"
 #include "ui/payrun/rollback_form.h"
 #include "ui/revenue/req_rpn_form.h"
+#include "ui/revenue/rpn_lookup_form.h"
 #include "ui/settings/settings_form.h"
 
 namespace fs = std::filesystem;
@@ -89,6 +91,9 @@ struct FormRow {
     const char* name;
     Factory make;
     std::vector<const char*> grids;  // object names of the lists checked
+    // False where a list fills only from the revenue service: its titles
+    // are checked.
+    bool withRows = true;
 };
 
 template <typename T, typename... Args>
@@ -121,6 +126,21 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"grdErrors"}},
+        {"employee",
+         [](Context& c) {
+             auto f = std::make_unique<TfrmEmployee>(c.db(), false);
+             f->FormShow(1);
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdClassHist", "grdHols", "grdLeave", "grdDiscip"}},
+        {"rpn_lookup",
+         [](Context& c) {
+             RpnLookupFormOptions options;
+             options.openStatusPage = [] {};
+             return Make<TfrmLookupRPNs>(c.session, RpnExchange{}, options);
+         },
+         {"dgNewEmployees"},
+         false},
         {"employee_search",
          [](Context& c) { return Make<TfrmSearchFor>(c.db()); },
          {"dgEmployees"}},
@@ -258,6 +278,34 @@ protected:
             rates.setString("CSOTYPE", "A");  // "Irregular Shift Allowance"
             rates.setString("RateCode", "0003");
             rates.post();
+            // An employee's records of the kind a clerk keeps.
+            const Date may = Date::fromYmd(2025, 5, 26);
+            tvtest::AddRowInOpenAction("HOLS",
+                                       {{"RECID", 1},
+                                        {"EMPNO", 1},
+                                        {"DATE", may},
+                                        {"HOURS", Money::parseOrThrow("7.80")},
+                                        {"DAYS", Money::parseOrThrow("1")},
+                                        {"COMMENTS", "Annual leave, family wedding in Galway"},
+                                        {"HOLTYPE", "A"},
+                                        {"PAID", "Y"}});
+            tvtest::AddRowInOpenAction("LEAVE", {{"RECID", 1},
+                                                 {"EMPNO", 1},
+                                                 {"DATE", may},
+                                                 {"HOURS", Money::parseOrThrow("15.60")},
+                                                 {"DAYS", Money::parseOrThrow("2")},
+                                                 {"REASON", "Influenza, certified by the GP"},
+                                                 {"CERT", true},
+                                                 {"LVTYPE", "S"},
+                                                 {"PAID", "Y"}});
+            tvtest::AddRowInOpenAction("DISCIP",
+                                       {{"RECID", 1},
+                                        {"EMPNO", 1},
+                                        {"DATE", may},
+                                        {"DETAILS", "Verbal warning for repeated late arrival"},
+                                        {"TYPE", "Verbal"},
+                                        {"ISSUEDBY", "Máire Ní Cheallaigh"},
+                                        {"APPROVEDBY", "Pádraig Ó Briain"}});
             tvtest::AddRowInOpenAction("DEPTS", {{"REF", 1}, {"DEPARTMENT", "Confectionery"}});
             tvtest::AddRowInOpenAction("PRSAPROV", {{"ID", "P0001"},
                                                     {"PROVNAME", "Irish Life Assurance plc"},
@@ -324,7 +372,9 @@ TEST_F(WholeColumns, EveryListShowsEachColumnAndItsTextsWholeOnTheSmallScreen) {
             Reveal(*grid);
             QApplication::processEvents();
             ASSERT_TRUE(grid->isVisible()) << name;
-            EXPECT_GT(grid->model()->rowCount(), 0) << name;
+            if (row.withRows) {
+                EXPECT_GT(grid->model()->rowCount(), 0) << name;
+            }
             EXPECT_THAT(tvtest::CutColumnFaults(*grid), ::testing::IsEmpty()) << name;
             const fs::path shot = png_ / (std::string(row.name) + "_" + name + ".png");
             EXPECT_TRUE(form->grab().save(QString::fromStdString(shot.string()))) << shot;

@@ -30,6 +30,8 @@
 #include "data/data_root.h"
 #include "output/bank/bank_payment_controller.h"
 #include "output/report_periods.h"
+#include "output/reports/employee_statements.h"
+#include "output/reports/prsa_reports.h"
 #include "output/reports/tax_calendar.h"
 #include "payrun/pay_item.h"
 #include "payrun/period_processing.h"
@@ -47,6 +49,8 @@
 #include "ui/output/payslip_email_form.h"
 #include "ui/output/payslip_forms.h"
 #include "ui/output/period_pickers.h"
+#include "ui/output/prsa_forms.h"
+#include "ui/output/statement_forms.h"
 #include "ui/output/tax_calendar_form.h"
 #include "ui/payrun/integ_check_form.h"
 #include "ui/payrun/pay_run_form.h"
@@ -199,6 +203,17 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"grdEmployees"}},
+        {"statements",
+         [](Context& c) {
+             return Make<TfrmP60s>(LoadStatementChoices(c.db()), [](const std::vector<int>&) {});
+         },
+         {"grdEmployees"}},
+        {"prsa_providers",
+         [](Context& c) {
+             return Make<TfrmSelProvs>(LoadPrsaProviders(c.db()), 'A',
+                                       [](const std::vector<QString>&, char) {});
+         },
+         {"grdProviders"}},
         {"print_payslips", [](Context& c) { return Make<TfrmPayOpt>(c.session); }, {"grdPayslips"}},
         {"employee_payslips",
          [](Context& c) {

@@ -113,7 +113,7 @@ const std::vector<FormRow>& Forms() {
              f->FormShow();
              return std::unique_ptr<QWidget>(std::move(f));
          },
-         {"grdEmployees", "grdPayLines"}},
+         {"grdEmployees", "grdSheets", "grdPayLines"}},
         {"settings",
          [](Context& c) {
              auto f =
@@ -330,6 +330,16 @@ protected:
         addSheets({0, 1, 1, kWeek1}, "493.5");
         const PeriodOutcome out = ProcessPayPeriod(db, PayRun{0, 1, 1, kWeek1});
         ASSERT_EQ(out.processedCount(), 2);
+        // A supplementary sheet beside the first employee's processed one:
+        // the time sheets show the period's sheets.
+        {
+            TimeSheetController sheets(db, {0, 1, 1, kWeek1}, prompter_);
+            sheets.loadEmployeeList();
+            sheets.selectRow(0);
+            prompter_.answer(PromptButton::Yes);  // "Add a Supplementary Payment?"
+            ASSERT_TRUE(sheets.addSupplementarySheet());
+            ASSERT_NO_FATAL_FAILURE(addLine(sheets, "Overtime", "3"));
+        }
         addSheets({0, 2, 1, kWeek2}, "1");
         // A total that disagrees with its lines: what the check finds.
         tvtest::InAction([&] {
@@ -352,15 +362,20 @@ protected:
             sheets.selectRow(row);
             ASSERT_TRUE(sheets.addPrimarySheet()) << row;
             for (const auto& [rate, n] : {std::pair{"Basic Pay", "1"}, std::pair{"Overtime", "2.5"},
-                                          std::pair{"Shift Allowance", units}}) {
-                PayItemController item = sheets.payItem(PayItemMode::Add);
-                ASSERT_TRUE(item.chooseRate(rate)) << rate;
-                ASSERT_TRUE(item.setUnits(Money::parseOrThrow(n))) << rate;
-                ASSERT_TRUE(item.save()) << rate;
-                ASSERT_TRUE(sheets.savePayLine(item.line()))
-                    << rate << ": " << ::testing::PrintToString(prompter_.shownTexts());
-            }
+                                          std::pair{"Shift Allowance", units}})
+                ASSERT_NO_FATAL_FAILURE(addLine(sheets, rate, n));
         }
+    }
+
+    // A pay line of `units` of `rate` on the current sheet, through the
+    // pay-item controller as the dialog uses it.
+    void addLine(TimeSheetController& sheets, const char* rate, const char* units) {
+        PayItemController item = sheets.payItem(PayItemMode::Add);
+        ASSERT_TRUE(item.chooseRate(rate)) << rate;
+        ASSERT_TRUE(item.setUnits(Money::parseOrThrow(units))) << rate;
+        ASSERT_TRUE(item.save()) << rate;
+        ASSERT_TRUE(sheets.savePayLine(item.line()))
+            << rate << ": " << ::testing::PrintToString(prompter_.shownTexts());
     }
 
     tvtest::TempDir home_;

@@ -136,7 +136,7 @@ const std::vector<FormRow>& Forms() {
              f->FormShow(1);
              return std::unique_ptr<QWidget>(std::move(f));
          },
-         {"grdClassHist", "grdHols", "grdLeave", "grdDiscip"}},
+         {"grdClassHist", "grdHols", "grdLeave", "grdDiscip", "grdRPNs"}},
         {"rpn_lookup",
          [](Context& c) {
              RpnLookupFormOptions options;
@@ -341,6 +341,24 @@ protected:
             ASSERT_NO_FATAL_FAILURE(addLine(sheets, "Overtime", "3"));
         }
         addSheets({0, 2, 1, kWeek2}, "1");
+        // The revenue service's notification for the first employee, as a
+        // reply stores it.
+        tvtest::AddRow("RPN", {{"RPN_Num", "3"},
+                               {"LNAME", "Mac Giolla Phádraigín"},
+                               {"FNAME", "Seán Pádraig"},
+                               {"PPSNUM", "6204317S"},
+                               {"EMPL_ID", "TV01"},
+                               {"EMPNO", 1},
+                               {"TAXBASIS", "C"},
+                               {"RPN_SDATE", Date::fromYmd(2025, 1, 1)},
+                               {"ATAXCREDIT", Money::parseOrThrow("4000")},
+                               {"STD_RATE", Money::parseOrThrow("20")},
+                               {"ACUTOFF1", Money::parseOrThrow("44000")},
+                               {"HI_RATE", Money::parseOrThrow("40")},
+                               {"RPN_ISSUE", Date::fromYmd(2025, 1, 2)},
+                               {"RPN_Ref", 1},
+                               {"Applied", "Y"},
+                               {"RPN_No", 3}});
         // A total that disagrees with its lines: what the check finds.
         tvtest::InAction([&] {
             auto weekly = db.cursor("WEEKLY");

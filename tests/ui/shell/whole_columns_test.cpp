@@ -37,6 +37,7 @@
 #include "payrun/period_processing.h"
 #include "payrun/timesheet_controller.h"
 #include "platform/prompts.h"
+#include "revenue/expenses/expense_items.h"
 #include "rules/program_today.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/employment_ids_form.h"
@@ -56,6 +57,7 @@
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/process_form.h"
 #include "ui/payrun/rollback_form.h"
+#include "ui/revenue/expense_item_form.h"
 #include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
 #include "ui/settings/settings_form.h"
@@ -214,6 +216,14 @@ const std::vector<FormRow>& Forms() {
                                        [](const std::vector<QString>&, char) {});
          },
          {"grdProviders"}},
+        {"expense_items",
+         [](Context& c) {
+             auto& list =
+                 c.hold<expenses::ExpenseItemList>(expenses::ExpenseItemList::Load(c.db()));
+             return Make<TfrmExpBenefitStandAlone>(c.db(), list,
+                                                   expenses::LoadExpenseRates(c.db()));
+         },
+         {"dgEmployees"}},
         {"print_payslips", [](Context& c) { return Make<TfrmPayOpt>(c.session); }, {"grdPayslips"}},
         {"employee_payslips",
          [](Context& c) {

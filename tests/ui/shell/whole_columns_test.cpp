@@ -15,7 +15,9 @@
 #include <QTableView>
 #include <QWidget>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +38,7 @@
 #include "payrun/pay_item.h"
 #include "payrun/period_processing.h"
 #include "payrun/timesheet_controller.h"
+#include "payrun/timesheet_import_setup.h"
 #include "platform/prompts.h"
 #include "revenue/expenses/expense_items.h"
 #include "rules/program_today.h"
@@ -57,6 +60,7 @@
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/process_form.h"
 #include "ui/payrun/rollback_form.h"
+#include "ui/payrun/timesheet_import_form.h"
 #include "ui/revenue/expense_item_form.h"
 #include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
@@ -124,6 +128,30 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"grdRates", "grdDepts", "grdProviders"}},
+        {"timesheet_import",
+         [](Context& c) {
+             StoredImportSetup setup = ReadStoredImportSetup(c.db());
+             setup.headingLine = 3;
+             setup.keyHeading = "Number";
+             setup.nameHeading = "FullName";
+             setup.rates[0].map1 = "Basic Pay";
+             setup.rates[1].map1 = "Overtime";
+             SaveImportSetup(c.db(), setup);
+             std::ifstream in(tvtest::fixturesDir().parent_path() / "golden" / "timesheet_import" /
+                                  "messy_spreadsheet" / "input.csv",
+                              std::ios::binary);
+             const std::string messy{std::istreambuf_iterator<char>(in), {}};
+             auto f = std::make_unique<TfrmTimeSheetImport>(
+                 c.db(), std::vector<ImportStatusRow>{{1, true, ' '},
+                                                      {3, true, ' '},
+                                                      {4, false, '1'},
+                                                      {5, true, ' '},
+                                                      {6, true, ' '}});
+             EXPECT_TRUE(f->CheckImportSetup());
+             f->ShowFile("week10_messy.csv", messy);
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgImportData", "dgFooter"}},
         {"integrity_check",
          [](Context& c) {
              auto f = std::make_unique<TfrmIntegCheck>(c.db());

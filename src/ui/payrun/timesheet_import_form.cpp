@@ -303,10 +303,10 @@ void TfrmTimeSheetImport::ShowFile(const QString& fileName, std::string_view byt
     // name of the file or of the company).
     const QAbstractItemView& view = *dgImportData;
     for (int c = 0; c < model_->columnCount(); ++c)
-        dgImportData->setColumnWidth(
-            c, std::max({dgImportData->columnWidth(c),
-                         dgImportData->horizontalHeader()->sectionSizeHint(c),
-                         view.sizeHintForColumn(c)}));
+        dgImportData->setColumnWidth(c,
+                                     std::max({dgImportData->columnWidth(c),
+                                               dgImportData->horizontalHeader()->sectionSizeHint(c),
+                                               view.sizeHintForColumn(c)}));
     dgImportData->horizontalHeader()->setStretchLastSection(true);
     btnApply->setEnabled(file_.importCount > 0);
     showFooter();

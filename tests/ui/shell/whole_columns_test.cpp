@@ -58,6 +58,7 @@
 #include "ui/output/tax_calendar_form.h"
 #include "ui/payrun/integ_check_form.h"
 #include "ui/payrun/pay_run_form.h"
+#include "ui/payrun/payrun_dialogs.h"
 #include "ui/payrun/process_form.h"
 #include "ui/payrun/rollback_form.h"
 #include "ui/payrun/timesheet_import_form.h"
@@ -128,6 +129,15 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"grdRates", "grdDepts", "grdProviders"}},
+        {"usc_week53",
+         [](Context& c) {
+             // The choices as the time sheets make them from the run's list.
+             TimeSheetController sheets(c.db(), PayRunSpec{0, 1, 1, kWeek1}, c.prompter);
+             sheets.loadEmployeeList();
+             auto& choices = c.hold<std::vector<UscWeek53Choice>>(sheets.uscWeek53Choices());
+             return Make<TfrmUSC_Week53>(choices);
+         },
+         {"grdUSC"}},
         {"timesheet_import",
          [](Context& c) {
              StoredImportSetup setup = ReadStoredImportSetup(c.db());

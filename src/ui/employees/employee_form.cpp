@@ -91,7 +91,11 @@ QTableWidget* Grid(const QStringList& titles, const char* name) {
     auto* grid = new QTableWidget(0, static_cast<int>(titles.size()));
     grid->setHorizontalHeaderLabels(titles);
     SetUpGrid(*grid, name,
-              {.readOnly = true, .wholeRows = true, .oneRow = true, .stretchLast = true});
+              {.readOnly = true,
+               .wholeRows = true,
+               .oneRow = true,
+               .stretchLast = true,
+               .fitColumns = true});
     return grid;
 }
 

@@ -34,6 +34,7 @@
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 
 namespace tv {
 
@@ -381,7 +382,9 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
     grdEmployees = new QTableView;
     ShowClientDataSet(*grdEmployees, *model_);
     SetUpGrid(*grdEmployees, "grdEmployees", {.wholeRows = true, .plainTitles = true});
-    grdEmployees->setColumnWidth(0, 50);
+    // The list is as wide as its columns whole ask, the longest name and
+    // "Department" too.
+    KeepGridWhole(*grdEmployees);
     GuardedConnect(grdEmployees, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() != 0) return;
         const bool* on = std::get_if<bool>(&list_.value(index.row(), "mfSelect"));

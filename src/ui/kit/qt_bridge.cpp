@@ -120,10 +120,16 @@ int WholeGridWidth(const QTableView& view) {
                 view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
     if (!view.verticalHeader()->isHidden()) width += view.verticalHeader()->sizeHint().width();
     const QHeaderView* titles = view.horizontalHeader();
-    for (int c = 0; c < titles->count(); ++c)
-        if (!view.isColumnHidden(c))
-            width += std::max(static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c),
+    for (int c = 0; c < titles->count(); ++c) {
+        if (view.isColumnHidden(c)) continue;
+        int column = std::max(static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c),
                               titles->sectionSizeHint(c));
+        // A column the form sized itself (wide enough for its editor, say)
+        // keeps that width.
+        if (titles->sectionResizeMode(c) == QHeaderView::Interactive)
+            column = std::max(column, titles->sectionSize(c));
+        width += column;
+    }
     return width;
 }
 

@@ -96,8 +96,8 @@ QTableView* NewGrid(QWidget* parent, const char* name, QAbstractItemModel* model
                     const GridStyle& style);
 // The width at which `view` shows each of its columns whole, at the width
 // its title (in the title's own font: an ordering column's is bold) and
-// its texts ask for, with room for the vertical scroll bar that a long
-// list brings.
+// its texts ask for (a column the form sized itself: at least that size),
+// with room for the vertical scroll bar that a long list brings.
 int WholeGridWidth(const QTableView& view);
 // A cell of a QTableWidget that shows `text` and cannot be edited.
 QTableWidgetItem* ReadOnlyItem(const QString& text);

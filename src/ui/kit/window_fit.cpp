@@ -1,12 +1,19 @@
 #include "ui/kit/window_fit.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 #include <QWidget>
 #include <algorithm>
+
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
@@ -15,6 +22,27 @@ namespace {
 // A title bar and borders, before the window manager has told us its own.
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 40;
+
+// Widens the window for the grid as it is first shown, then goes.
+class WidenWhenShown : public QObject {
+public:
+    WidenWhenShown(QWidget& window, QTableView& grid)
+        : QObject(&grid), window_(window), grid_(grid) {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Show) {
+            window_.removeEventFilter(this);
+            WidenForGrid(window_, grid_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QTableView& grid_;
+};
 
 }  // namespace
 
@@ -26,6 +54,40 @@ QSize WindowRoom(const QWidget& window) {
 
 void FitToScreen(QWidget& window, QSize wanted) {
     window.resize(wanted.boundedTo(WindowRoom(window)).expandedTo(window.minimumSize()));
+}
+
+void WidenForGrid(QWidget& window, QTableView& grid) {
+    // A page of a tab set not shown has no width of its own yet: the grid
+    // on it is fitted when its page is shown.
+    if (!grid.isVisibleTo(&window)) return;
+    if (QLayout* layout = window.layout()) layout->activate();
+    // A window not yet shown has laid out only what its own layout holds:
+    // a grid inside a tab set or a panel is measured once it is shown.
+    for (const QWidget* w = grid.parentWidget(); w && w != &window; w = w->parentWidget())
+        if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
+            new WidenWhenShown(window, grid);
+            return;
+        }
+    const int missing = WholeGridWidth(grid) - grid.width();
+    if (missing <= 0) return;
+    window.resize(std::min(window.width() + missing, WindowRoom(window).width()), window.height());
+}
+
+void KeepGridWhole(QTableView& grid) {
+    // Exactly as wide as its columns: a last column stretched to the edge
+    // would only be measured against the room it took.
+    grid.horizontalHeader()->setStretchLastSection(false);
+    grid.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    const auto fit = [&grid] { grid.setFixedWidth(WholeGridWidth(grid)); };
+    fit();
+    QAbstractItemModel* model = grid.model();
+    if (!model) return;
+    QObject::connect(model, &QAbstractItemModel::modelReset, &grid, fit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &grid, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &grid, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &grid, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &grid, fit);
+    QObject::connect(model, &QAbstractItemModel::headerDataChanged, &grid, fit);
 }
 
 void MoveOnScreen(QWidget& window, QPoint topLeft) {

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,10 @@ TfrmPayslipEmail::TfrmPayslipEmail(CompanySession& session, QWidget* parent)
     });
     refresh();
     FitToScreen(*this, QSize(760, 560));
+    // Every column as wide as its title and texts, the longest name too,
+    // and the window wide enough to show all of them.
+    grdEmployees->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    WidenForGrid(*this, *grdEmployees);
     // Buttons included: Enter on a button moves on too and never presses
     // the default "Send Payslips" by accident (Space presses a button).
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);

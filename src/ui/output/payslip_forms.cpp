@@ -352,7 +352,11 @@ TfrmEESelPayslips::TfrmEESelPayslips(CompanySession& session, int empNo, const s
     GuardedConnect(btnPDF, &QPushButton::clicked, this, [this] { btnPDFClick(); });
     if (controller_.list().rowCount() > 0) grdPayslips->selectRow(0);
     refresh();
+    // Every column as wide as its title and amounts, and the dialog wide
+    // enough to show all of them.
+    grdPayslips->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     resize(900, 420);
+    WidenForGrid(*this, *grdPayslips);
 }
 
 TfrmEESelPayslips::~TfrmEESelPayslips() = default;

@@ -29,18 +29,20 @@ namespace tv {
 
 namespace {
 
-// The list's columns; non-gross pay is checked too, so it is shown.
+// The list's columns; non-gross pay is checked too, so it is shown.  A
+// title of two words or more takes two lines, so that the seventeen
+// columns, the finding last, show whole on a small screen.
 const char* const kErrorTitles[] = {"Week",
                                     "Empl No.",
-                                    "Gross Pay",
+                                    "Gross\nPay",
                                     "Taxable",
                                     "NonTaxable",
-                                    "PRSI Exemption",
-                                    "USC Exemption",
-                                    "Non Gross Pay",
-                                    "Calc Gross",
-                                    "Calc Taxable",
-                                    "Calc NonTax",
+                                    "PRSI\nExemption",
+                                    "USC\nExemption",
+                                    "Non Gross\nPay",
+                                    "Calc\nGross",
+                                    "Calc\nTaxable",
+                                    "Calc\nNonTax",
                                     "Calc NT\nPRSi Exmpt",
                                     "Calc NT\nUSC Exmpt",
                                     "Calc Non\nGross Pay",
@@ -96,8 +98,7 @@ TfrmIntegCheck::TfrmIntegCheck(xbase::Database& db, QWidget* parent) : QDialog(p
     model_ = new SheetErrorsModel(found_.errors, this);
     grdErrors = NewGrid(nullptr, "grdErrors", model_,
                         {.readOnly = true, .wholeRows = true, .rowHeight = 22});
-    for (int c = 0; c < kErrorColumns; ++c) grdErrors->setColumnWidth(c, c < 2 ? 70 : 112);
-    grdErrors->setColumnWidth(16, 300);
+    grdErrors->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     btnStart = new QPushButton("&Start");
     btnStart->setObjectName("btnStart");
     btnPrint = new QPushButton("&Print");
@@ -115,8 +116,12 @@ TfrmIntegCheck::TfrmIntegCheck(xbase::Database& db, QWidget* parent) : QDialog(p
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grdErrors);
     layout->addLayout(buttons);
-    // The grid is wide; on a smaller screen it scrolls within the window.
-    FitToScreen(*this, QSize(1900, 420));
+    // Wide enough for every title whole; the findings widen it as far as
+    // the screen allows when they come (showFindings).
+    const QMargins margins = layout->contentsMargins();
+    FitToScreen(
+        *this,
+        QSize(std::max(900, margins.left() + WholeGridWidth(*grdErrors) + margins.right()), 420));
     GuardedConnect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
     GuardedConnect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -132,7 +137,12 @@ void TfrmIntegCheck::btnStartClick() {
     } catch (const std::exception& e) {
         CurrentPrompter().error(e.what(), kIntegrityCaption);
     }
+    showFindings();
+}
+
+void TfrmIntegCheck::showFindings() {
     model_->refresh();
+    WidenForGrid(*this, *grdErrors);
 }
 
 bool TfrmIntegCheck::StartCheckAndClose() {
@@ -144,7 +154,7 @@ bool TfrmIntegCheck::StartCheckAndClose() {
         CurrentPrompter().error(e.what(), kIntegrityCaption);
         return false;
     }
-    model_->refresh();
+    showFindings();
     return true;
 }
 

@@ -58,6 +58,9 @@ public:
     QPushButton* btnClose = nullptr;
 
 private:
+    // The findings in the list, the window widened for them to show whole.
+    void showFindings();
+
     xbase::Database& db_;
     SheetCheckResult found_;
     SheetErrorsModel* model_ = nullptr;

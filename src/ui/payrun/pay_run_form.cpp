@@ -214,9 +214,12 @@ Qt::ItemFlags PayLinesModel::flags(const QModelIndex& i) const {
     return f;
 }
 QVariant PayLinesModel::headerData(int s, Qt::Orientation o, int role) const {
-    static const char* const kTitles[] = {
-        "Description", "Units",   "Total",  "Taxable",  "USC Exmpt", "PRSI Exmpt", "BIK",
-        "Med Ins",     "PHI BIK", "Shares", "Lump Sum", "Hours",     "CSO Type",   "Exl frm Gross"};
+    // Titles of two words take two lines: the fourteen columns sit beside
+    // the employee list and show whole on a small screen.
+    static const char* const kTitles[] = {"Description", "Units",         "Total",     "Taxable",
+                                          "USC\nExmpt",  "PRSI\nExmpt",   "BIK",       "Med\nIns",
+                                          "PHI\nBIK",    "Shares",        "Lump\nSum", "Hours",
+                                          "CSO\nType",   "Exl frm\nGross"};
     if (o != Qt::Horizontal || role != Qt::DisplayRole || s < 0 || s >= 14) return {};
     return QString(kTitles[s]);
 }
@@ -237,9 +240,10 @@ TfrmPayRun::TfrmPayRun(CompanySession& session, PayRunSpec run, QWidget* parent)
     controller_.loadEmployeeList();
     listModel_ = new ClientDataSetModel(controller_.list(), this);
     ShowClientDataSet(*grdEmployees, *listModel_);
-    grdEmployees->setColumnWidth(0, 60);
-    grdEmployees->setColumnWidth(1, 150);
-    grdEmployees->setColumnWidth(2, 120);
+    // The list is as wide as its columns whole ask, "Actual Pay" and
+    // "RPN No." too, and follows them as previews change the amounts; the
+    // sheet beside it takes the rest.
+    KeepGridWhole(*grdEmployees);
     GuardedConnect(grdEmployees->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [this](const QModelIndex& now) {
                        if (now.isValid() && now.row() != controller_.currentRow()) {
@@ -275,7 +279,6 @@ void TfrmPayRun::buildControls() {
     GridStyle readOnly = kRunGrid;
     readOnly.readOnly = true;
     SetUpGrid(*grdEmployees, "grdEmployees", readOnly);
-    grdEmployees->setMinimumWidth(520);
 
     QHBoxLayout* sheetBar = buildSheetBar();
 
@@ -284,6 +287,7 @@ void TfrmPayRun::buildControls() {
     grdSheets->setMaximumHeight(100);
     sheetsModel_ = new PeriodSheetsModel(controller_, this);
     grdSheets->setModel(sheetsModel_);
+    grdSheets->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     QHBoxLayout* itemButtons = buildPayLines();
     buildSheetDetails(interval);
@@ -315,8 +319,8 @@ void TfrmPayRun::buildControls() {
     right->addLayout(periodPanel);
     right->addLayout(sheetPanel);
     auto* body = new QHBoxLayout;
-    body->addWidget(grdEmployees, 2);
-    body->addLayout(right, 5);
+    body->addWidget(grdEmployees);
+    body->addLayout(right, 1);
 
     buildMenus();
 
@@ -430,11 +434,8 @@ QHBoxLayout* TfrmPayRun::buildPayLines() {
             LimitToNumberField(editor, "Units", NumberFieldOf(tbl::Gross, fld::UNITS));
         });
     grdPayLines->setItemDelegate(cells);
-    grdPayLines->setColumnWidth(0, 130);
-    // Narrow amount columns, but never narrower than their titles.
-    for (int c = 3; c < 14; ++c)
-        grdPayLines->setColumnWidth(
-            c, std::max(64, grdPayLines->horizontalHeader()->sectionSizeHint(c)));
+    // Each column as wide as its title and the texts of the sheet's lines.
+    grdPayLines->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     btnAddPayItem = NamedButton("Add Pay Item", "btnAddPayItem", nullptr, false);
     btnEditPayItem = NamedButton("Edit Pay Item", "edtPayItem", nullptr, false);

@@ -28,6 +28,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 
 namespace tv {
 
@@ -413,7 +414,8 @@ TfrmUSC_Week53::TfrmUSC_Week53(std::vector<UscWeek53Choice>& choices, QWidget* p
             return SortsBeforeBySurname(LastNameKey(a), LastNameKey(b));
         });
     if (!sortedByLastName) model_->sortBy(2);
-    grid = NewGrid(nullptr, "grdUSC", model_, {.wholeRows = true, .stretchLast = true});
+    grid = NewGrid(nullptr, "grdUSC", model_,
+                   {.wholeRows = true, .stretchLast = true, .fitColumns = true});
     GuardedConnect(grid->horizontalHeader(), &QHeaderView::sectionClicked, model_,
                    [this](int c) { model_->sortBy(c); });
     // One click on the check column changes the choice.
@@ -443,6 +445,8 @@ TfrmUSC_Week53::TfrmUSC_Week53(std::vector<UscWeek53Choice>& choices, QWidget* p
     layout->addWidget(grid);
     layout->addLayout(buttons);
     resize(480, 360);
+    // Wide enough for the longest name whole.
+    WidenForGrid(*this, *grid);
     GuardedConnect(btnSelectAll, &QPushButton::clicked, this, [this] { model_->setAll(true); });
     GuardedConnect(btnUnselectAll, &QPushButton::clicked, this, [this] { model_->setAll(false); });
     GuardedConnect(btnUpdate, &QPushButton::clicked, this, &QDialog::accept);

@@ -21,6 +21,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 #include "ui/payrun/integ_check_form.h"
 
 namespace tv {
@@ -162,11 +163,8 @@ QVBoxLayout* Tfrmprocess::buildSheetList() {
     dbTimeSheetGrid =
         NewGrid(nullptr, "dbTimeSheetGrid", model_,
                 {.readOnly = true, .wholeRows = true, .oneRow = true, .rowHeight = 22});
-    dbTimeSheetGrid->setColumnWidth(0, 50);
-    dbTimeSheetGrid->setColumnWidth(1, 180);
-    dbTimeSheetGrid->setColumnWidth(2, 50);
-    dbTimeSheetGrid->setColumnWidth(3, 70);
-    dbTimeSheetGrid->setMinimumWidth(380);
+    // As wide as its columns whole ask, the longest name too.
+    KeepGridWhole(*dbTimeSheetGrid);
     auto* listBox = new QVBoxLayout;
     listBox->addWidget(new QLabel("Time Sheets"));
     listBox->addWidget(dbTimeSheetGrid);

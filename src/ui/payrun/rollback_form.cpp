@@ -224,14 +224,13 @@ TfrmRollback::TfrmRollback(xbase::Database& db, QWidget* parent)
     const GridStyle style{.readOnly = true, .wholeRows = true, .oneRow = true, .rowHeight = 22};
     grdEmployees = NewGrid(nullptr, "grdEmployees", employees_, style);
     grdPayments = NewGrid(nullptr, "grdPayments", payments_, style);
-    const int employeeWidths[] = {50, 110, 130, 80};
-    for (int c = 0; c < 4; ++c) grdEmployees->setColumnWidth(c, employeeWidths[c]);
-    const int paymentWidths[] = {84, 48, 76, 50, 90, 44, 48, 58, 160, 54, 44};
-    for (int c = 0; c < 11; ++c) grdPayments->setColumnWidth(c, paymentWidths[c]);
     for (QTableView* grid : {grdEmployees, grdPayments})
         grid->horizontalHeader()->setMinimumHeight(40);
-    // The employee list is shown whole; the payments take the rest.
-    grdEmployees->setMinimumWidth(396);
+    // The employee list is as wide as its columns whole ask, the longest
+    // name too; the payments take the rest, each column as wide as its
+    // title and amounts.
+    KeepGridWhole(*grdEmployees);
+    grdPayments->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     btnRollback = new QPushButton("&Rollback");
     btnRollback->setObjectName("btnRollback");
@@ -241,8 +240,8 @@ TfrmRollback::TfrmRollback(xbase::Database& db, QWidget* parent)
     btnClose->setAutoDefault(false);
 
     auto* grids = new QHBoxLayout;
-    grids->addWidget(grdEmployees, 2);
-    grids->addWidget(grdPayments, 5);
+    grids->addWidget(grdEmployees);
+    grids->addWidget(grdPayments, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnRollback);
@@ -277,6 +276,7 @@ TfrmRollback::TfrmRollback(xbase::Database& db, QWidget* parent)
     GuardedConnect(btnRollback, &QPushButton::clicked, this, [this] { btnRollbackClick(); });
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     refresh();
+    WidenForGrid(*this, *grdPayments);
 }
 
 TfrmRollback::~TfrmRollback() {

@@ -299,15 +299,19 @@ void TfrmTimeSheetImport::ShowFile(const QString& fileName, std::string_view byt
     dgImportData->setColumnWidth(5, 170);
     for (int c = 0; c < int(file_.columns.size()); ++c)
         dgImportData->setColumnWidth(ImportRowsModel::kFirstAmount + c, 120);
-    // Never narrower than the column's title.
+    // Never narrower than the column's title or its texts (the longest
+    // name of the file or of the company).
+    const QAbstractItemView& view = *dgImportData;
     for (int c = 0; c < model_->columnCount(); ++c)
-        dgImportData->setColumnWidth(
-            c, std::max(dgImportData->columnWidth(c),
-                        dgImportData->horizontalHeader()->sectionSizeHint(c)));
+        dgImportData->setColumnWidth(c,
+                                     std::max({dgImportData->columnWidth(c),
+                                               dgImportData->horizontalHeader()->sectionSizeHint(c),
+                                               view.sizeHintForColumn(c)}));
     dgImportData->horizontalHeader()->setStretchLastSection(true);
     btnApply->setEnabled(file_.importCount > 0);
     showFooter();
     if (model_->rowCount() > 0) dgImportData->selectRow(0);
+    WidenForGrid(*this, *dgImportData);
 }
 
 void TfrmTimeSheetImport::showFooter() {

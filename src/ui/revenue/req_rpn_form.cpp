@@ -24,6 +24,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/read_only_box.h"
+#include "ui/kit/window_fit.h"
 #include "ui/revenue/rpn_commands.h"
 
 namespace tv {
@@ -108,6 +109,9 @@ void TReqRPN::buildEmployeeList(QSplitter* split) {
     employees_->setHorizontalHeaderLabels({"Select", "Emp No.", "First Name", "Last Name", "PPSN",
                                            "Employment ID", "Start Date", "RPN"});
     grdEmployees = NewGrid(left, "grdEmployees", employees_, kListGrid);
+    // The employees to choose from show whole, "RPN" last; the results
+    // beside them take the rest of the width.
+    KeepGridWhole(*grdEmployees);
     ll->addWidget(grdEmployees, 1);
     auto* footer = new QHBoxLayout;
     footer->addWidget(new QLabel("Request ID", left));

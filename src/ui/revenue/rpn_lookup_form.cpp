@@ -28,6 +28,7 @@
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 #include "ui/revenue/ros_status_link.h"
 #include "ui/revenue/submit_form_parts.h"
 
@@ -141,6 +142,10 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     layout->addLayout(bottom);
 
     connectActions();
+    // The employees without an RPN, the page it opens on, show whole,
+    // "Last Checked" last.
+    dgNewEmployees->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    WidenForGrid(*this, *dgNewEmployees);
 }
 
 TfrmLookupRPNs::~TfrmLookupRPNs() = default;

@@ -38,6 +38,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/link_label.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 #include "ui/settings/prsa_provider_forms.h"
 #include "ui/settings/settings_controls.h"
 #include "ui/settings/settings_grids.h"
@@ -714,6 +715,9 @@ void TSettingsForm::pageChanging(int index) {
 
 void TSettingsForm::pageShown(int index) {
     currentPage_ = index;
+    // The pay elements show whole, "Rate Code" last: the window widens as
+    // far as the screen allows when their page is shown.
+    if (index == static_cast<int>(SettingsPage::RatesOfPay)) WidenForGrid(*this, *grdRates);
     // What the PRSA page changes is stored by its dialogs at once: there
     // is nothing for "Cancel" to drop, and "Save" takes its place.
     btnCancel->setVisible(index != static_cast<int>(SettingsPage::Prsa));
@@ -770,6 +774,7 @@ void TSettingsForm::btnAddRateClick() {
     rateModel_->reload();
     grdRates->resizeColumnsToContents();
     FitPayRateEditors(*grdRates);
+    WidenForGrid(*this, *grdRates);
     grdRates->setCurrentIndex(rateModel_->index(row, PayRateModel::Desc));
     grdRates->edit(grdRates->currentIndex());
 }

@@ -1,0 +1,483 @@
+// Every form whose lists have fixed columns opens, on a 1366x768 screen,
+// with each column of each list in view and its title and texts whole: no
+// sideways scroll bar, no column past the list's edge, no text cut.  The
+// company is a copy of the demonstration company with a processed week of
+// large amounts, long names, a pay line of the longest statistics-office
+// category and a time sheet whose totals disagree with its lines.  Each
+// form is rendered to a PNG in the build folder.  A form is one row of the
+// table below, naming its lists; a list on a page not shown is shown
+// first.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTableView>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/company_fixture.h"
+#include "common/layout_check.h"
+#include "common/test_session.h"
+#include "common/test_support.h"
+#include "data/company_session.h"
+#include "data/data_module.h"
+#include "data/data_root.h"
+#include "output/bank/bank_payment_controller.h"
+#include "output/report_periods.h"
+#include "output/reports/employee_statements.h"
+#include "output/reports/prsa_reports.h"
+#include "output/reports/tax_calendar.h"
+#include "payrun/pay_item.h"
+#include "payrun/period_processing.h"
+#include "payrun/timesheet_controller.h"
+#include "payrun/timesheet_import_setup.h"
+#include "platform/prompts.h"
+#include "revenue/expenses/expense_items.h"
+#include "rules/program_today.h"
+#include "ui/employees/employee_form.h"
+#include "ui/employees/employment_ids_form.h"
+#include "ui/employees/holiday_forms.h"
+#include "ui/employees/list_of_employees_form.h"
+#include "ui/employees/search_form.h"
+#include "ui/output/analysis_forms.h"
+#include "ui/output/bank_payment_form.h"
+#include "ui/output/hr_report_forms.h"
+#include "ui/output/payslip_email_form.h"
+#include "ui/output/payslip_forms.h"
+#include "ui/output/period_pickers.h"
+#include "ui/output/prsa_forms.h"
+#include "ui/output/statement_forms.h"
+#include "ui/output/tax_calendar_form.h"
+#include "ui/payrun/integ_check_form.h"
+#include "ui/payrun/pay_run_form.h"
+#include "ui/payrun/payrun_dialogs.h"
+#include "ui/payrun/process_form.h"
+#include "ui/payrun/rollback_form.h"
+#include "ui/payrun/timesheet_import_form.h"
+#include "ui/revenue/expense_item_form.h"
+#include "ui/revenue/req_rpn_form.h"
+#include "ui/revenue/rpn_lookup_form.h"
+#include "ui/settings/settings_form.h"
+
+namespace fs = std::filesystem;
+
+namespace whole_columns_test {
+namespace {
+
+using namespace tv;
+
+const Date kToday = Date::fromYmd(2025, 3, 17);
+const Date kWeek1 = Date::fromYmd(2025, 1, 3);
+const Date kWeek2 = Date::fromYmd(2025, 1, 10);
+
+DateTime Clock() {
+    return DateTime{kToday, 10 * 3600};
+}
+
+struct Context {
+    CompanySession& session;
+    ScriptedPrompter& prompter;
+    std::vector<std::shared_ptr<void>> keep;  // what a form borrows while it lives
+
+    template <typename T, typename... Args>
+    T& hold(Args&&... args) {
+        auto p = std::make_shared<T>(std::forward<Args>(args)...);
+        keep.push_back(p);
+        return *p;
+    }
+    xbase::Database& db() { return session.PayrollData(); }
+    fs::path folder() const { return YearFolder() / "001"; }
+};
+
+using Factory = std::function<std::unique_ptr<QWidget>(Context&)>;
+struct FormRow {
+    const char* name;
+    Factory make;
+    std::vector<const char*> grids;  // object names of the lists checked
+    // False where a list fills only from the revenue service: its titles
+    // are checked.
+    bool withRows = true;
+};
+
+template <typename T, typename... Args>
+std::unique_ptr<QWidget> Make(Args&&... args) {
+    return std::make_unique<T>(std::forward<Args>(args)...);
+}
+
+const std::vector<FormRow>& Forms() {
+    static const std::vector<FormRow> rows = {
+        {"time_sheets",
+         [](Context& c) {
+             auto f = std::make_unique<TfrmPayRun>(c.session, PayRunSpec{0, 1, 1, kWeek1});
+             f->FormShow();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdEmployees", "grdSheets", "grdPayLines"}},
+        {"settings",
+         [](Context& c) {
+             auto f =
+                 std::make_unique<TSettingsForm>(c.db(), YearFolder(), true, c.session.Switches());
+             f->FormShow();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdRates", "grdDepts", "grdProviders"}},
+        {"usc_week53",
+         [](Context& c) {
+             // The choices as the time sheets make them from the run's list.
+             TimeSheetController sheets(c.db(), PayRunSpec{0, 1, 1, kWeek1}, c.prompter);
+             sheets.loadEmployeeList();
+             auto& choices = c.hold<std::vector<UscWeek53Choice>>(sheets.uscWeek53Choices());
+             return Make<TfrmUSC_Week53>(choices);
+         },
+         {"grdUSC"}},
+        {"timesheet_import",
+         [](Context& c) {
+             StoredImportSetup setup = ReadStoredImportSetup(c.db());
+             setup.headingLine = 3;
+             setup.keyHeading = "Number";
+             setup.nameHeading = "FullName";
+             setup.rates[0].map1 = "Basic Pay";
+             setup.rates[1].map1 = "Overtime";
+             SaveImportSetup(c.db(), setup);
+             std::ifstream in(tvtest::fixturesDir().parent_path() / "golden" / "timesheet_import" /
+                                  "messy_spreadsheet" / "input.csv",
+                              std::ios::binary);
+             const std::string messy{std::istreambuf_iterator<char>(in), {}};
+             auto f = std::make_unique<TfrmTimeSheetImport>(
+                 c.db(), std::vector<ImportStatusRow>{{1, true, ' '},
+                                                      {3, true, ' '},
+                                                      {4, false, '1'},
+                                                      {5, true, ' '},
+                                                      {6, true, ' '}});
+             EXPECT_TRUE(f->CheckImportSetup());
+             f->ShowFile("week10_messy.csv", messy);
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgImportData", "dgFooter"}},
+        {"integrity_check",
+         [](Context& c) {
+             auto f = std::make_unique<TfrmIntegCheck>(c.db());
+             c.prompter.answer(PromptButton::No);  // "Do you wish to correct ...?"
+             f->btnStartClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdErrors"}},
+        {"employee",
+         [](Context& c) {
+             auto f = std::make_unique<TfrmEmployee>(c.db(), false);
+             f->FormShow(1);
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdClassHist", "grdHols", "grdLeave", "grdDiscip", "grdRPNs"}},
+        {"rpn_lookup",
+         [](Context& c) {
+             RpnLookupFormOptions options;
+             options.openStatusPage = [] {};
+             return Make<TfrmLookupRPNs>(c.session, RpnExchange{}, options);
+         },
+         {"dgNewEmployees"},
+         false},
+        {"employee_search",
+         [](Context& c) { return Make<TfrmSearchFor>(c.db()); },
+         {"dgEmployees"}},
+        {"list_of_employees",
+         [](Context& c) { return Make<TfrmEmployeesList>(c.db(), c.prompter); },
+         {"grdEmployees"}},
+        {"employment_ids",
+         [](Context& c) { return Make<TGenEmpID>(c.db(), c.folder(), c.prompter); },
+         {"grdEmpIDs"}},
+        {"multiple_holidays",
+         [](Context& c) { return Make<TfrmMultipleHols>(c.db()); },
+         {"grdEmployees"}},
+        {"process",
+         [](Context& c) {
+             auto f = std::make_unique<Tfrmprocess>(c.session, PayRun{0, 2, 1, kWeek2});
+             f->FormShow();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dbTimeSheetGrid"}},
+        {"rollback",
+         [](Context& c) { return Make<TfrmRollback>(c.db()); },
+         {"grdEmployees", "grdPayments"}},
+        {"tax_calendar",
+         [](Context& c) { return Make<TfrmTaxCal>(LoadTaxCalendar(c.db())); },
+         {"DBGrid1"}},
+        {"deduction_cards",
+         [](Context& c) {
+             return Make<TfrmCardOpt>(LoadCalendarWeeks(c.db()), LoadReportEmployees(c.db()),
+                                      kToday);
+         },
+         {"grdEmployees"}},
+        {"hr_report",
+         [](Context& c) { return Make<TfrmReportSelect>(LoadReportEmployees(c.db()), kToday); },
+         {"grdEmployees"}},
+        {"pay_type_analysis",
+         [](Context& c) {
+             return Make<TPayTypeAnalysisRptForm>(
+                 LoadCalendarWeeks(c.db()), LoadReportEmployees(c.db()), kToday,
+                 QStringList{"Basic Pay", "Overtime"}, [](const PayTypeAnalysisChoice&) {});
+         },
+         {"grdEmployees"}},
+        {"deduction_analysis",
+         [](Context& c) {
+             return Make<TselDedRpt>(
+                 LoadCalendarWeeks(c.db()), LoadReportEmployees(c.db()), kToday,
+                 [](int) {
+                     return QStringList{"Union", "Health Insurance"};
+                 },
+                 [](const DeductionAnalysisChoice&) {});
+         },
+         {"grdEmployees"}},
+        {"rpn_request",
+         [](Context& c) {
+             auto f = std::make_unique<TReqRPN>(c.session, RpnExchange{});
+             f->prepare();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdEmployees"}},
+        {"statements",
+         [](Context& c) {
+             return Make<TfrmP60s>(LoadStatementChoices(c.db()), [](const std::vector<int>&) {});
+         },
+         {"grdEmployees"}},
+        {"prsa_providers",
+         [](Context& c) {
+             return Make<TfrmSelProvs>(LoadPrsaProviders(c.db()), 'A',
+                                       [](const std::vector<QString>&, char) {});
+         },
+         {"grdProviders"}},
+        {"expense_items",
+         [](Context& c) {
+             auto& list =
+                 c.hold<expenses::ExpenseItemList>(expenses::ExpenseItemList::Load(c.db()));
+             return Make<TfrmExpBenefitStandAlone>(c.db(), list,
+                                                   expenses::LoadExpenseRates(c.db()));
+         },
+         {"dgEmployees"}},
+        {"print_payslips", [](Context& c) { return Make<TfrmPayOpt>(c.session); }, {"grdPayslips"}},
+        {"employee_payslips",
+         [](Context& c) {
+             return Make<TfrmEESelPayslips>(c.session, 1, "Seán Mac Giolla Phádraigín");
+         },
+         {"grdPayslips"}},
+        {"payslip_email",
+         [](Context& c) { return Make<TfrmPayslipEmail>(c.session); },
+         {"grdEmployees"}},
+        {"bank_payments",
+         [](Context& c) {
+             BankPeriodChoice week1;
+             week1.payWeek = week1.payFortnight = week1.payMonth = 1;
+             auto controller = std::make_unique<BankPaymentController>(
+                 c.db(), c.prompter, c.folder(), BankFileFormat::Paypath, week1, Clock);
+             controller->load();
+             return Make<TfrmPayPath>(std::move(controller));
+         },
+         {"grdPayments", "grdFooter"}},
+    };
+    return rows;
+}
+
+// Shows the page of every tab set that holds `grid`.
+void Reveal(QWidget& grid) {
+    for (QWidget* w = &grid; w && w->parentWidget(); w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()))
+            if (tabs->indexOf(w) >= 0) tabs->setCurrentWidget(w);
+}
+
+class WholeColumns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
+        ASSERT_TRUE(EnsureDataRoot(CurrentPrompter()));
+        tvtest::Session().Data().SetDataPath(YearFolder() / "001");
+        tvtest::Session().SetDemoCompany(true);
+        // The payslip forms list the processed week.
+        tvtest::Session().SetRunDate(kWeek1);
+        tvtest::Session().SetRunInterval(0);
+        png_ = fs::path(TV_FORMS_PNG_DIR) / "whole_columns";
+        fs::create_directories(png_);
+        ASSERT_NO_FATAL_FAILURE(makeCompany());
+    }
+    void TearDown() override {
+        tvtest::Session().SetDemoCompany(false);
+        tvtest::Session().Data().CloseDatasets();
+        tvtest::Session().Data().CloseFiles();
+        tvtest::Session().Data().SetDataPath({});
+    }
+
+    // Long names, a pay rate of the longest category, a processed week of
+    // large amounts, and next week's sheets, one with a wrong total.
+    void makeCompany() {
+        xbase::Database& db = tvtest::Session().PayrollData();
+        tvtest::InAction([&] {
+            auto emp = db.cursor("EMPLOYEE");
+            emp.setTag("TAG1");
+            for (const auto& [number, first, last] :
+                 {std::tuple{1, "Seán Pádraig", "Mac Giolla Phádraigín"},
+                  std::tuple{4, "Caoimhe", "Ní Mhaoldomhnaigh"}}) {
+                ASSERT_TRUE(emp.seek(double(number)));
+                emp.edit();
+                emp.setString("FNAME", first);
+                emp.setString("LNAME", last);
+                emp.setString("EMAIL_PS", "seanpadraig.macgiollaphadraigin@example.com");
+                emp.setBool("SND_PS_EM", true);
+                emp.post();
+            }
+            auto rates = db.cursor("RATES1");
+            rates.append();
+            rates.setInt("RATEREF", 3);
+            rates.setString("DESC", "Shift Allowance");
+            rates.setMoney("RATE", Money::parseOrThrow("25"));
+            rates.setString("RATETYPE", "A");
+            rates.setBool("TAXABLE", true);
+            rates.setString("CSOTYPE", "A");  // "Irregular Shift Allowance"
+            rates.setString("RateCode", "0003");
+            rates.post();
+            // An employee's records of the kind a clerk keeps.
+            const Date may = Date::fromYmd(2025, 5, 26);
+            tvtest::AddRowInOpenAction("HOLS",
+                                       {{"RECID", 1},
+                                        {"EMPNO", 1},
+                                        {"DATE", may},
+                                        {"HOURS", Money::parseOrThrow("7.80")},
+                                        {"DAYS", Money::parseOrThrow("1")},
+                                        {"COMMENTS", "Annual leave, family wedding in Galway"},
+                                        {"HOLTYPE", "A"},
+                                        {"PAID", "Y"}});
+            tvtest::AddRowInOpenAction("LEAVE", {{"RECID", 1},
+                                                 {"EMPNO", 1},
+                                                 {"DATE", may},
+                                                 {"HOURS", Money::parseOrThrow("15.60")},
+                                                 {"DAYS", Money::parseOrThrow("2")},
+                                                 {"REASON", "Influenza, certified by the GP"},
+                                                 {"CERT", true},
+                                                 {"LVTYPE", "S"},
+                                                 {"PAID", "Y"}});
+            tvtest::AddRowInOpenAction("DISCIP",
+                                       {{"RECID", 1},
+                                        {"EMPNO", 1},
+                                        {"DATE", may},
+                                        {"DETAILS", "Verbal warning for repeated late arrival"},
+                                        {"TYPE", "Verbal"},
+                                        {"ISSUEDBY", "Máire Ní Cheallaigh"},
+                                        {"APPROVEDBY", "Pádraig Ó Briain"}});
+            tvtest::AddRowInOpenAction("DEPTS", {{"REF", 1}, {"DEPARTMENT", "Confectionery"}});
+            tvtest::AddRowInOpenAction("PRSAPROV", {{"ID", "P0001"},
+                                                    {"PROVNAME", "Irish Life Assurance plc"},
+                                                    {"CONTACT", "Pensions Administration Team"},
+                                                    {"PHONE", "+353 1 704 2000"}});
+        });
+        addSheets({0, 1, 1, kWeek1}, "493.5");
+        const PeriodOutcome out = ProcessPayPeriod(db, PayRun{0, 1, 1, kWeek1});
+        ASSERT_EQ(out.processedCount(), 2);
+        // A supplementary sheet beside the first employee's processed one:
+        // the time sheets show the period's sheets.
+        {
+            TimeSheetController sheets(db, {0, 1, 1, kWeek1}, prompter_);
+            sheets.loadEmployeeList();
+            sheets.selectRow(0);
+            prompter_.answer(PromptButton::Yes);  // "Add a Supplementary Payment?"
+            ASSERT_TRUE(sheets.addSupplementarySheet());
+            ASSERT_NO_FATAL_FAILURE(addLine(sheets, "Overtime", "3"));
+        }
+        addSheets({0, 2, 1, kWeek2}, "1");
+        // The revenue service's notification for the first employee, as a
+        // reply stores it.
+        tvtest::AddRow("RPN", {{"RPN_Num", "3"},
+                               {"LNAME", "Mac Giolla Phádraigín"},
+                               {"FNAME", "Seán Pádraig"},
+                               {"PPSNUM", "6204317S"},
+                               {"EMPL_ID", "TV01"},
+                               {"EMPNO", 1},
+                               {"TAXBASIS", "C"},
+                               {"RPN_SDATE", Date::fromYmd(2025, 1, 1)},
+                               {"ATAXCREDIT", Money::parseOrThrow("4000")},
+                               {"STD_RATE", Money::parseOrThrow("20")},
+                               {"ACUTOFF1", Money::parseOrThrow("44000")},
+                               {"HI_RATE", Money::parseOrThrow("40")},
+                               {"RPN_ISSUE", Date::fromYmd(2025, 1, 2)},
+                               {"RPN_Ref", 1},
+                               {"Applied", "Y"},
+                               {"RPN_No", 3}});
+        // A total that disagrees with its lines: what the check finds.
+        tvtest::InAction([&] {
+            auto weekly = db.cursor("WEEKLY");
+            for (bool more = weekly.first(); more; more = weekly.next())
+                if (weekly.getInt("WEEKNO") == 2 && weekly.getInt("EMPNO") == 1) {
+                    weekly.edit();
+                    weekly.setMoney("GROSSPAY", Money::parseOrThrow("98765.43"));
+                    weekly.post();
+                }
+        });
+    }
+
+    // A main sheet for every weekly employee, through the time-sheet
+    // controller: basic pay, overtime, and `units` of a shift allowance.
+    void addSheets(const PayRunSpec& run, const char* units) {
+        TimeSheetController sheets(tvtest::Session().PayrollData(), run, prompter_);
+        sheets.loadEmployeeList();
+        for (int row = 0; row < sheets.list().rowCount(); ++row) {
+            sheets.selectRow(row);
+            ASSERT_TRUE(sheets.addPrimarySheet()) << row;
+            for (const auto& [rate, n] : {std::pair{"Basic Pay", "1"}, std::pair{"Overtime", "2.5"},
+                                          std::pair{"Shift Allowance", units}})
+                ASSERT_NO_FATAL_FAILURE(addLine(sheets, rate, n));
+        }
+    }
+
+    // A pay line of `units` of `rate` on the current sheet, through the
+    // pay-item controller as the dialog uses it.
+    void addLine(TimeSheetController& sheets, const char* rate, const char* units) {
+        PayItemController item = sheets.payItem(PayItemMode::Add);
+        ASSERT_TRUE(item.chooseRate(rate)) << rate;
+        ASSERT_TRUE(item.setUnits(Money::parseOrThrow(units))) << rate;
+        ASSERT_TRUE(item.save()) << rate;
+        ASSERT_TRUE(sheets.savePayLine(item.line()))
+            << rate << ": " << ::testing::PrintToString(prompter_.shownTexts());
+    }
+
+    tvtest::TempDir home_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
+    ScopedTodayClock today_{kToday};
+    ScriptedPrompter prompter_{[](const std::string&) {}};
+    ScopedPrompter scope_{prompter_};
+    fs::path png_;
+};
+
+TEST_F(WholeColumns, EveryListShowsEachColumnAndItsTextsWholeOnTheSmallScreen) {
+    for (const FormRow& row : Forms()) {
+        SCOPED_TRACE(row.name);
+        tvtest::Session().Data().SetDataPath(YearFolder() / "001");
+        Context context{tvtest::Session(), prompter_, {}};
+        std::unique_ptr<QWidget> form = row.make(context);
+        ASSERT_NE(form, nullptr);
+        form->show();
+        QApplication::processEvents();
+        EXPECT_THAT(tvtest::LayoutFaults(*form), ::testing::IsEmpty());
+        for (const char* name : row.grids) {
+            auto* grid = form->findChild<QTableView*>(name);
+            ASSERT_NE(grid, nullptr) << name;
+            Reveal(*grid);
+            QApplication::processEvents();
+            ASSERT_TRUE(grid->isVisible()) << name;
+            if (row.withRows) {
+                EXPECT_GT(grid->model()->rowCount(), 0) << name;
+            }
+            EXPECT_THAT(tvtest::CutColumnFaults(*grid), ::testing::IsEmpty()) << name;
+            const fs::path shot = png_ / (std::string(row.name) + "_" + name + ".png");
+            EXPECT_TRUE(form->grab().save(QString::fromStdString(shot.string()))) << shot;
+        }
+        form->close();
+    }
+}
+
+}  // namespace
+}  // namespace whole_columns_test

@@ -179,7 +179,8 @@ public:
     const SmtpSettings& settings() const { return settings_; }
     SmtpResult send(const MailMessage& message);
     SmtpResult send(const MailMessage& message, const MimeStamp& stamp);
-    // Closes the connection; the next send opens a new one.
+    // Closes the connection (saying QUIT to a server still connected);
+    // the next send opens a new one.
     void close();
     // Connections opened so far (a reused one counts once).
     long connectionsOpened() const { return connections_; }

@@ -302,6 +302,7 @@ void TfrmPayslipEmail::btnSendPayslipsClick() {
     btnSendPayslips->setEnabled(false);
     const PayslipMailResult result =
         controller_.sendPayslips(ScreenPayslipContext(session_), link.get());
+    link.reset();  // the server is told goodbye before the clerk is told the outcome
     // The button waits for new ticks once payslips went out.  A send that
     // stopped before any went (no mail program, a run already going, a
     // server that could not be reached) leaves it usable for another try.
@@ -331,6 +332,7 @@ void TfrmPayslipEmail::btnSendPasswordsClick() {
     std::unique_ptr<MailTransport> link = transport(settings);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const PayslipMailResult result = controller_.sendPasswords(link.get());
+    link.reset();
     QGuiApplication::restoreOverrideCursor();
     refresh();
     report(result, "Send passwords");

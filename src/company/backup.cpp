@@ -19,6 +19,7 @@
 #include "data/table_update.h"
 #include "platform/desktop_handlers.h"
 #include "platform/prompts.h"
+#include "platform/status_display.h"
 #include "platform/system_names.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
@@ -1041,6 +1042,10 @@ bool BackupController::emailBackupArchive(const fs::path& archive) {
         attempts = {SmtpSecurity::StartTls};
         log("TLS Authentication On");
     }
+    // The status line names the archive and the attempt while the server
+    // is waited for.
+    const std::string step = "Emailing : " + archive.filename().string();
+    const StatusLineScope statusLine;
     SmtpResult result;
     for (std::size_t i = 0; i < attempts.size(); ++i) {
         if (i > 0) {
@@ -1049,12 +1054,15 @@ bool BackupController::emailBackupArchive(const fs::path& archive) {
             log("Retry");
         }
         settings.security = attempts[i];
+        CurrentStatusDisplay().showMessage(
+            SmtpAttemptStatus(step, static_cast<int>(i) + 1, settings.security));
         result = mailer.send(settings, msg);
         if (result.ok) break;
         log(result.error);
     }
     if (!result.ok) {
         log("Not retried without encryption");
+        CurrentStatusDisplay().showMessage(SmtpCheckStatus(step));
         const SmtpResult connect = mailer.verify(settings, false);
         log("SMTP Status: " + SmtpStatusText(connect));
         if (connect.ok) {

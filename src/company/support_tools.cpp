@@ -19,6 +19,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
+#include "platform/status_display.h"
 #include "platform/values/money.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
@@ -377,11 +378,16 @@ SupportSmtpOutcome SendSupportMail(const SupportSmtpAccount& account, const Mail
     settings.userName = TrimBlanks(account.userName);
     settings.password = account.password;
     settings.caFile = caFile;
+    // The status line names the request and the attempt while the server
+    // is waited for.
+    const StatusLineScope statusLine;
     // Implicit TLS first, then STARTTLS that must succeed.  A third,
     // unencrypted attempt would hand the password to anyone on the way.
     for (SmtpSecurity security : {SmtpSecurity::ImplicitTls, SmtpSecurity::StartTls}) {
         settings.security = security;
         outcome.tried.push_back(security);
+        CurrentStatusDisplay().showMessage(SmtpAttemptStatus(
+            "Emailing : call-back request", static_cast<int>(outcome.tried.size()), security));
         const SmtpResult r = send ? send(settings, message) : SendSmtpMail(settings, message);
         if (r.ok) {
             outcome.ok = true;

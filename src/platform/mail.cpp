@@ -359,6 +359,30 @@ SmtpResult ResultOf(CurlHandle& c, CURLcode code, const char* errbuf, const Smtp
     return r;
 }
 
+// The one place where a server is waited for: the exchange runs aside,
+// and the handle and everything it reads stay with the caller, who waits.
+CURLcode PerformAside(CurlHandle& c, const SmtpSettings& s) {
+    CURLcode code = CURLE_FAILED_INIT;
+    CurrentStatusDisplay().runAside(
+        [&] { code = curl_easy_perform(c.h); },
+        "Waiting for the mail server " + s.host + ":" + std::to_string(s.port) + "...");
+    return code;
+}
+
+// A handle that still holds a connection says QUIT as it goes and waits
+// for the answer: that is an exchange with the server too.
+template <class Owned>
+void ReleaseAside(std::unique_ptr<Owned>& owned) {
+    if (!owned) return;
+    try {
+        CurrentStatusDisplay().runAside([&] { owned.reset(); },
+                                        "Closing the connection to the mail server...");
+    } catch (...) {
+        // Called from a destructor too: without a thread for it, here.
+        owned.reset();
+    }
+}
+
 SmtpResult Refusal(std::string error, SmtpFailure failure) {
     SmtpResult r;
     r.error = std::move(error);
@@ -367,6 +391,19 @@ SmtpResult Refusal(std::string error, SmtpFailure failure) {
 }
 
 }  // namespace
+
+std::string SmtpSecurityName(SmtpSecurity security) {
+    return security == SmtpSecurity::ImplicitTls ? "Implicit TLS (SSL)" : "STARTTLS";
+}
+
+std::string SmtpAttemptStatus(std::string_view step, int attempt, SmtpSecurity security) {
+    return std::string(step) + "\nAttempt " + std::to_string(attempt) + ": " +
+           SmtpSecurityName(security);
+}
+
+std::string SmtpCheckStatus(std::string_view step) {
+    return std::string(step) + "\nChecking the connection to the mail server";
+}
 
 std::string SmtpStatusText(const SmtpResult& result) {
     std::string text;
@@ -544,10 +581,12 @@ struct SmtpConnection::Handle {
 
 SmtpConnection::SmtpConnection(SmtpSettings settings) : settings_(std::move(settings)) {}
 
-SmtpConnection::~SmtpConnection() = default;
+SmtpConnection::~SmtpConnection() {
+    close();
+}
 
 void SmtpConnection::close() {
-    handle_.reset();
+    ReleaseAside(handle_);
 }
 
 SmtpResult SmtpConnection::send(const MailMessage& message) {
@@ -600,7 +639,7 @@ SmtpResult SmtpConnection::send(const MailMessage& message, const MimeStamp& sta
     curl_easy_setopt(c.h, CURLOPT_READFUNCTION, &ReadUpload);
     curl_easy_setopt(c.h, CURLOPT_READDATA, &up);
     curl_easy_setopt(c.h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
-    const CURLcode code = curl_easy_perform(c.h);
+    const CURLcode code = PerformAside(c, settings_);
     long opened = 0;
     curl_easy_getinfo(c.h, CURLINFO_NUM_CONNECTS, &opened);
     connections_ += opened;
@@ -608,7 +647,7 @@ SmtpResult SmtpConnection::send(const MailMessage& message, const MimeStamp& sta
     curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, nullptr);
     SmtpResult r = ResultOf(c, code, errbuf, settings_);
     // After a failure the connection's state is unknown: start afresh.
-    if (!r.ok) handle_.reset();
+    if (!r.ok) close();
     return r;
 }
 
@@ -616,14 +655,18 @@ SmtpResult VerifySmtpConnection(const SmtpSettings& settings, bool login) {
     if (std::string problem = SettingsProblem(settings); !problem.empty())
         return Refusal(problem, SmtpFailure::Settings);
     GlobalCurlInit();
-    CurlHandle c;
+    auto handle = std::make_unique<CurlHandle>();
+    CurlHandle& c = *handle;
     if (!c.h) return Refusal("The mail library could not be started.", SmtpFailure::Other);
     char errbuf[CURL_ERROR_SIZE] = {0};
     SetCommonOptions(c, settings, login, errbuf);
     // The connect phase of SMTP runs greeting, EHLO, STARTTLS and the login.
     curl_easy_setopt(c.h, CURLOPT_CONNECT_ONLY, 1L);
-    const CURLcode code = curl_easy_perform(c.h);
-    return ResultOf(c, code, errbuf, settings);
+    const CURLcode code = PerformAside(c, settings);
+    curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, nullptr);
+    SmtpResult r = ResultOf(c, code, errbuf, settings);
+    ReleaseAside(handle);
+    return r;
 }
 
 MailProgramCall MailProgramCommand(const MailMessage& m, std::string_view program) {

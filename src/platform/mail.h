@@ -102,6 +102,8 @@ struct SmtpSettings {
     // A PEM file of the certificate authorities to trust instead of the
     // system's; empty uses the system's.  Verification is never off.
     std::filesystem::path caFile;
+    // The greeting, STARTTLS and the login count as connecting: a server
+    // that accepts and then says nothing fails after the first limit.
     long connectTimeoutSeconds = 30;
     long timeoutSeconds = 600;
 };
@@ -135,6 +137,22 @@ struct SmtpResult {
 // the library's own code.
 std::string SmtpStatusText(const SmtpResult& result);
 
+// "Implicit TLS (SSL)" / "STARTTLS".
+std::string SmtpSecurityName(SmtpSecurity security);
+
+// What the status window shows while a send is with the server: the step
+// ("Emailing : Payslip_EmpNo 1 03 Jan 25_1") and, on the line below, the
+// attempt ("Attempt 2: Implicit TLS (SSL)") or the check that follows a
+// failed send ("Checking the connection to the mail server").
+std::string SmtpAttemptStatus(std::string_view step, int attempt, SmtpSecurity security);
+std::string SmtpCheckStatus(std::string_view step);
+
+// Every exchange with a server below (a send, a check) goes through the
+// status display's runAside: on screen the window stays drawn and
+// answering, and takes no input, while a server that says nothing is
+// waited for up to the time limits; the status line shown stays.  The
+// caller's thread gets the result: tables are never touched aside.
+
 // Sends the message: every To, Cc and Bcc address is an envelope
 // recipient.  Addresses are checked first (IsPlainMailAddress for the
 // recipients; the sender may be empty or any text without blanks, control
@@ -161,7 +179,8 @@ public:
     const SmtpSettings& settings() const { return settings_; }
     SmtpResult send(const MailMessage& message);
     SmtpResult send(const MailMessage& message, const MimeStamp& stamp);
-    // Closes the connection; the next send opens a new one.
+    // Closes the connection (saying QUIT to a server still connected);
+    // the next send opens a new one.
     void close();
     // Connections opened so far (a reused one counts once).
     long connectionsOpened() const { return connections_; }

@@ -37,6 +37,15 @@ StatusDisplay& CurrentStatusDisplay();
 // previous one.  The caller keeps ownership.
 StatusDisplay* SetCurrentStatusDisplay(StatusDisplay* display);
 
+// Blanks the status line as the scope ends, however it ends.
+class StatusLineScope {
+public:
+    StatusLineScope() = default;
+    ~StatusLineScope() { CurrentStatusDisplay().showMessage(""); }
+    StatusLineScope(const StatusLineScope&) = delete;
+    StatusLineScope& operator=(const StatusLineScope&) = delete;
+};
+
 // The hourglass for the life of the scope.
 class BusyScope {
 public:

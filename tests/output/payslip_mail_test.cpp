@@ -16,6 +16,7 @@
 #include <set>
 
 #include "common/company_fixture.h"
+#include "common/test_support.h"
 #include "data/scrambler_keys.h"
 #include "employees/employee_checks.h"
 #include "output/payslip_run_fixture.h"
@@ -128,7 +129,8 @@ TEST(SmtpRetryRules, OutcomeSequences) {
         std::vector<std::string> log;
         for (const auto& script : c.messages) {
             ScriptedTransport transport(script);
-            const tv::SmtpResult r = tv::SendWithRetries(transport, rules, {}, log);
+            const tv::SmtpResult r =
+                tv::SendWithRetries(transport, rules, {}, log, "Emailing : test");
             sent.push_back(r.ok);
             modes.insert(modes.end(), transport.modes.begin(), transport.modes.end());
             if (!r.ok) break;
@@ -594,8 +596,14 @@ TEST(PayslipPasswords, OneMailPerEmployeeNoneWithoutAPasswordAndNoSecretLogged) 
         {1, "Seán", "Ó Súilleabháin", "sean@example.ie"},
         {1, "Seán", "Ó Súilleabháin", "sean@example.ie"},
         {4, "Aoife", "Byrne", "aoife@example.ie"}};
+    tvtest::RecordingStatusDisplay status;
     const tv::PasswordMailOutcome out =
         tv::SendPayslipPasswords(w.week.demo.db(), settings, recipients, &transport);
+    // The status line names the mail and its attempt while the server has
+    // it, and is cleared at the end.
+    EXPECT_EQ(status.messages,
+              (std::vector<std::string>{
+                  "Emailing password : 1 S Ó Súilleabháin\nAttempt 1: STARTTLS", ""}));
     EXPECT_EQ(out.sent, 1);
     EXPECT_EQ(out.total, 2);
     EXPECT_EQ(out.noPassword, std::vector<std::string>{"4 A Byrne"});

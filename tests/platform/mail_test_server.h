@@ -139,44 +139,51 @@ inline TestCertificate MakeCertificate(const fs::path& dir) {
     return c;
 }
 
+// Starts the script written to `dir` with `args` after its own path, and
+// waits for the port it writes to dir/port; 0 when it did not start.
+inline int StartServerScript(QProcess& proc, const fs::path& dir, const char* script,
+                             const QStringList& args) {
+    fs::create_directories(dir);
+    WriteFile(dir / "server.py", script);
+    proc.setProcessChannelMode(QProcess::MergedChannels);
+    proc.start("/usr/bin/python3", QStringList{Q(dir / "server.py")} + args);
+    QElapsedTimer t;
+    t.start();
+    while (!fs::exists(dir / "port") && t.elapsed() < 20000 && proc.state() != QProcess::NotRunning)
+        QThread::msleep(20);
+    const int port = std::atoi(ReadBytes(dir / "port").c_str());
+    EXPECT_GT(port, 0) << "server did not start: " << proc.readAll().toStdString();
+    return port;
+}
+
+// Stops a server by its own pid.
+inline void StopServer(QProcess& proc) {
+    if (proc.state() != QProcess::NotRunning) {
+        proc.kill();
+        proc.waitForFinished(5000);
+    }
+}
+
+// The TCP connections a server noted, one a line.
+inline int ConnectionsNoted(const fs::path& dir) {
+    const std::string log = ReadBytes(dir / "connections.log");
+    return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+}
+
 class SmtpServer {
 public:
     // mode: "plain" (no TLS at all), "starttls", "smtps"; with "-drop" the
     // server breaks every connection when the message text has arrived.
     SmtpServer(const fs::path& dir, const std::string& mode, const TestCertificate* cert = nullptr)
         : dir_(dir) {
-        fs::create_directories(dir_);
-        WriteFile(dir_ / "server.py", kServerScript);
-        QStringList args{Q(dir_ / "server.py"),
-                         QString::fromStdString(mode),
-                         Q(dir_),
-                         Q(dir_ / "port"),
-                         kUser,
-                         kPassword};
+        QStringList args{QString::fromStdString(mode), Q(dir_), Q(dir_ / "port"), kUser, kPassword};
         if (cert) args << Q(cert->cert) << Q(cert->key);
-        proc_.setProcessChannelMode(QProcess::MergedChannels);
-        proc_.start("/usr/bin/python3", args);
-        QElapsedTimer t;
-        t.start();
-        while (!fs::exists(dir_ / "port") && t.elapsed() < 20000 &&
-               proc_.state() != QProcess::NotRunning)
-            QThread::msleep(20);
-        port_ = std::atoi(ReadBytes(dir_ / "port").c_str());
-        EXPECT_GT(port_, 0) << "server did not start: " << proc_.readAll().toStdString();
+        port_ = StartServerScript(proc_, dir_, kServerScript, args);
     }
-    ~SmtpServer() {
-        // Stopped by its own pid.
-        if (proc_.state() != QProcess::NotRunning) {
-            proc_.kill();
-            proc_.waitForFinished(5000);
-        }
-    }
+    ~SmtpServer() { StopServer(proc_); }
     int port() const { return port_; }
     fs::path folder() const { return dir_; }
-    int connections() const {
-        const std::string log = ReadBytes(dir_ / "connections.log");
-        return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
-    }
+    int connections() const { return ConnectionsNoted(dir_); }
     int deliveredCount() const {
         int n = 0;
         while (delivered(n + 1)) ++n;
@@ -202,11 +209,51 @@ private:
     int port_ = 0;
 };
 
+// A mail server that accepts each connection and then says nothing, as a
+// wrong port, an implicit-TLS port spoken to with STARTTLS or a firewall
+// that drops packets looks to a client: Python on 127.0.0.1 at a port the
+// system picks, holding every connection open unread until it is stopped
+// by its own pid.  It notes each connection it accepts.
+inline const char* const kSilentServerScript = R"PY(
+import os, socket, sys
+outdir, portfile = sys.argv[1:3]
+listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+listener.bind(('127.0.0.1', 0))
+listener.listen(16)
+with open(portfile + '.tmp', 'w') as f:
+    f.write(str(listener.getsockname()[1]))
+os.rename(portfile + '.tmp', portfile)
+held = []
+while True:
+    connection, _ = listener.accept()
+    held.append(connection)
+    with open(os.path.join(outdir, 'connections.log'), 'a') as f:
+        f.write('connect\n')
+)PY";
+
+class SilentSmtpServer {
+public:
+    explicit SilentSmtpServer(const fs::path& dir) : dir_(dir) {
+        port_ = StartServerScript(proc_, dir_, kSilentServerScript, {Q(dir_), Q(dir_ / "port")});
+    }
+    ~SilentSmtpServer() { StopServer(proc_); }
+    SilentSmtpServer(const SilentSmtpServer&) = delete;
+    SilentSmtpServer& operator=(const SilentSmtpServer&) = delete;
+    int port() const { return port_; }
+    int connections() const { return ConnectionsNoted(dir_); }
+
+private:
+    fs::path dir_;
+    QProcess proc_;
+    int port_ = 0;
+};
+
 }  // namespace mail_server_detail
 
 using mail_server_detail::kPassword;
 using mail_server_detail::kUser;
 using mail_server_detail::MakeCertificate;
+using mail_server_detail::SilentSmtpServer;
 using mail_server_detail::SmtpServer;
 using mail_server_detail::TestCertificate;
 

@@ -9,6 +9,7 @@
 #include "data/tag_keys.h"
 #include "employees/employee_checks.h"
 #include "output/report/atomic_file.h"
+#include "platform/status_display.h"
 #include "platform/values/clock.h"
 #include "platform/values/codepage.h"
 #include "platform/values/text.h"
@@ -171,10 +172,6 @@ SmtpStep SmtpRetryRules::next(const SmtpResult& r) {
     return SmtpStep::Stop;
 }
 
-std::string SecurityName(SmtpSecurity security) {
-    return security == SmtpSecurity::ImplicitTls ? "Implicit TLS (SSL)" : "STARTTLS";
-}
-
 // ---- Transport ------------------------------------------------------------------------
 
 SmtpTransport::SmtpTransport(SmtpSettings settings) : settings_(std::move(settings)) {}
@@ -213,22 +210,27 @@ SmtpSettings TransportSettings(const PayslipMailSettings& settings) {
 }
 
 SmtpResult SendWithRetries(MailTransport& transport, SmtpRetryRules& rules,
-                           const MailMessage& message, std::vector<std::string>& log) {
+                           const MailMessage& message, std::vector<std::string>& log,
+                           std::string_view what) {
     rules.startMessage();
     std::optional<SmtpResult> reason;
-    for (;;) {
+    for (int attempt = 1;; ++attempt) {
+        CurrentStatusDisplay().showMessage(SmtpAttemptStatus(what, attempt, rules.mode()));
         const SmtpResult r = transport.send(rules.mode(), message);
         const SmtpStep step = rules.next(r);
         if (step == SmtpStep::Done) return r;
         log.push_back(r.error);
         if (!reason || (!IsClearReason(reason->failure) && IsClearReason(r.failure))) reason = r;
         if (step == SmtpStep::Stop) return *reason;
-        log.push_back(step == SmtpStep::RetryOtherMode ? "Retry with " + SecurityName(rules.mode())
-                                                       : "Retry");
+        log.push_back(step == SmtpStep::RetryOtherMode
+                          ? "Retry with " + SmtpSecurityName(rules.mode())
+                          : "Retry");
     }
 }
 
-bool LogSmtpCheck(MailTransport& transport, SmtpSecurity mode, std::vector<std::string>& log) {
+bool LogSmtpCheck(MailTransport& transport, SmtpSecurity mode, std::vector<std::string>& log,
+                  std::string_view what) {
+    CurrentStatusDisplay().showMessage(SmtpCheckStatus(what));
     const SmtpResult connection = transport.verify(mode, false);
     log.push_back("SMTP Status: " + SmtpStatusText(connection));
     if (connection.ok) {
@@ -323,16 +325,17 @@ bool PayslipMailer::send(const PayslipMail& mail) {
         return true;
     }
     if (!transport_ || !rules_) return refuse(mail, "No mail server is set up.");
-    const SmtpResult r = SendWithRetries(*transport_, *rules_, message, log);
+    const std::string step = "Emailing : " + base;
+    const SmtpResult r = SendWithRetries(*transport_, *rules_, message, log, step);
     if (!r.ok) {
         lastError_ = r.error;
-        LogSmtpCheck(*transport_, rules_->mode(), log);
+        LogSmtpCheck(*transport_, rules_->mode(), log, step);
         log.push_back("Sending stopped: " + r.error);
         log.push_back("End: " + Stamp(Now(clock_)));
         log.push_back("");
         return false;
     }
-    log.push_back("Sent to " + address->second + " (" + SecurityName(rules_->mode()) + ")");
+    log.push_back("Sent to " + address->second + " (" + SmtpSecurityName(rules_->mode()) + ")");
     log.push_back("End: " + Stamp(Now(clock_)));
     log.push_back("");
     ++sent_;
@@ -369,6 +372,8 @@ PasswordMailOutcome SendPayslipPasswords(
     std::function<DateTime()> clock,
     std::function<bool(const MailProgramCall&, std::string*)> startProgram) {
     PasswordMailOutcome out;
+    // The status line names each password mail while it is with the server.
+    const StatusLineScope statusLine;
     if (!startProgram) startProgram = StartWithXdgEmail;
     std::optional<SmtpRetryRules> rules;
     if (settings.smtp)
@@ -420,10 +425,11 @@ PasswordMailOutcome SendPayslipPasswords(
             out.error = "No mail server is set up.";
             break;
         }
-        const SmtpResult res = SendWithRetries(*transport, *rules, m, out.log);
+        const std::string step = "Emailing password : " + who;
+        const SmtpResult res = SendWithRetries(*transport, *rules, m, out.log, step);
         if (!res.ok) {
             out.error = "Error sending: " + res.error;
-            LogSmtpCheck(*transport, rules->mode(), out.log);
+            LogSmtpCheck(*transport, rules->mode(), out.log, step);
             out.log.push_back("Sending stopped: " + res.error);
             break;
         }

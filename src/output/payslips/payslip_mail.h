@@ -100,9 +100,6 @@ private:
     int sameModeRetries_ = 0;
 };
 
-// "Implicit TLS (SSL)" / "STARTTLS".
-std::string SecurityName(SmtpSecurity security);
-
 // ---- Transport -----------------------------------------------------------------------
 
 // Carries one message to the server in a TLS mode, and checks the
@@ -135,21 +132,25 @@ private:
 SmtpSettings TransportSettings(const PayslipMailSettings& settings);
 
 // Sends with the retry rules, logging each attempt's error and each
-// change of mode to `log`.  The rules carry over between calls.  When
-// every attempt failed the result is the first attempt whose reason a
-// user can act on (no encrypted connection offered, certificate, login,
+// change of mode to `log`, and showing `what` is sent with each attempt in
+// the status line (SmtpAttemptStatus).  The rules carry over between calls.
+// When every attempt failed the result is the first attempt whose reason
+// a user can act on (no encrypted connection offered, certificate, login,
 // address refused, server unreachable), not the library's text of a
 // handshake in the wrong mode; without such an attempt, the first one.
 SmtpResult SendWithRetries(MailTransport& transport, SmtpRetryRules& rules,
-                           const MailMessage& message, std::vector<std::string>& log);
+                           const MailMessage& message, std::vector<std::string>& log,
+                           std::string_view what);
 
-// After the last attempt failed: checks the connection in `mode` and logs
+// After the last attempt failed, with `what` and the check in the status
+// line (SmtpCheckStatus): checks the connection in `mode` and logs
 // "SMTP Status: " with the outcome in words (SmtpStatusText); when
 // connected, "SMTP Connection OK", then checks the login and logs "SMTP
 // Login Status: " with its outcome in words;
 // when the login was not verified (also when there was no connection),
 // "SMTP Login failed" and the reason.  True when both checks passed.
-bool LogSmtpCheck(MailTransport& transport, SmtpSecurity mode, std::vector<std::string>& log);
+bool LogSmtpCheck(MailTransport& transport, SmtpSecurity mode, std::vector<std::string>& log,
+                  std::string_view what);
 
 // ---- Payslips -----------------------------------------------------------------------
 

@@ -207,7 +207,7 @@ void TfEmailCallback::btnSendClick() {
         SupportSmtpOutcome outcome;
         {
             BusyScope busy;
-            outcome = SendSupportMail(smtp_, message, smtpCaFile);
+            outcome = SendSupportMail(smtp_, message, smtpCaFile, smtpSender);
         }
         if (outcome.ok)
             CurrentPrompter().information(kEmailSent, kCallbackCaption);

@@ -72,6 +72,9 @@ public:
 
     // Trust anchors for the SMTP server (tests); empty: the system's.
     std::filesystem::path smtpCaFile;
+    // Carries one SMTP attempt (tests shorten the time limits); empty:
+    // SendSmtpMail.
+    SmtpSender smtpSender;
     // Starts the user's mail program (tests record the call instead).
     std::function<bool(const MailProgramCall&, std::string*)> startMailProgram;
 

@@ -307,12 +307,19 @@ void TfrmPayslipEmail::btnSendPayslipsClick() {
     btnSendPayslips->setEnabled(false);
     const PayslipMailResult result =
         controller_.sendPayslips(ScreenPayslipContext(session_), link.get());
+    link.reset();  // the server is told goodbye before the clerk is told the outcome
+    // The button waits for new ticks once payslips went out.  A send that
+    // stopped before any went (no mail program, a run already going, a
+    // server that could not be reached) leaves it usable for another try.
+    justSent_ = result.sent > 0;
     const bool refused = result.message.rfind("Payslips are already", 0) == 0;
     gRuns += refused ? 0 : 1;
     gFailed += std::max(0, result.total - result.sent);
+    refresh();
+    // The outcome stays in the status line, the button usable or not,
+    // until the ticks change.
     lblStatus->setText(Q(result.message.substr(0, result.message.find('\r'))));
     lblCounter->setText(QString("Run: %1; Failed: %2").arg(gRuns).arg(gFailed));
-    refresh();
     report(result, "Email Payslips");
 }
 
@@ -330,6 +337,7 @@ void TfrmPayslipEmail::btnSendPasswordsClick() {
     std::unique_ptr<MailTransport> link = transport(settings);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const PayslipMailResult result = controller_.sendPasswords(link.get());
+    link.reset();
     QGuiApplication::restoreOverrideCursor();
     refresh();
     report(result, "Send passwords");

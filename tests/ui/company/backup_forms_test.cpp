@@ -17,10 +17,13 @@
 
 #include "common/backup_test_util.h"
 #include "common/layout_check.h"
+#include "common/status_wait.h"
 #include "common/widget_typing.h"
+#include "platform/mail_test_server.h"
 #include "platform/prompts.h"
 #include "platform/zip_archive.h"
 #include "rules/edition.h"
+#include "ui/kit/status_form.h"
 
 namespace fs = std::filesystem;
 
@@ -218,6 +221,66 @@ TEST(TfrmBackup, TheSmtpLogGoesToTheClipboard) {
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Server: smtp.murphy.ie\nPort: 587\n"))
         << QApplication::clipboard()->text().toStdString();
     EXPECT_TRUE(form.memStatus->toPlainText().contains("TLS Authentication On"));
+}
+
+// A server that accepts and then says nothing: the backup is made, then
+// e-mailed in implicit TLS, in STARTTLS, and the server checked, while the
+// window keeps running.  The status window names the archive and the
+// attempt and holds the input (a click on "Start Backup" and Esc reach
+// nothing, so nothing is made or sent twice), and the failure is told once.
+TEST(TfrmBackup, EmailingToASilentServerKeepsTheWindowRunning) {
+    tvtest::TempDir dir;
+    tvtest::SilentSmtpServer silent(dir / "silent");
+    ASSERT_GT(silent.port(), 0);
+    FormFixture f;
+    f.company.account.emailOpt = "S";
+    f.company.account.smtpServer = "127.0.0.1";
+    f.company.account.smtpPort = std::to_string(silent.port());
+    f.company.account.smtpUserName = "payroll@murphy.ie";
+    f.company.account.smtpPassword = "Sm7p-S3cret!";
+    TfrmBackup form(f.company, BackupAction::Backup, "TVP001.zip", true);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.controller().clock = [] {
+        return DateTime{Date::fromYmd(2025, 4, 12), 13 * 3600 + 45 * 60 + 1};
+    };
+    // Each wait gives up after three seconds rather than thirty.
+    form.controller().mailer.send = [](SmtpSettings settings, const MailMessage& message) {
+        settings.connectTimeoutSeconds = 3;
+        return SendSmtpMail(settings, message);
+    };
+    form.controller().mailer.verify = [](SmtpSettings settings, bool login) {
+        settings.connectTimeoutSeconds = 3;
+        return VerifySmtpConnection(settings, login);
+    };
+
+    tvtest::StatusWaitWatch watch("Attempt 1", [&] {
+        EXPECT_TRUE(tvtest::SaveWaitingPng(
+            form, fs::path(TV_COMPANY_UI_PNG_DIR) / "backup_email_waiting_for_server.png"));
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                          form.btnBackup->mapTo(&form, form.btnBackup->rect().center()));
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    });
+    f.prompts.answer(PromptButton::Ok);
+    QTest::mouseClick(form.btnBackup, Qt::LeftButton);
+    const tvtest::StatusWait seen = watch.stop();
+
+    // Three waits of three seconds held the window's thread before.
+    EXPECT_LT(seen.ticks.longestGapMs, 5000) << seen.ticks.count << " ticks";
+    ASSERT_TRUE(seen.whileUpRan)
+        << "the window's thread ran nothing while the server was waited for";
+    const std::string step = "Emailing : TVP001_25_250412_134501.zip\n";
+    EXPECT_EQ(seen.shown, (std::vector<std::string>{
+                              step + "Attempt 1: Implicit TLS (SSL)", step + "Attempt 2: STARTTLS",
+                              step + "Checking the connection to the mail server"}));
+    EXPECT_EQ(silent.connections(), 3);
+    ASSERT_EQ(f.prompts.shown().size(), 1u);
+    EXPECT_EQ(f.prompts.shown()[0].text.rfind("The backup was made but could not be e-mailed.", 0),
+              0u)
+        << f.prompts.shown()[0].text;
+    EXPECT_EQ(f.company.audits.size(), 1u);
+    EXPECT_TRUE(fs::exists(f.company.year / "Backups" / "TVP001_25_250412_134501.zip"));
+    EXPECT_FALSE(StatusForm().isVisible());
 }
 
 TEST(RunBackupSilently, HiddenModeNeedsNoWindow) {

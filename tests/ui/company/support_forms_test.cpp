@@ -22,6 +22,7 @@
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/status_wait.h"
 #include "common/test_support.h"
 #include "data/company_options.h"
 #include "data/scrambler_keys.h"
@@ -29,6 +30,7 @@
 #include "platform/prompts.h"
 #include "rules/scrambler.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/status_form.h"
 
 namespace fs = std::filesystem;
 
@@ -223,6 +225,52 @@ TEST_F(SupportForms, CallBackTheMailProgramRefusesStaysOpenWithWhatWasTyped) {
     EXPECT_EQ(prompts_.shown().size(), 1u);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// A server that accepts and then says nothing is tried in implicit TLS,
+// then in STARTTLS, while the window keeps running: the status window
+// names the request and the attempt and holds the input (a second click
+// on "Send Email" and Esc reach nothing, so nothing is sent twice), and
+// the failure is told once with the form open as typed.
+TEST_F(SupportForms, CallBackToASilentServerKeepsTheWindowRunning) {
+    tvtest::TempDir dir;
+    tvtest::SilentSmtpServer silent(dir / "silent");
+    ASSERT_GT(silent.port(), 0);
+    smtpTo(silent.port());
+    TfEmailCallback form(company_.session(), "Orphan Submission Records", "Please call me.");
+    // Each attempt gives up after three seconds rather than thirty.
+    form.smtpSender = [](SmtpSettings settings, const MailMessage& message) {
+        settings.connectTimeoutSeconds = 3;
+        return SendSmtpMail(settings, message);
+    };
+    form.cboEmailMethod->setCurrentIndex(1);
+    const QString typed = TypeAtTheEnd(form, "Best after 3 pm.");
+
+    tvtest::StatusWaitWatch watch("Attempt 1", [&] {
+        EXPECT_TRUE(tvtest::SaveWaitingPng(
+            form, fs::path(TV_COMPANY_UI_PNG_DIR) / "callback_waiting_for_server.png"));
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                          form.btnSend->mapTo(&form, form.btnSend->rect().center()));
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    });
+    prompts_.answer(PromptButton::Ok);
+    QTest::mouseClick(form.btnSend, Qt::LeftButton);
+    const tvtest::StatusWait seen = watch.stop();
+
+    // Two waits of three seconds held the window's thread before.
+    EXPECT_LT(seen.ticks.longestGapMs, 5000) << seen.ticks.count << " ticks";
+    ASSERT_TRUE(seen.whileUpRan)
+        << "the window's thread ran nothing while the server was waited for";
+    EXPECT_EQ(seen.shown, (std::vector<std::string>{
+                              "Emailing : call-back request\nAttempt 1: Implicit TLS (SSL)",
+                              "Emailing : call-back request\nAttempt 2: STARTTLS"}));
+    EXPECT_EQ(silent.connections(), 2);
+    ASSERT_EQ(prompts_.shown().size(), 1u);
+    EXPECT_EQ(prompts_.shown()[0].text, kSmtpSendFailed);
+    EXPECT_EQ(prompts_.shown()[0].icon, PromptIcon::Warning);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.memText->toPlainText(), typed);
+    EXPECT_FALSE(StatusForm().isVisible());
 }
 
 TEST_F(SupportForms, CallBackBySmtpIsSentAndSaysSo) {

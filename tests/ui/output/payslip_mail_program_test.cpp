@@ -114,8 +114,10 @@ TEST_P(PayslipMailProgram, APayslipCountsAsSentOnlyWhenTheMailProgramTookIt) {
         EXPECT_NE(tvtest::ReadBytes(handed).find(pdf.string()), std::string::npos);
         EXPECT_TRUE(fs::exists(pdf)) << "the mail program reads it later";
     }
-    // A payslip not sent stays ticked for the next try.
+    // A payslip not sent stays ticked for the next try, and the button
+    // with it; one sent leaves the button waiting for new ticks.
     EXPECT_EQ(form.lblCount->text(), c.sent ? "0 selected" : "1 selected") << c.what;
+    EXPECT_EQ(form.btnSendPayslips->isEnabled(), !c.sent) << c.what;
     if (c.sent) return;
 
     // The password goes the same way, and is not counted sent either.
@@ -149,6 +151,42 @@ INSTANTIATE_TEST_SUITE_P(
                            : which.index == 1 ? "Refused"
                                               : "Taken");
     });
+
+// A computer without a mail program is told so, and "Send Payslips" stays
+// usable: once a mail program is set up, the next click sends the payslip
+// without the form being opened again.
+TEST(PayslipMailProgram, AfterNoMailProgramWasFoundTheNextClickSends) {
+    tvtest::Session().SetRunDate(tv::Date::fromYmd(2025, 1, 3));
+    tvtest::Session().SetRunInterval(0);
+    tvtest::ProcessedWeek week;
+    MailEmployeeOneThroughTheMailProgram(week);
+    tvtest::StandInTools desktop;
+    desktop.tool("xdg-mime", "echo ''\n");
+    desktop.tool("xdg-email", "exit 0\n");
+    tv::ScriptedPrompter prompts;
+    tv::ScopedPrompter scope(prompts);
+    tv::TfrmPayslipEmail form(tvtest::Session());
+    form.show();
+    ASSERT_TRUE(form.btnSendPayslips->isEnabled()) << form.lblWarning->text().toStdString();
+
+    prompts.answer(tv::PromptButton::Ok);
+    QTest::mouseClick(form.btnSendPayslips, Qt::LeftButton);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text.rfind("No e-mail program is set up on this computer.", 0), 0u)
+        << prompts.shown()[0].text;
+    EXPECT_EQ(EmailedPayslipsAudited(week), 0);
+    EXPECT_TRUE(form.btnSendPayslips->isEnabled());
+
+    desktop.tool("xdg-mime", "echo 'thunderbird.desktop'\n");
+    prompts.answer(tv::PromptButton::Ok);
+    QTest::mouseClick(form.btnSendPayslips, Qt::LeftButton);
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(prompts.shown()[1].text.rfind("1 of 1 sent; see the SMTP log", 0), 0u)
+        << prompts.shown()[1].text;
+    EXPECT_EQ(EmailedPayslipsAudited(week), 1);
+    EXPECT_EQ(form.lblCount->text(), "0 selected");
+    EXPECT_FALSE(form.btnSendPayslips->isEnabled());
+}
 
 // The screen's status display for the life of the scope.
 class OnScreen {

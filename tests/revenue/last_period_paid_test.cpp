@@ -4,7 +4,10 @@
 // it is given, never moves the last week paid and so never holds back a
 // week not yet paid; the rebuild of cumulatives agrees.  Nor does a
 // cessation's empty payment: rolling back the payment after it leaves the
-// last week paid before it, with or without the rebuild.
+// last week paid before it, with or without the rebuild.  A rollback takes
+// the weeks chosen, not an adjustment or a cessation written before them;
+// and such a payment is reset for re-submission and keyed for the CSO
+// survey like any other.
 //
 // All of it through the program's own operations: weeks processed with
 // "Calculate Pay" on the processing form's controller, submitted to the
@@ -22,13 +25,17 @@
 #include "company/rebuild_cumulatives.h"
 #include "employees/employee_cessation.h"
 #include "employees/employee_controller.h"
+#include "output/ehecs/ehecs_controller.h"
 #include "payrun/period_processing_fixture.h"
 #include "payrun/processing_controller.h"
 #include "payrun/rollback_controller.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "revenue/standin_exchange.h"
 #include "revenue/submission/adjustment_entry.h"
+#include "revenue/submission/correction_reset.h"
 #include "revenue/submission/submission_run.h"
+#include "rules/ehecs_cells.h"
 #include "rules/tax_calendar.h"
 
 namespace last_period_paid_test {
@@ -470,7 +477,60 @@ void PrintTo(const PaidFigures& f, std::ostream* os) {
         << f.netTaxableToDate.toString();
 }
 
-class RollbackTakesTheWeeksChosen : public LastPeriodPaidFlow,
+// The steps of a payment that pays no period, and what the service holds.
+class NoPeriodFlow : public LastPeriodPaidFlow {
+protected:
+    // "Cease" and "Notify Cessation to ROS" on the employee form, and the
+    // empty payment sent.
+    void notifyCessation(int empNo) {
+        EmployeeController employees(demo_.db(), false, prompter_);
+        employees.load(empNo);
+        EmployeeCessation cessation(employees, today_);
+        cessation.refresh();
+        prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+        ASSERT_TRUE(cessation.toggleCease());
+        prompter_.answer(PromptButton::Ok);
+        ASSERT_TRUE(cessation.notifyCessation());
+        EXPECT_EQ(press(), 1u) << "the cessation's empty payment";
+    }
+    // "Cease" again: the employee is taken up again.
+    void takeUpAgain(int empNo) {
+        EmployeeController employees(demo_.db(), false, prompter_);
+        employees.load(empNo);
+        EmployeeCessation cessation(employees, today_);
+        cessation.refresh();
+        prompter_.answer(PromptButton::Yes);
+        ASSERT_TRUE(cessation.toggleCease());
+    }
+
+    // "Submit Payslips" when corrections of earlier lines go with it: they
+    // are told, then the run is confirmed.
+    void pressWithCorrections(std::size_t payments) {
+        SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
+        ASSERT_TRUE(controller.prepare(today_));
+        EXPECT_EQ(controller.items().payments.size(), payments);
+        prompter_.answer(PromptButton::Ok).answer(PromptButton::Yes);
+        EXPECT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
+        EXPECT_EQ(prompter_.pending(), 0u);
+    }
+
+    // The line IDs of the company's payments, and those the service holds.
+    std::set<std::string> paymentLines() {
+        std::set<std::string> lines;
+        auto p = demo_.db().cursor("PAYMENT");
+        for (bool ok = p.first(); ok; ok = p.next()) lines.insert(p.getString("LineItemID"));
+        return lines;
+    }
+    std::set<std::string> heldLines() {
+        const nlohmann::json store = nlohmann::json::parse(
+            tvtest::ReadBytes(dir_.path() / "standin" / "payroll_store.json"));
+        std::set<std::string> lines;
+        for (const auto& [id, entry] : store["payslips"].items()) lines.insert(id);
+        return lines;
+    }
+};
+
+class RollbackTakesTheWeeksChosen : public NoPeriodFlow,
                                     public ::testing::TestWithParam<TakenWeeks> {
 protected:
     void SetUp() override {
@@ -483,18 +543,8 @@ protected:
             EXPECT_EQ(press(1), 0u);
             return;
         }
-        EmployeeController employees(demo_.db(), false, prompter_);
-        employees.load(c.empNo);
-        EmployeeCessation cessation(employees, today_);
-        cessation.refresh();
-        prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
-        ASSERT_TRUE(cessation.toggleCease());
-        prompter_.answer(PromptButton::Ok);
-        ASSERT_TRUE(cessation.notifyCessation());
-        EXPECT_EQ(press(), 1u) << "the cessation's empty payment";
-        cessation.refresh();
-        prompter_.answer(PromptButton::Yes);
-        ASSERT_TRUE(cessation.toggleCease()) << "taken up again";
+        ASSERT_NO_FATAL_FAILURE(notifyCessation(c.empNo));
+        ASSERT_NO_FATAL_FAILURE(takeUpAgain(c.empNo));
     }
 
     PaidFigures figures(int week, int empNo) {
@@ -502,33 +552,6 @@ protected:
         return {p.getMoney("GROSS_PAY"),  p.getMoney("TAXPDPER"),  p.getMoney("TAXRFPER"),
                 p.getMoney("NETPAYPER"),  p.getMoney("GP_TODATE"), p.getMoney("CUMTXPD"),
                 p.getMoney("NetTxlPayTD")};
-    }
-
-    // "Submit Payslips" once the rollback left deletions for the service:
-    // the corrections are told, then the run is confirmed.
-    void pressWithCorrections(std::size_t payments) {
-        SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
-        ASSERT_TRUE(controller.prepare(today_));
-        EXPECT_EQ(controller.items().payments.size(), payments);
-        prompter_.answer(PromptButton::Ok).answer(PromptButton::Yes);
-        EXPECT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
-        EXPECT_EQ(prompter_.pending(), 0u);
-    }
-
-    // The line IDs of the employee's payments, and those the service holds.
-    std::set<std::string> paymentLines(int empNo) {
-        std::set<std::string> lines;
-        auto p = demo_.db().cursor("PAYMENT");
-        for (bool ok = p.first(); ok; ok = p.next())
-            if (p.getInt("EMPNO") == empNo) lines.insert(p.getString("LineItemID"));
-        return lines;
-    }
-    std::set<std::string> heldLines() {
-        const nlohmann::json store = nlohmann::json::parse(
-            tvtest::ReadBytes(dir_.path() / "standin" / "payroll_store.json"));
-        std::set<std::string> lines;
-        for (const auto& [id, entry] : store["payslips"].items()) lines.insert(id);
-        return lines;
     }
 
     // The employee's year as the rollback left it, against the rebuild's.
@@ -628,7 +651,7 @@ TEST_P(RollbackTakesTheWeeksChosen, TheAdjustmentOrCessationWrittenBeforeThemSta
 
     // The service is told; then it holds the payments left.
     ASSERT_NO_FATAL_FAILURE(pressWithCorrections(0));
-    EXPECT_EQ(heldLines(), paymentLines(c.empNo));
+    EXPECT_EQ(heldLines(), paymentLines());
 
     // The weeks taken are paid again, each in its turn, as they were.
     for (std::size_t i = 0; i < taken.size(); ++i) {
@@ -636,13 +659,123 @@ TEST_P(RollbackTakesTheWeeksChosen, TheAdjustmentOrCessationWrittenBeforeThemSta
         EXPECT_EQ(figures(taken[i], c.empNo), first[i]) << "week " << taken[i];
     }
     EXPECT_EQ(press(), taken.size());
-    EXPECT_EQ(heldLines(), paymentLines(c.empNo));
+    EXPECT_EQ(heldLines(), paymentLines());
     ASSERT_NO_FATAL_FAILURE(expectTheRebuildAgrees(c.empNo));
 }
 
 INSTANTIATE_TEST_SUITE_P(IntervalsAndClocks, RollbackTakesTheWeeksChosen,
                          ::testing::ValuesIn(kTaken),
                          [](const ::testing::TestParamInfo<TakenWeeks>& c) {
+                             return c.param.label;
+                         });
+
+// A payment that paid no period is a payment all the same.  Reset Payments
+// to Re-submit lists an employee whose only payments this year are an
+// adjustment or a cessation and resets them; the CSO category update keys
+// an adjustment dated after the last week paid, so that the survey counts
+// its employer PRSI.  On a clock in 2025 behind the calendar (the
+// adjustment in week 10 after weeks 1 to 5) and after the year (week 52).
+struct NoPeriodClock {
+    const char* label;
+    Date today;
+    std::vector<int> paid;  // weeks paid before the adjustment
+    int quarter;            // the survey's quarter that holds the adjustment
+};
+
+const NoPeriodClock kNoPeriodClocks[] = {
+    {"behind_2025", Date::fromYmd(2025, 3, 5), {1, 2, 3, 4, 5}, 1},
+    {"after_the_year_2026", k2026, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 4},
+};
+
+void PrintTo(const NoPeriodClock& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class PaymentsThatPayNoPeriod : public NoPeriodFlow,
+                                public ::testing::TestWithParam<NoPeriodClock> {
+protected:
+    void SetUp() override {
+        if (const std::string why = start(GetParam().today); !why.empty()) GTEST_SKIP() << why;
+    }
+};
+
+TEST_P(PaymentsThatPayNoPeriod, AreListedAndResetForResubmission) {
+    ASSERT_NO_FATAL_FAILURE(enterAdjustment(1));
+    EXPECT_EQ(press(1), 0u);
+    ASSERT_NO_FATAL_FAILURE(notifyCessation(2));
+    ASSERT_EQ(lastProc(1), 0);
+    ASSERT_EQ(lastProc(2), 0);
+
+    ResubmitController form(demo_.db(), prompter_);
+    std::set<int> listed;
+    for (const ResubmitEmployee& e : form.employees()) listed.insert(e.empNo);
+    EXPECT_EQ(listed, (std::set<int>{1, 2})) << "no one else has a payment";
+    for (int empNo : {1, 2}) {
+        const std::vector<ResubmitPayment> payments = form.payments(empNo);
+        ASSERT_EQ(payments.size(), 1u);
+        ASSERT_TRUE(MayResetPayment(payments[0].submitCfm)) << payments[0].submitCfm;
+        prompter_.answer(PromptButton::Yes);
+        EXPECT_TRUE(form.reset(payments[0])) << empNo;
+    }
+    // Sent again, each replaces its line at the service.
+    ASSERT_NO_FATAL_FAILURE(pressWithCorrections(2));
+    EXPECT_EQ(heldLines(), paymentLines());
+    EXPECT_EQ(heldLines().size(), 2u);
+}
+
+TEST_P(PaymentsThatPayNoPeriod, TheCsoUpdateKeysAnAdjustmentForTheSurvey) {
+    const NoPeriodClock& c = GetParam();
+    for (int week : c.paid) ASSERT_NO_FATAL_FAILURE(calculatePay(1, 0, week, "780"));
+    EXPECT_EQ(press(), c.paid.size());
+    ASSERT_NO_FATAL_FAILURE(enterAdjustment(1));
+    EXPECT_EQ(press(1), 0u);
+
+    // The clerk gives the employee his CSO codes after the payments.
+    {
+        EmployeeController form(demo_.db(), false, prompter_);
+        form.load(1);
+        form.employee().set("CSO_TYPE", "F");
+        form.employee().set("CSO_CATE", "C");
+        ASSERT_TRUE(form.save()) << testing::PrintToString(prompter_.shownTexts());
+    }
+    const std::string key = "FC";
+    // The adjustment is written without a key; it is dated after the last
+    // week paid.
+    std::uint32_t adjustment = 0;
+    auto p = demo_.db().cursor("PAYMENT");
+    for (bool ok = p.first(); ok; ok = p.next())
+        if (p.getString("PS_Note") == "Adjustment Submission") adjustment = p.recNo();
+    ASSERT_TRUE(p.go(adjustment));
+    ASSERT_EQ(TrimBlanks(p.getString("CSOKEY")), "");
+    ASSERT_GT(p.getInt("WEEKNO"), lastProc(1));
+
+    EXPECT_GE(UpdateCsoCategories(demo_.db()).payments, 1);
+    ASSERT_TRUE(p.go(adjustment));
+    EXPECT_EQ(p.getString("CSOKEY"), key);
+
+    // The survey's employer PRSI of the quarter is that of every payment
+    // made in it, the adjustment's 11.15 among them.
+    Money employerPrsi;
+    for (bool ok = p.first(); ok; ok = p.next())
+        if ((p.getInt("MONTHNO") + 2) / 3 == c.quarter) employerPrsi += p.getMoney("ER_RSI");
+    ScriptedPrompter prompts([](const std::string& f) { ADD_FAILURE() << f; });
+    EhecsController survey(
+        demo_.db(), prompts, demo_.folder(),
+        [&] {
+            return DateTime{today_, 0};
+        },
+        "Tallyvane Payroll 2025");
+    survey.survey().quarter = c.quarter;
+    prompts.answer(PromptButton::Yes);
+    ASSERT_TRUE(survey.calculate());
+    const auto cell = EhecsCellIndex("PRSI", key[1]);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(survey.survey().cells[std::size_t(*cell)], employerPrsi);
+    EXPECT_GE(employerPrsi, Euro("11.15"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, PaymentsThatPayNoPeriod, ::testing::ValuesIn(kNoPeriodClocks),
+                         [](const ::testing::TestParamInfo<NoPeriodClock>& c) {
                              return c.param.label;
                          });
 

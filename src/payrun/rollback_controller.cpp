@@ -1,5 +1,6 @@
 #include "payrun/rollback_controller.h"
 
+#include "company/rebuild_cumulatives.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -89,6 +90,7 @@ void RollbackController::loadPayments() {
         r.lineItemId = p.getString(fld::LineItemID);
         r.payNdx = p.getRaw(fld::PayNdx);
         r.rpnNum = p.getString(fld::RPNNum);
+        r.paysPeriod = PaysTaxPeriod(p);
         payments_.push_back(std::move(r));
     }
     payment_ = static_cast<int>(payments_.size()) - 1;
@@ -102,11 +104,8 @@ std::vector<int> RollbackController::rolledBackRows() const {
     std::vector<int> rows;
     if (payment_ < 0) return rows;
     const int week = payments_[static_cast<std::size_t>(payment_)].week;
-    bool started = false;
-    for (int i = 0; i < static_cast<int>(payments_.size()); ++i) {
-        started = started || payments_[static_cast<std::size_t>(i)].week >= week;
-        if (started) rows.push_back(i);
-    }
+    for (std::size_t i = RollbackStart(payments_, week); i < payments_.size(); ++i)
+        rows.push_back(static_cast<int>(i));
     return rows;
 }
 

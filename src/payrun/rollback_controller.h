@@ -54,6 +54,8 @@ struct RollbackPaymentRow {
     Money grossPay;
     int insWeeks = 0;
     std::string prsiClass, submitCfm, lineItemId, payNdx, rpnNum;
+    // It paid a tax period (not an adjustment's or a cessation's payment).
+    bool paysPeriod = true;
 };
 
 // Shows TConfirmRollback with the number of submitted payslips; gives "R",
@@ -78,10 +80,11 @@ public:
     int currentPayment() const { return payment_; }
     void selectPayment(int row);
     // The rows the chosen payment would roll back (one set for the list
-    // and the deletion), by row index.
+    // and the deletion, RollbackStart), by row index.
     std::vector<int> rolledBackRows() const;
 
-    bool canRollback() const { return payment_ >= 0; }
+    // A payment is chosen and its week takes at least one payment.
+    bool canRollback() const { return payment_ >= 0 && !rolledBackRows().empty(); }
     // "&Rollback".  True when a rollback was carried out.
     bool rollback();
     // lRollBackRun: a rollback was carried out while the dialog was open.

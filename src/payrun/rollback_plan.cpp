@@ -78,8 +78,8 @@ RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int from
                           const RollbackEmployee& employee, const SubmissionLineStates& lines) {
     RollbackPlan plan;
     plan.fromWeek = fromWeek;
-    const auto start = std::find_if(payments.begin(), payments.end(),
-                                    [&](const RollbackPayment& p) { return p.week >= fromWeek; });
+    const auto start =
+        payments.begin() + static_cast<std::ptrdiff_t>(RollbackStart(payments, fromWeek));
     plan.rolledBack.assign(start, payments.end());
     if (plan.rolledBack.empty()) return plan;
 

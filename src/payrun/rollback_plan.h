@@ -7,10 +7,11 @@
 // employee's totals become.
 //
 // The rolled-back set is one set, used for listing, checking and deleting
-// alike: in the order the payments were written, the first payment of the
-// chosen week or later and every payment written after it.  Year-to-date
-// figures run in written order, so what remains is a prefix of the
-// employee's payments and its last payment holds the employee's totals.
+// alike: in the order the payments were written, the first payment that
+// paid a tax period of the chosen week or later (RollbackStart) and every
+// payment written after it.  Year-to-date figures run in written order, so
+// what remains is a prefix of the employee's payments and its last payment
+// holds the employee's totals.
 //
 // With payments left the totals are taken from the last of them (its
 // to-date fields) or lowered by the rolled-back sums; CumNetTxlPay and
@@ -23,6 +24,7 @@
 // With none left every cumulative total, LASTPROC and INSWEEKS are 0.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -101,6 +103,31 @@ struct RollbackPlan {
     bool nothingLeft = false;
     RollbackTotals totals;
 };
+
+// Where a rollback from week `fromWeek` starts among an employee's
+// payments in written order (each with `week` and `paysPeriod`): the index
+// of the first payment taken, payments.size() when none is.
+//
+// It is the first payment that paid a tax period of that week or later.
+// An adjustment's payment or a cessation's empty one carries the week it
+// was made in, not a period it paid: written before the start it stays,
+// and so do the weeks it preceded; written after the start it goes, since
+// its figures to date were built on the weeks taken.  When no payment paid
+// such a period, the payments paying none that were written after the
+// last one that did (nothing was built on them) are taken from the first
+// of them of that week or later, so that an adjustment or a cessation made
+// last can still be rolled back on its own.
+template <class Payments>
+std::size_t RollbackStart(const Payments& payments, int fromWeek) {
+    const std::size_t count = payments.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (payments[i].paysPeriod && payments[i].week >= fromWeek) return i;
+    std::size_t trailing = count;
+    while (trailing > 0 && !payments[trailing - 1].paysPeriod) --trailing;
+    for (std::size_t i = trailing; i < count; ++i)
+        if (payments[i].week >= fromWeek) return i;
+    return count;
+}
 
 // The plan for `payments` (the employee's, in written order) from week
 // `fromWeek` on.  An empty rolled-back set means nothing to do.

@@ -149,6 +149,56 @@ TEST(RollbackPlan, OnlyAPaymentThatPaidAPeriodSetsTheLastWeekPaid) {
     EXPECT_EQ(plan.totals.lastProcessed, 0);
 }
 
+// A rollback starts at the first payment that paid a period of the chosen
+// week or later.  An adjustment or a cessation carries the week it was made
+// in: written before that start it stays with the weeks it preceded,
+// written after it it goes.  When no period of the week or later was paid,
+// what paid none after the last period paid can still be taken on its own.
+TEST(RollbackPlan, TheStartIsTheFirstPaymentThatPaidAChosenPeriod) {
+    const auto madeIn = [](int week, int before, int gross) {
+        RollbackPayment p = Paid(week, gross, before, "02");
+        p.paysPeriod = false;
+        return p;
+    };
+    // Weeks 1 to 5 (200 each), an adjustment made in week 10, weeks 6 to 10.
+    std::vector<RollbackPayment> year;
+    for (int w = 1; w <= 5; ++w) year.push_back(Paid(w, 200, 200 * (w - 1)));
+    year.push_back(madeIn(10, 1000, 100));
+    for (int w = 6; w <= 10; ++w) year.push_back(Paid(w, 200, 200 * (w - 1) + 100));
+    // A cessation's empty payment made in week 12 after weeks 1 to 5 and an
+    // adjustment of week 10.
+    std::vector<RollbackPayment> ceased(year.begin(), year.begin() + 6);
+    ceased.push_back(madeIn(12, 1100, 0));
+
+    struct Case {
+        const char* label;
+        const std::vector<RollbackPayment>* payments;
+        int from;
+        std::vector<int> taken;  // the weeks rolled back, in written order
+        int lastProcessed;
+        int payToDate;  // CUMPAY left
+    } cases[] = {
+        {"a week after the adjustment", &year, 8, {8, 9, 10}, 7, 1500},
+        {"the first week after it", &year, 6, {6, 7, 8, 9, 10}, 5, 1100},
+        {"the week before it", &year, 5, {5, 10, 6, 7, 8, 9, 10}, 4, 800},
+        {"the week it was made in", &year, 10, {10}, 9, 1900},
+        {"nothing paid after it: it alone", &ceased, 10, {10, 12}, 5, 1000},
+        {"the cessation alone", &ceased, 11, {12}, 5, 1100},
+        {"beyond every payment", &ceased, 13, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(RollbackStart(*c.payments, c.from), c.payments->size() - c.taken.size());
+        const RollbackPlan plan = PlanRollback(*c.payments, c.from, AfterThreeWeeks(), {});
+        std::vector<int> taken;
+        for (const RollbackPayment& p : plan.rolledBack) taken.push_back(p.week);
+        EXPECT_EQ(taken, c.taken);
+        if (c.taken.empty()) continue;
+        EXPECT_EQ(plan.totals.lastProcessed, c.lastProcessed);
+        EXPECT_EQ(Amount(plan, "CUMPAY"), Eur(c.payToDate));
+    }
+}
+
 TEST(RollbackPlan, EmergencyPeriodsAreCountedOnMainSheetsOnly) {
     std::vector<RollbackPayment> paid = {Paid(1, 200, 0), Paid(2, 200, 200), Paid(3, 200, 400),
                                          Paid(3, 20, 600, "02")};

@@ -19,8 +19,8 @@ protected:
         AddRow("EMPLOYEE", {{"EMPNO", 2}, {"LNAME", "Adams"}, {"LASTPROC", 2}});
         AddRow("EMPLOYEE", {{"EMPNO", 3}, {"LNAME", "Burke"}, {"LASTPROC", 0}});
     }
-    void addPayment(int week, const char* cfm, const char* id) {
-        AddRow("PAYMENT", {{"EMPNO", 1},
+    void addPayment(int week, const char* cfm, const char* id, int empNo = 1) {
+        AddRow("PAYMENT", {{"EMPNO", empNo},
                            {"WEEKNO", week},
                            {"PayNdx", "01"},
                            {"SubmitCfm", cfm},
@@ -44,11 +44,13 @@ protected:
     ResubmitController reset_{company_.db(), prompter_};
 };
 
-TEST_F(CorrectionResetTest, ListsProcessedEmployeesByNameAndShowsStatusNames) {
+// Listed are the employees with a payment, whatever their last week paid.
+TEST_F(CorrectionResetTest, ListsEmployeesWithPaymentsByNameAndShowsStatusNames) {
+    addPayment(1, "P", "A1");
+    addPayment(2, "Y", "B2", 2);
     std::vector<std::string> names;
     for (const auto& e : reset_.employees()) names.push_back(e.lastName);
     EXPECT_EQ(names, (std::vector<std::string>{"Adams", "Walsh"}));
-    addPayment(1, "P", "A1");
     const auto p = reset_.payments(1);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0].runType, "Week");

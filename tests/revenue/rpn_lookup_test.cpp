@@ -778,6 +778,8 @@ TEST(RevenueListsOrder, EmployeesAreListedInTheOneOrderOfSurnames) {
                             {"EMPL_ID", std::to_string(empNo).c_str()},
                             {"RPNNum", "1"},
                             {"LASTPROC", 1}});
+        // Reset Payments to Re-submit lists the employees with a payment.
+        AddRow("PAYMENT", {{"EMPNO", empNo}, {"WEEKNO", 1}, {"PayNdx", "01"}});
         AddRow("EMPLOYEE", {{"EMPNO", empNo + 10},
                             {"FNAME", first},
                             {"LNAME", last},

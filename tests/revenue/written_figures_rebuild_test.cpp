@@ -422,9 +422,12 @@ INSTANTIATE_TEST_SUITE_P(Bases, WrittenFigures, ::testing::ValuesIn(kBases),
 // The period of an adjustment sent after its run and the next period
 // rolled back for replacement, then brought back by recalls in several
 // steps, in different orders, each followed by the rebuild the main window
-// runs.  After each step a rollback from either period would take that
-// period's payments and those written after them, never an earlier
-// period's payment a recall wrote later; an adjustment back without its
+// runs.  After each step a rollback from either period would start at the
+// first payment that paid that period or a later one and take every
+// payment written after it, never an earlier period's payment a recall
+// wrote later nor an adjustment written before it (an adjustment pays no
+// period; with no period paid after it, it is taken on its own when it is
+// of the week chosen or later); an adjustment back without its
 // period's main sheet leaves the period unprocessed and has no time sheet
 // or pay lines.  At the end every payment has the figures to date it was
 // written with, and the Rollback dialog, on the later period, takes it
@@ -494,11 +497,23 @@ protected:
     void expectAsWritten() {
         for (const Paid& p : kPaid) {
             SCOPED_TRACE("employee " + std::to_string(p.empNo));
+            // The payments present in the order they were written (a
+            // recall puts each back in its place).
+            std::vector<Payment> written;
+            for (const Payment& m : PaymentsOf(p))
+                if (present(p, m)) written.push_back(m);
             for (int from : {p.meet, p.later}) {
+                std::size_t start = written.size();
+                for (std::size_t i = written.size(); i-- > 0;)
+                    if (written[i].pick != kAdjustment && written[i].week >= from) start = i;
+                // No period of the week or later paid: an adjustment
+                // written last goes alone when it is of the week or later.
+                if (start == written.size() && !written.empty() &&
+                    written.back().pick == kAdjustment && written.back().week >= from)
+                    start = written.size() - 1;
                 std::vector<std::string> expected;
-                for (const Payment& m : PaymentsOf(p))
-                    if (m.week >= from && present(p, m))
-                        expected.push_back(std::to_string(m.week) + "/" + m.payNdx);
+                for (std::size_t i = start; i < written.size(); ++i)
+                    expected.push_back(std::to_string(written[i].week) + "/" + written[i].payNdx);
                 EXPECT_EQ(planned(p, from), expected) << "rolled back from week " << from;
             }
             const Payment adjustment = PaymentsOf(p)[1];

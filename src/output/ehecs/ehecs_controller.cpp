@@ -171,11 +171,8 @@ CsoUpdateCount UpdateCsoCategories(xbase::Database& db,
         const std::string key = UpperAscii(TrimBlanks(employee.getString(fld::CSO_TYPE))) +
                                 UpperAscii(TrimBlanks(employee.getString(fld::CSO_CATE)));
         if (ValidKeyToWrite(key)) {
-            const auto empNo = employee.getInt(fld::EMPNO);
-            const auto lastProc = employee.getInt(fld::LASTPROC);
-            ScopeBy(payment, key::PaymentByEmployeeWeek(empNo));
+            ScopeBy(payment, key::PaymentByEmployeeWeek(employee.getInt(fld::EMPNO)));
             for (bool p = payment.first(); p; p = payment.next()) {
-                if (payment.getInt(fld::WEEKNO) > lastProc) continue;
                 if (TrimBlanks(payment.getString(fld::CSOKEY)).size() >= 2) continue;
                 payment.edit();
                 payment.setString(fld::CSOKEY, key);

@@ -69,9 +69,11 @@ struct CsoUpdateCount {
     int payLines = 0;
 };
 
-// Fills blank payment keys from the employees' CSO codes (payments up to
-// the employee's last processed week whose key has fewer than two
-// letters; only a complete, valid key is written) and blank pay kinds of
+// Fills blank payment keys from the employees' CSO codes (every payment
+// of the employee whose key has fewer than two letters, an adjustment's
+// dated after the last week paid included, since the return counts each
+// payment of its quarter; only a complete, valid key is written) and
+// blank pay kinds of
 // pay lines from the pay rate of the same description (compared in upper
 // case).  Keys and kinds already set are never changed.  One write action
 // with its audit row; `progress` is called per employee and per pay line.

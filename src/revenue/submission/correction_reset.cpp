@@ -46,9 +46,13 @@ ResubmitController::ResubmitController(xbase::Database& db, Prompter& prompter)
 std::vector<ResubmitEmployee> ResubmitController::employees() {
     std::vector<ResubmitEmployee> list;
     xbase::Cursor e = db_.cursor(tbl::Employee);
+    xbase::Cursor p = db_.cursor(tbl::Payment);
     e.setTag(tag::EmployeeByNumber);
     for (bool ok = e.first(); ok; ok = e.next()) {
-        if (e.getInt(fld::LASTPROC) <= 0) continue;
+        // A payment that paid no period (an adjustment's, a cessation's
+        // empty one) was submitted like any other and may need sending
+        // again, though it never moved the last week paid.
+        if (!SeekBy(p, key::PaymentByEmployee(e.getInt(fld::EMPNO)))) continue;
         list.push_back({static_cast<int>(e.getInt(fld::EMPNO)), e.getString(fld::FNAME),
                         e.getString(fld::LNAME), static_cast<int>(e.getInt(fld::LASTPROC))});
     }

@@ -48,7 +48,8 @@ public:
     // `prompter` outlives the controller.
     ResubmitController(xbase::Database& db, Prompter& prompter);
 
-    // Employees processed at least once (LASTPROC above 0), by last name.
+    // Employees with a payment this year (one that paid no period, an
+    // adjustment's or a cessation's, included), by last name.
     std::vector<ResubmitEmployee> employees();
     // The employee's payments in EMPNO order (the last one is current).
     std::vector<ResubmitPayment> payments(int empNo);

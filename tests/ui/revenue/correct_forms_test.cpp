@@ -56,6 +56,19 @@ void AddLine(const char* id, const char* cfm, const char* action, bool done, con
                         {"TAXBASIS", "C"}});
 }
 
+// A submitted payment of the employee: Reset Payments to Re-submit lists
+// the employees who have one.
+void AddSubmittedPayment(int empNo, const char* lineItemId) {
+    AddRow("PAYMENT", {{"EMPNO", empNo},
+                       {"WEEKNO", 1},
+                       {"PayNdx", "01"},
+                       {"PAYTYPE", "W"},
+                       {"MONTHNO", 1},
+                       {"PAYDATE", Date::fromYmd(2025, 1, 3)},
+                       {"SubmitCfm", "Y"},
+                       {"LineItemID", lineItemId}});
+}
+
 class CorrectFormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -190,6 +203,7 @@ TEST_F(CorrectFormsTest, ResubmitFormEnablesResetForSubmittedPaymentsOnly) {
     AddRow("EMPLOYEE",
            {{"EMPNO", 2}, {"FNAME", "Máire"}, {"LNAME", "Fitzgerald"}, {"LASTPROC", 0}});
     AddRow("EMPLOYEE", {{"EMPNO", 3}, {"FNAME", "Tomás"}, {"LNAME", "Kavanagh"}, {"LASTPROC", 1}});
+    AddSubmittedPayment(3, "DEMO01030910150003");
     const std::pair<const char*, const char*> payments[] = {
         {"Y", "DEMO01030910150001"}, {"I", "DEMO01100910150002"}, {"N", ""}};
     int week = 1;
@@ -214,7 +228,7 @@ TEST_F(CorrectFormsTest, ResubmitFormEnablesResetForSubmittedPaymentsOnly) {
     EXPECT_EQ(form.windowTitle(), "Reset Payments to Re-submit to ROS");
     auto* button = child<QPushButton>(form, "btnResubmit");
     auto* employees = child<QTableView>(form, "dbgEmpl")->model();
-    ASSERT_EQ(employees->rowCount(), 2);  // never processed: not listed
+    ASSERT_EQ(employees->rowCount(), 2);  // no payment: not listed
     EXPECT_EQ(employees->index(0, 2).data().toString(), "Kavanagh");
     EXPECT_EQ(employees->index(1, 2).data().toString(), "Ó Briain");
     form.selectEmployee(1);
@@ -282,6 +296,9 @@ TEST_F(CorrectFormsTest, ResubmitEmployeesOrderByTheClickedTitle) {
     for (const auto& e : employees)
         AddRow("EMPLOYEE",
                {{"EMPNO", e.empNo}, {"FNAME", "Anne"}, {"LNAME", e.last}, {"LASTPROC", 1}});
+    AddSubmittedPayment(1, "DEMO01030910150001");
+    AddSubmittedPayment(2, "DEMO01030910150002");
+    AddSubmittedPayment(30, "DEMO01030910150030");
     AddRow("PAYMENT", {{"EMPNO", 12},
                        {"WEEKNO", 1},
                        {"PayNdx", "01"},
@@ -332,6 +349,8 @@ TEST_F(CorrectFormsTest, ResubmitFormOpensWithEveryColumnOfBothListsWhole) {
     for (const auto& e : employees)
         AddRow("EMPLOYEE",
                {{"EMPNO", e.empNo}, {"FNAME", e.first}, {"LNAME", e.last}, {"LASTPROC", 52}});
+    AddSubmittedPayment(1, "DEMO12260910150001");
+    AddSubmittedPayment(27, "DEMO12260910150027");
     const std::pair<const char*, const char*> payments[] = {
         {"P", "DEMO12260910150315"}, {"I", "DEMO12190910150315"}, {"N", ""}, {"X", ""}};
     int week = 49;

@@ -2118,7 +2118,8 @@ TEST_F(EmployeeFormTest, ANumberItsFieldCannotHoldIsRefusedOnceNamingTheBox) {
     };
     const Case cases[] = {
         {"employee", {"HRSFACT", "1000", "Hours Factor cannot be more than 999.99"}, "btnSave"},
-        {"employee", {"HRSFACT", "-100", "Hours Factor cannot be less than -99.99"}, "btnSave"},
+        // The hours the basic rate is for mean nothing below zero.
+        {"employee", {"HRSFACT", "-100", "Hours Factor cannot be less than 0"}, "btnSave"},
         {"employee",
          {"BASICPAY", "1,000,000,000", "Basic rate cannot be more than 999,999,999.99"},
          "btnSave"},

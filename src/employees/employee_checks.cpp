@@ -152,8 +152,8 @@ bool EmployeeFieldNoneBelowZero(std::string_view field) {
     };
     for (const DeductionPageLine& l : kDeductionLines)
         if (is(l.amount) || is(l.employer)) return true;
-    for (std::string_view name : {fld::AL_Days, fld::AL_Hours, fld::BASICPAY, fld::PRSAEE,
-                                  fld::PRSAER, fld::ANNSALARY, fld::RAC_OTH})
+    for (std::string_view name : {fld::AL_Days, fld::AL_Hours, fld::BASICPAY, fld::HRSFACT,
+                                  fld::PRSAEE, fld::PRSAER, fld::ANNSALARY, fld::RAC_OTH})
         if (is(name)) return true;
     return false;
 }

@@ -60,7 +60,9 @@ std::optional<EmployeeProblem> CheckCodeFitsField(std::string_view field, std::s
 
 // Whether a number field of the employee form means nothing below zero,
 // so that its box refuses such a number and a save does not store one:
-// the annual leave entitlement, the basic rate, and every amount deducted
+// the annual leave entitlement, the basic rate and the hours it is for
+// (the hours factor, which every automatic basic pay line carries into
+// the sheets, the hours reports and the survey), and every amount deducted
 // from the employee or contributed by the employer each period (the
 // standing deductions and their employer parts, the PRSA contributions,
 // the RAC contribution paid outside the payroll) with the salary the PRSA

@@ -14,6 +14,7 @@
 #include "platform/values/surname_order.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
+#include "rules/revenue_name_text.h"
 
 namespace tv {
 
@@ -33,8 +34,8 @@ std::vector<LoeRow> LoadListOfEmployees(xbase::Database& db) {
         if (emp.getBool(fld::CEASED)) continue;
         LoeRow r;
         r.ppsn = Text(emp, fld::RSINO);
-        r.surname = LeftChars(Text(emp, fld::LNAME), 20);
-        r.forename = LeftChars(Text(emp, fld::FNAME), 20);
+        r.surname = Text(emp, fld::LNAME);
+        r.forename = Text(emp, fld::FNAME);
         r.dob = emp.getDate(fld::DOB);
         r.empNo = static_cast<int>(emp.getInt(fld::EMPNO));
         r.empRefNum = RightJustify(std::to_string(r.empNo), 5);
@@ -90,8 +91,9 @@ LoeCompany ReadLoeCompany(xbase::Database& db) {
 std::vector<std::string> LoeCompanyProblems(const LoeCompany& company) {
     std::vector<std::string> failing;
     if (!IsEmpRegNoFormat(TrimBlanks(company.regNo))) failing.emplace_back(fld::EMPREGNO);
-    if (IsBlankText(company.name)) failing.emplace_back(fld::CONAME);
-    if (IsBlankText(company.addr1)) failing.emplace_back(fld::ADDR1);
+    // Blank as the file writes them: a name of soft hyphens alone is none.
+    if (IsBlankText(RevenueNameText(company.name))) failing.emplace_back(fld::CONAME);
+    if (IsBlankText(RevenueNameText(company.addr1))) failing.emplace_back(fld::ADDR1);
     if (IsBlankText(company.phone)) failing.emplace_back(fld::PHONENO);
     return failing;
 }
@@ -115,9 +117,9 @@ std::string LoeColumnText(const LoeRow& r, int column) {
         case 0:
             return r.ppsn;
         case 1:
-            return r.surname;
+            return LeftChars(r.surname, kLoeNameChars);
         case 2:
-            return r.forename;
+            return LeftChars(r.forename, kLoeNameChars);
         case 3:
             return dmy(r.dob);
         case 4:

@@ -43,7 +43,9 @@ void CheckDualEmployments(std::vector<LoeRow>& rows);
 
 LoeCompany ReadLoeCompany(xbase::Database& db);
 // The ACCOUNT fields that fail their check (EMPREGNO, CONAME, ADDR1,
-// PHONENO); empty when all pass.
+// PHONENO); empty when all pass.  The name and first address line must
+// not be blank as the file writes them (nothing left of a name typed as
+// a soft hyphen alone).
 std::vector<std::string> LoeCompanyProblems(const LoeCompany& company);
 
 // ROSOUTLOC when set and present, else the year folder's "Output"
@@ -53,8 +55,9 @@ std::filesystem::path ListOfEmployeesFolder(xbase::Database& db);
 // The text of a column as the grid shows it (0 PPSN, 1 last name, 2 first
 // name, 3 date of birth, 4 employee number, 5 employment ID, 6 start date,
 // 7 exclusion order, 8 and 9 exclusion dates, 10 director, 11 dual,
-// 12 warning).
+// 12 warning); a name shows its first kLoeNameChars characters as stored.
 inline constexpr int kLoeColumns = 13;
+inline constexpr int kLoeNameChars = 20;
 std::string LoeColumnText(const LoeRow& row, int column);
 
 class ListOfEmployeesController {

@@ -19,14 +19,24 @@ void Attr(pugi::xml_node node, const char* name, const std::string& value) {
     node.append_attribute(name).set_value(value.c_str());
 }
 
-// An employee's name as every request to the same service sends it
-// (RevenueNameText: a pasted no-break space a blank, "’" an apostrophe, a
-// soft hyphen nothing, every letter its base letters), so that the service
-// knows the employee by one name; held to the 20 characters the file's
-// schema takes, as a letter written as two may lengthen it.
-std::string SentName(std::string_view name) {
-    return TrimBlanks(LeftChars(TrimBlanks(RevenueNameText(name)), 20));
+// A text as every request to the same service sends a name or an
+// address line (RevenueNameText: a pasted no-break space a blank, "’" an
+// apostrophe, "–" a hyphen, a soft hyphen or any other invisible
+// character nothing, every letter its base letters), so that the service
+// knows the employee and the employer by one text; held to the characters
+// the file's schema takes for the attribute only then, as a letter
+// written as two may lengthen it and a dropped character must not take a
+// letter with it.
+std::string SentText(std::string_view text, int schemaChars) {
+    return TrimBlanks(LeftChars(TrimBlanks(RevenueNameText(TrimBlanks(text))), schemaChars));
 }
+
+// What the schema takes: a name of an employee (alphaSpecialNonCurr20All),
+// the employer's names (string70), an address line or the contact
+// (alphaSpecial30All).
+constexpr int kNameChars = 20;
+constexpr int kEmployerNameChars = 70;
+constexpr int kLineChars = 30;
 
 std::string Dmy(Date d) {
     return d.isBlank() ? std::string() : d.toDmy();
@@ -46,22 +56,23 @@ pugi::xml_document BuildDocument(const LoeCompany& company, const std::vector<Lo
     Attr(root, "xmlns:ns1", std::string(kLoeEmployeeNamespace));
     Attr(root, "xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
     Attr(root, "employerRegistrationNumber", company.regNo);
-    Attr(root, "employerName", company.name);
-    Attr(root, "tradename", company.name);
-    Attr(root, "address1", company.addr1);
-    Attr(root, "address2", company.addr2);
-    Attr(root, "address3", company.addr3);
+    const std::string name = SentText(company.name, kEmployerNameChars);
+    Attr(root, "employerName", name);
+    Attr(root, "tradename", name);
+    Attr(root, "address1", SentText(company.addr1, kLineChars));
+    Attr(root, "address2", SentText(company.addr2, kLineChars));
+    Attr(root, "address3", SentText(company.addr3, kLineChars));
     // The phone number is digits only; with none left it is left out (it
     // is optional, and an empty number is not a number).
     const std::string phone = DigitsOnly(company.phone);
     if (!phone.empty()) Attr(root, "phone", phone);
-    Attr(root, "contact", company.contact);
+    Attr(root, "contact", SentText(company.contact, kLineChars));
 
     for (const LoeRow& r : rows) {
         pugi::xml_node e = root.append_child("ns1:Employee");
         Attr(e, "ppsn", r.ppsn);
-        Attr(e, "familyName", SentName(r.surname));
-        Attr(e, "firstName", SentName(r.forename));
+        Attr(e, "familyName", SentText(r.surname, kNameChars));
+        Attr(e, "firstName", SentText(r.forename, kNameChars));
         if (!r.dob.isBlank()) Attr(e, "dob", Dmy(r.dob));
         Attr(e, "employmentrefnum", RemoveSpaces(r.empRefNum));
         if (!IsBlankText(r.empId)) Attr(e, "employmentId", r.empId);

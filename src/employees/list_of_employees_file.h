@@ -4,8 +4,10 @@
 // "ns1:Employee" element per current employee.  The root is in the
 // employer schema's namespace and the employees in the employee schema's,
 // as the published schemas define them, so the file validates against
-// them.  An employee's names are written as every request to the service
-// sends them (RevenueNameText), not as stored.  Dates are written
+// them.  Every text of the file (an employee's names, the employer's name,
+// address and contact) is written as every request to the service sends
+// a name or an address (RevenueNameText), not as stored, and only then
+// held to what the schema takes for it.  Dates are written
 // dd/mm/yyyy by an explicit format (nothing process-wide is changed).
 // The file is written through pugixml; the writer reports a failure
 // instead of pretending a file exists.
@@ -32,8 +34,10 @@ struct LoeCompany {
 // One current employee as listed (cdsEmployees).
 struct LoeRow {
     std::string ppsn;
-    std::string surname;   // cut to 20 characters
-    std::string forename;  // cut to 20 characters
+    // As stored: the file cuts them to its 20 characters once they are
+    // written as sent, the list shows their first 20 (LoeColumnText).
+    std::string surname;
+    std::string forename;
     Date dob;
     std::string empRefNum;  // the employee number right-aligned in 5
     std::string empId;      // cut to 8 characters

@@ -9,12 +9,13 @@ namespace tv {
 
 PayItemController::PayItemController(const PayRateTable& rates, PayItemMode mode,
                                      LineEmployee employee, std::vector<std::string> usedRateCodes,
-                                     Prompter& prompter, PayLine line)
+                                     Prompter& prompter, PayLine line, SheetRefusal sheetRefusal)
     : rates_(rates),
       prompter_(prompter),
       mode_(mode),
       employee_(employee),
       usedRateCodes_(std::move(usedRateCodes)),
+      sheetRefusal_(std::move(sheetRefusal)),
       originalRateCode_(TrimBlanksA(line.rateCode)),
       line_(std::move(line)) {
     if (const PayRate* rate = rates_.find(line_.desc)) {
@@ -77,6 +78,14 @@ bool PayItemController::setUnits(Money units) {
         if (!d.hoursRefusal.empty()) {
             prompter_.warning(d.hoursRefusal);
             return false;
+        }
+        // Days are refused as they are typed when their allowance is more
+        // than the sheet can pay, not only once the line is saved.
+        if (d.line.itemType == "D" && !d.tooLarge && sheetRefusal_) {
+            if (const std::string why = sheetRefusal_(d.line); !why.empty()) {
+                prompter_.warning(why);
+                return false;
+            }
         }
     }
     line_.units = units;
@@ -144,9 +153,12 @@ bool PayItemController::save() {
     PayLine l = d.line;
     l.hours = line_.hours;
     line_ = l;
+    return true;
+}
+
+void PayItemController::posted() {
     if (!TrimBlanksA(line_.expCode).empty()) usedRateCodes_.push_back(TrimBlanksA(line_.rateCode));
     changed_ = false;
-    return true;
 }
 
 void PayItemController::startAnother() {

@@ -6,6 +6,7 @@
 // stops) leaves no blank line behind.  Refusals are told through the
 // prompter it is given.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,18 @@ std::string PayItemUnitsLabel(std::string_view itemType);
 
 class PayItemController {
 public:
+    // Why the time sheet could not hold the line in place of the one
+    // edited (or beside its lines, for a line added): the figure its
+    // sheet's field cannot hold, naming the box typed; "" when it can.
+    using SheetRefusal = std::function<std::string(const PayLine& line)>;
+
     // `usedRateCodes`: the rate codes of the sheet's expense and benefit
-    // lines; `line` the line edited or viewed (a blank line to add).
+    // lines; `line` the line edited or viewed (a blank line to add);
+    // `sheetRefusal` the sheet's check (none: every line fits).
     // `rates` and `prompter` must outlive the controller.
     PayItemController(const PayRateTable& rates, PayItemMode mode, LineEmployee employee,
-                      std::vector<std::string> usedRateCodes, Prompter& prompter,
-                      PayLine line = {});
+                      std::vector<std::string> usedRateCodes, Prompter& prompter, PayLine line = {},
+                      SheetRefusal sheetRefusal = {});
 
     PayItemMode mode() const { return mode_; }
     const PayLine& line() const { return line_; }
@@ -50,7 +57,9 @@ public:
     // benefit already used on this payslip: the line keeps its fields.
     bool chooseRate(std::string_view desc);
     // False (with the warning, the line unchanged) when the hours the
-    // units make on a multiplier line do not fit the line's HOURS.
+    // units make on a multiplier line do not fit the line's HOURS, or the
+    // days of a remote working allowance make pay its sheet cannot hold
+    // (the sheet's refusal, naming "No. of Days").
     bool setUnits(Money units);
     void setHours(Money hours);
 
@@ -61,9 +70,12 @@ public:
     // become 0).
     // True when the line is ready to be posted, with the hours it holds
     // (worked out from the units as the rate was chosen or the units
-    // changed, or typed since); an added expense rate is then remembered
-    // as used.
+    // changed, or typed since).  The line still counts as changed until
+    // it is posted: the sheet may yet refuse it.
     bool save();
+    // The saved line was posted: it no longer counts as changed, and an
+    // added expense rate is remembered as used.
+    void posted();
     // "Add another pay item?" Yes: a new blank line for the same sheet.
     void startAnother();
 
@@ -75,6 +87,7 @@ private:
     PayItemMode mode_;
     LineEmployee employee_;
     std::vector<std::string> usedRateCodes_;
+    SheetRefusal sheetRefusal_;
     std::string originalRateCode_;
     PayLine line_;
     std::string payType_;

@@ -503,7 +503,20 @@ PayItemController TimeSheetController::payItem(PayItemMode mode,
     const LineEmployee emp = e ? e->lineEmployee() : LineEmployee{};
     PayLine line;
     if (index && *index < lines_.size()) line = lines_[*index];
-    return PayItemController(rates_, mode, emp, SheetExpenseRateCodes(lines_), prompter_, line);
+    // The sheet as it stands when the dialog asks, with the line in place
+    // of the one edited or beside the others.
+    auto sheetRefusal = [this, index](const PayLine& l) -> std::string {
+        const StoredSheet* sheet = currentSheet();
+        if (!sheet) return {};
+        std::vector<PayLine> next = lines_;
+        if (index && *index < next.size())
+            next[*index] = l;
+        else
+            next.push_back(l);
+        return figuresRefusal(*sheet, next, "this item's " + PayItemUnitsLabel(l.itemType));
+    };
+    return PayItemController(rates_, mode, emp, SheetExpenseRateCodes(lines_), prompter_, line,
+                             std::move(sheetRefusal));
 }
 
 bool TimeSheetController::savePayLine(const PayLine& line, std::optional<std::size_t> index) {

@@ -122,7 +122,9 @@ public:
     bool payNdxIsSound();
 
     // ---- pay lines --------------------------------------------------------
-    // A pay-item dialog's controller for a new line, or for line `index`.
+    // A pay-item dialog's controller for a new line, or for line `index`,
+    // which checks typed days against this sheet's fields; it must not
+    // outlive this controller.
     PayItemController payItem(PayItemMode mode, std::optional<std::size_t> index = {}) const;
     // Posts a line the dialog saved: new (no index) or replacing line
     // `index`.  False when nothing could be written, or when the sheet

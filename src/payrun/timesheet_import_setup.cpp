@@ -8,6 +8,7 @@
 #include "data/employee_row.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/typed_texts.h"
 #include "platform/values/text.h"
@@ -265,8 +266,9 @@ bool TimeSheetImportSetupController::save() {
 
 bool TimeSheetImportSetupController::createTemplate() {
     const std::string company = ReadCompanyName(db_);
-    const auto path = prompter_.saveFileName("Save Time Sheet Template", folder(),
-                                             company + "_TimeSheets.csv", kTemplateFilter);
+    const auto path =
+        prompter_.saveFileName("Save Time Sheet Template", folder(),
+                               FileNameSafe(company) + "_TimeSheets.csv", kTemplateFilter);
     if (!path) {
         // Only a complete set-up is kept when the template is not made.
         save();

@@ -27,6 +27,18 @@ std::filesystem::path FileIgnoringCase(const std::filesystem::path& folder, std:
     return folder / std::string(name);
 }
 
+std::string FileNameSafe(std::string_view text) {
+    std::u32string kept;
+    for (const char32_t c : Utf8ToChars(text)) {
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        if (control || c == U'/' || c == U'\\' || IsInvisibleFormatChar(c)) continue;
+        kept += c;
+    }
+    std::string name = TrimBlanks(CharsToUtf8(kept));
+    if (name.find_first_not_of('.') == std::string::npos) name.clear();
+    return name;
+}
+
 namespace {
 
 // Runs a single-byte worker on the Windows-1252 copy of a UTF-8 text.

@@ -22,6 +22,15 @@ std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem:
 // file).
 std::filesystem::path FileIgnoringCase(const std::filesystem::path& folder, std::string_view name);
 
+// A text made fit to be a file's name or part of one, as every file the
+// program names after something typed (an employee's name, a report's
+// title, the company's name) is named: without "/" or "\" (which would
+// make it a path), control characters, or invisible characters (a soft
+// hyphen or zero-width space pasted into a name: IsInvisibleFormatChar),
+// which a search for the name as the clerk sees it would miss, and
+// without blanks at its ends.  "." or ".." alone name no file and give "".
+std::string FileNameSafe(std::string_view text);
+
 // Parts of a path written as text.  Folder separators are "/" and "\\" alike.
 
 // The folder part up to and including the last separator; empty when there

@@ -75,7 +75,10 @@ TEST_F(ListOfEmployeesTest, ListsCurrentEmployeesByNumberWithTheDualEmploymentCh
     EXPECT_TRUE(rows[0].dualEmployment);
     EXPECT_EQ(rows[0].warning, "Employment IDs must be different");
     EXPECT_EQ(rows[1].warning, "");  // it has an ID
-    EXPECT_EQ(rows[2].surname, "Abcdefghijklmnopqrst");
+    // The list shows the first 20 letters; the row keeps the name whole
+    // for the file, which cuts it once it is written as sent.
+    EXPECT_EQ(tv::LoeColumnText(rows[2], 1), "Abcdefghijklmnopqrst");
+    EXPECT_EQ(rows[2].surname, "Abcdefghijklmnopqrstuvwxy");
     EXPECT_EQ(rows[2].empRefNum, "    7");
 }
 
@@ -120,7 +123,10 @@ TEST_F(ListOfEmployeesTest, WrittenFileHoldsTheAttributesAndPassesTheSchema) {
 // hyphen are written as every request to the same service sends them
 // (RevenueNameText), where the file wrote them as stored and the service's
 // name pattern takes none of those characters.  A name whose letters fold
-// to two is still held to the schema's 20 characters.
+// to two is still held to the schema's 20 characters, and a stored name
+// longer than 20 is cut only once it is written as sent: cut first, its
+// soft hyphen took the place of the twentieth letter ("Mac
+// GiollaPhadraigi" where every request sends "Mac GiollaPhadraigin Og").
 TEST_F(ListOfEmployeesTest, NamesAreWrittenAsTheRequestsSendThem) {
     const struct {
         const char* ppsn;
@@ -132,6 +138,8 @@ TEST_F(ListOfEmployeesTest, NamesAreWrittenAsTheRequestsSendThem) {
         {"1234567T", "Mary\u00A0Ann", "O’Dea", "Mary Ann", "O'Dea"},
         {"7654321P", "Seán", "Mac\u00ADGiolla", "Sean", "MacGiolla"},
         {"6543210D", "Bríd", "Færch-Ó Flaithbheart", "Brid", "Faerch-O Flaithbhear"},
+        {"2345678K", "Siobhán\u00A0Máire\u00ADBríd Óg", "Mac\u00A0Giolla\u00ADPhádraigín Óg",
+         "Siobhan MaireBrid Og", "Mac GiollaPhadraigin"},
     };
     int no = 0;
     for (const auto& c : cases)
@@ -157,6 +165,42 @@ TEST_F(ListOfEmployeesTest, NamesAreWrittenAsTheRequestsSendThem) {
 
     TV_SKIP_WITHOUT_REFERENCE();
     const auto verdict = tvtest::ValidateListOfEmployees(file);
+    EXPECT_TRUE(verdict.valid) << verdict.output;
+}
+
+// The company's name, address and contact are written as the requests
+// send a name or an address line (RevenueNameText), where the file wrote
+// them as typed: a soft hyphen, a no-break space, "’" and "–" pasted into
+// the List of Employees form's boxes went out as they were.  The boxes
+// are typed into the form's controller, which saves them, as a clerk does.
+TEST_F(ListOfEmployeesTest, TheCompanysDetailsAreWrittenAsTheRequestsSendThem) {
+    Employee(2, "7654321P", "Walsh", "TV01");
+    tv::ScriptedPrompter prompter{[](const std::string&) {}};  // messages need no answer
+    tv::ListOfEmployeesController c(company_.db(), prompter);
+    c.load();
+    c.company().name = "Ó Sé\u00A0&\u00A0Mac\u00ADGiolla Teo";
+    c.company().addr1 = "Bóthar\u00A0na\u00A0Trá – Uimh. 4";
+    c.company().addr2 = "Dún\u00A0Laoghaire";
+    c.company().addr3 = "Co. Átha\u00ADCliath";
+    c.company().contact = "Bríd O’Dea–Ní Sé";
+    prompter.answer(PromptButton::Ok);  // "Company data updated"
+    prompter.answerPath(company_ / "EmployeeList.xml");
+    ASSERT_TRUE(c.createFile()) << testing::PrintToString(prompter.shownTexts());
+    // Stored as typed: only the file writes them as sent.
+    auto account = company_.db().cursor(tv::tbl::Account);
+    ASSERT_TRUE(account.first());
+    EXPECT_EQ(tv::TrimBlanks(account.getString(tv::fld::CONTACTNAM)), "Bríd O’Dea–Ní Sé");
+    const std::string xml = tvtest::ReadBytes(company_ / "EmployeeList.xml");
+    for (const char* sent :
+         {"employerName=\"O Se + MacGiolla Teo\"", "tradename=\"O Se + MacGiolla Teo\"",
+          "address1=\"Bothar na Tra - Uimh. 4\"", "address2=\"Dun Laoghaire\"",
+          "address3=\"Co. AthaCliath\"", "contact=\"Brid O'Dea-Ni Se\""})
+        EXPECT_NE(xml.find(sent), std::string::npos) << sent << "\n" << xml;
+    for (const char* typed : {"\u00A0", "\u00AD", "’", "–", "ó", "á"})
+        EXPECT_EQ(xml.find(typed), std::string::npos) << typed << "\n" << xml;
+
+    TV_SKIP_WITHOUT_REFERENCE();
+    const auto verdict = tvtest::ValidateListOfEmployees(company_ / "EmployeeList.xml");
     EXPECT_TRUE(verdict.valid) << verdict.output;
 }
 
@@ -318,6 +362,10 @@ TEST_F(ListOfEmployeesTest, CompanyDetailChecks) {
     tv::LoeCompany bad{"123456T", "", "", "", "", "", ""};
     EXPECT_EQ(tv::LoeCompanyProblems(bad),
               (std::vector<std::string>{"EMPREGNO", "CONAME", "ADDR1", "PHONENO"}));
+    // A name or address of characters the file drops is none: written, it
+    // would leave the schema's required attribute empty.
+    tv::LoeCompany unseen{"1234567T", "\u00AD", "\u00AD\u00AD", "", "", "01", ""};
+    EXPECT_EQ(tv::LoeCompanyProblems(unseen), (std::vector<std::string>{"CONAME", "ADDR1"}));
 }
 
 }  // namespace

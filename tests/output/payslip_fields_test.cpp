@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/test_values.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -155,6 +156,14 @@ TEST(PayslipFileNames, CarryThePayDateAndASafeLastName) {
     EXPECT_EQ(tv::PayslipPdfFileName(7, "Ann", "../../etc/x\x01y", d, 1),
               "Payslip_7_A....etcxy_05 Mar 25_1.pdf");
     EXPECT_EQ(tv::FileNameSafe(" .. "), "");
+    // A name typed with a character nobody sees is named as it is seen, so
+    // that a search for "Súilleabháin" finds its payslips: the soft hyphen
+    // went into the file's name, and a zero-width space before the first
+    // name left the initial out.
+    EXPECT_EQ(tv::PayslipPdfFileName(1, "\u200BSeán", "Ó Súille\u00ADabháin", d, 1),
+              "Payslip_1_SÓ Súilleabháin_05 Mar 25_1.pdf");
+    EXPECT_EQ(tv::PayslipPdfFileName(1, "Seán", "Mac\u2060Giolla\uFEFF", d, 1),
+              "Payslip_1_SMacGiolla_05 Mar 25_1.pdf");
     EXPECT_EQ(tv::PayslipSubject("", "Seán", "Murphy ", 3, d, 1),
               "Payslip for S Murphy (3 ) 05 Mar 25_1");
     EXPECT_EQ(tv::PayslipSubject("Your payslip", "Seán", "Murphy", 3, d, 1), "Your payslip");

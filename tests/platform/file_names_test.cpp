@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 #include "common/test_support.h"
 
@@ -39,4 +40,22 @@ TEST(FileNames, PathParts) {
     }
     EXPECT_EQ(tv::LastCharPos('.', "a.b.c"), 4);
     EXPECT_EQ(tv::LastCharPos('x', "a.b.c"), 0);
+}
+
+// Every file named after something typed drops what a file name cannot
+// hold and what nobody sees: a search for the name as the clerk sees it
+// finds the file, and no name becomes a path.
+TEST(FileNames, AFileIsNamedAsItsTextIsSeen) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ó Súille\u00ADabháin", "Ó Súilleabháin"},  // soft hyphen
+        {"Mac\u200BGiolla\u2060", "MacGiolla"},      // zero-width space, word joiner
+        {"\uFEFFHarbour Foods Ltd ", "Harbour Foods Ltd"},
+        {"Tráth\u200E na Bliana\u202E", "Tráth na Bliana"},  // direction marks
+        {"P30 / Monthly\\Jan", "P30  MonthlyJan"},
+        {"Line\tbreak\r\n\x7F", "Linebreak"},
+        {"Mary\u00A0Ann – O’Dea", "Mary\u00A0Ann – O’Dea"},  // seen characters stay
+        {" .. ", ""},
+        {"\u00AD.\u200B", ""},
+    };
+    for (const auto& [typed, named] : cases) EXPECT_EQ(tv::FileNameSafe(typed), named) << typed;
 }

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -496,10 +497,13 @@ TEST_F(RpnExchangeTest, TheExclusionOrderFollowsEachRpnByLookupAndByFile) {
 }
 
 // RPNs read from a file keep no name the tables cannot hold: the user is
-// told what a name becomes before it is stored, and an RPN whose name has
-// characters with no written form is not stored and is named.
+// told what a name becomes before it is stored, and a name with
+// characters that have no written form is left blank, naming the
+// characters, while its RPN is stored all the same (it was not stored: a
+// reply is never lost for a name).
 TEST_F(RpnExchangeTest, ImportedNamesAreFittedOnlyAfterTheUserIsTold) {
     addEmployee(3, "Lukasz", "Wisniewski", "1234567T", "1");
+    addEmployee(4, "Ming", "Wang", "7654321W", "1");
     const auto rpn = [](const char* number, const char* ppsn, const char* first, const char* last) {
         return std::string(R"({"rpnNumber":")") + number + R"(","employeeID":{"employeePpsn":")" +
                ppsn + R"(","employmentID":"1"},"rpnIssueDate":"2025-02-20","name":{"firstName":")" +
@@ -516,7 +520,6 @@ TEST_F(RpnExchangeTest, ImportedNamesAreFittedOnlyAfterTheUserIsTold) {
     RpnLookup lookup(company_.session(), ex_, prompter_);
     lookup.init();
     prompter_.answer(PromptButton::Ok);  // the names
-    prompter_.answer(PromptButton::Ok);  // the RPN not stored
     prompter_.answer(PromptButton::Ok);  // "Lookup Successful"
     ASSERT_TRUE(lookup.importFile(file));
     EXPECT_EQ(prompter_.pending(), 0u);
@@ -525,22 +528,113 @@ TEST_F(RpnExchangeTest, ImportedNamesAreFittedOnlyAfterTheUserIsTold) {
     EXPECT_EQ(prompter_.shown()[0].caption, "Names Changed to Fit the Tables");
     EXPECT_NE(texts[0].find("The first name \"Łukasz\" (PPSN 1234567T, RPN 4) is stored as "
                             "\"Lukasz\".\r\n\r\nThe surname \"Wiśniewski\" (PPSN 1234567T, RPN 4) "
-                            "is stored as \"Wisniewski\"."),
+                            "is stored as \"Wisniewski\".\r\n\r\nThe first name \"王\" (PPSN "
+                            "7654321W, RPN 5) has characters that cannot be stored, \"王\"; the "
+                            "field is left blank.\r\n\r\nThe surname \"小明\" (PPSN 7654321W, RPN "
+                            "5) has characters that cannot be stored, \"小明\"; the field is left "
+                            "blank."),
               std::string::npos)
         << texts[0];
-    EXPECT_EQ(texts[0].find("王"), std::string::npos) << "refused, not changed";
-    const auto refused = std::find_if(texts.begin(), texts.end(), [](const std::string& t) {
-        return t.starts_with("1 RPNs could not be stored:");
-    });
-    ASSERT_NE(refused, texts.end());
-    EXPECT_NE(refused->find("the first name (FNAME) \"王\" has characters that cannot be stored"),
-              std::string::npos)
-        << *refused;
+    for (const std::string& t : texts)
+        EXPECT_FALSE(t.starts_with("1 RPNs could not be stored:")) << t;
     auto stored = company_.db().cursor("RPN");
-    ASSERT_EQ(stored.count(), 1u);
-    ASSERT_TRUE(stored.first());
-    EXPECT_EQ(TrimBlanks(stored.getString("FNAME")), "Lukasz");
-    EXPECT_EQ(TrimBlanks(stored.getString("LNAME")), "Wisniewski");
+    ASSERT_EQ(stored.count(), 2u);
+    std::map<std::string, std::string> names;
+    for (bool ok = stored.first(); ok; ok = stored.next())
+        names[TrimBlanks(stored.getString("PPSNUM"))] =
+            TrimBlanks(stored.getString("FNAME")) + "|" + TrimBlanks(stored.getString("LNAME"));
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"1234567T", "Lukasz|Wisniewski"},
+                                                         {"7654321W", "|"}}));
+    // Both employees take their RPNs; the employee keeps the name typed.
+    auto e = company_.db().cursor("EMPLOYEE");
+    for (bool ok = e.first(); ok; ok = e.next())
+        EXPECT_EQ(TrimBlanks(e.getString("RPNNum")), e.getInt("EMPNO") == 3 ? "4" : "5");
+    ASSERT_TRUE(e.last());
+    EXPECT_EQ(TrimBlanks(e.getString("FNAME")), "Ming");
+}
+
+// A name the service sends with a character nobody sees (a zero-width
+// space, a byte order mark, a word joiner, a soft hyphen) loses it, as
+// every text the program sends does, and the RPN is stored and applied:
+// the employee takes its credits and rate bands and leaves the emergency
+// basis.  The RPN was not stored at all, though the clerk was told the
+// character's code.  The clerk is told what each name becomes.
+TEST_F(RpnExchangeTest, ANameWithAnInvisibleCharacterLosesItAndItsRpnIsStored) {
+    const struct {
+        const char* code;
+        const char* first;
+        const char* last;
+        const char* told;
+    } cases[] = {
+        {"U+200B", "Mary\u200B", "Byrne",
+         "The first name \"Mary[U+200B]\" (PPSN 1234567T, RPN 21) is stored as \"Mary\"."},
+        {"U+FEFF", "Mary", "\uFEFFByrne",
+         "The surname \"[U+FEFF]Byrne\" (PPSN 1234567T, RPN 22) is stored as \"Byrne\"."},
+        {"U+2060", "Ma\u2060ry", "By\u2060rne",
+         "The first name \"Ma[U+2060]ry\" (PPSN 1234567T, RPN 23) is stored as \"Mary\"."
+         "\r\n\r\nThe surname \"By[U+2060]rne\" (PPSN 1234567T, RPN 23) is stored as "
+         "\"Byrne\"."},
+        {"U+00AD", "Mary", "By\u00ADrne",
+         "The surname \"By[U+00AD]rne\" (PPSN 1234567T, RPN 24) is stored as \"Byrne\"."},
+    };
+    addEmployee(3, "Mary", "Byrne", "1234567T", "1");
+    int number = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ++number;
+        // Each case starts from the employee on the emergency basis.
+        tvtest::InAction([&] {
+            auto e = company_.db().cursor("EMPLOYEE");
+            ASSERT_TRUE(e.first());
+            e.edit();
+            e.setString("TAXBASIS", "E");
+            e.setMoney("ATAXCREDIT", Money());
+            e.setMoney("ACUTOFF1", Money());
+            e.post();
+        });
+        const std::string body =
+            std::string(R"({"employerName":"My Company","employerRegistrationNumber":"9001234H",)"
+                        R"("taxYear":2025,"dateTimeEffective":"2025-02-20T09:00:00","rpns":[)"
+                        R"({"rpnNumber":")") +
+            std::to_string(number) +
+            R"(","employeeID":{"employeePpsn":"1234567T","employmentID":"1"},)"
+            R"("rpnIssueDate":"2025-02-20","name":{"firstName":")" +
+            c.first + R"(","familyName":")" + c.last +
+            R"("},"effectiveDate":"2025-01-01","endDate":"2025-12-31",)"
+            R"("incomeTaxCalculationBasis":"CUMULATIVE","yearlyTaxCredits":4000,)"
+            R"("taxRates":[{"index":1,"taxRatePercent":20,"yearlyRateCutOff":44000}],)"
+            R"("uscStatus":"ORDINARY"}]})";
+        standin_->script(QJsonArray{QJsonObject{{"body", QString::fromStdString(body)}}});
+        const std::size_t shown = prompter_.shown().size();
+        RpnLookup lookup(company_.session(), ex_, prompter_);
+        lookup.init();
+        prompter_.answer(PromptButton::Ok);  // the names changed
+        prompter_.answer(PromptButton::Ok);  // "Lookup Successful"
+        ASSERT_TRUE(lookup.requestRpns());
+        EXPECT_EQ(prompter_.pending(), 0u);
+        std::string told;
+        for (std::size_t i = shown; i < prompter_.shown().size(); ++i)
+            told += prompter_.shown()[i].caption + ": " + prompter_.shown()[i].text + "\n";
+        EXPECT_NE(told.find("Names Changed to Fit the Tables: These names from the revenue "
+                            "service cannot be stored as they are in the tables' letters and "
+                            "field sizes:\r\n\r\n" +
+                            std::string(c.told) + "\n"),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("RPNs not stored"), std::string::npos) << told;
+
+        auto rpns = company_.db().cursor("RPN");
+        ASSERT_TRUE(rpns.last());
+        EXPECT_EQ(rpns.getInt("RPN_No"), number);
+        EXPECT_EQ(TrimBlanks(rpns.getString("FNAME")), "Mary");
+        EXPECT_EQ(TrimBlanks(rpns.getString("LNAME")), "Byrne");
+        auto e = company_.db().cursor("EMPLOYEE");
+        ASSERT_TRUE(e.first());
+        EXPECT_EQ(TrimBlanks(e.getString("RPNNum")), std::to_string(number));
+        EXPECT_EQ(e.getString("TAXBASIS"), "C");
+        EXPECT_EQ(e.getMoney("ATAXCREDIT"), Money::fromEuros(4000));
+        EXPECT_EQ(e.getMoney("ACUTOFF1"), Money::fromEuros(44000));
+    }
 }
 
 // A reply is never lost for its free text: letters of the employer name

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <vector>
 
 #include "common/company_fixture.h"
 #include "common/revenue_standin.h"
@@ -242,9 +243,10 @@ TEST_F(RpnRequestTest, OneEmploymentIsAskedForByTheContractsEmployeeId) {
 }
 
 // The request tool stores no name the tables cannot hold: the user is
-// told what a name becomes first, and an RPN whose name cannot be written
-// is left out.
-TEST_F(RpnRequestTest, NamesAreFittedOnlyAfterTheUserIsToldOrTheRpnIsLeftOut) {
+// told what a name becomes first, and a name that cannot be written is
+// left blank while its RPN is stored and taken by its employee (the RPN
+// was left out, and the employee kept no credits from it).
+TEST_F(RpnRequestTest, NamesAreFittedOnlyAfterTheUserIsToldOrLeftBlank) {
     standin_->script(QJsonArray{
         StandinReply(Rpn("9", "1234567T", "1", "Łukasz") + "," + Rpn("2", "1111111A", "2", "🎉"))});
     RpnRequest form(company_.session(), ex_, prompter_);
@@ -254,13 +256,19 @@ TEST_F(RpnRequestTest, NamesAreFittedOnlyAfterTheUserIsToldOrTheRpnIsLeftOut) {
     ASSERT_FALSE(prompter_.shown().empty());
     EXPECT_EQ(prompter_.shown()[0].caption, "Names Changed to Fit the Tables");
     EXPECT_NE(prompter_.shown()[0].text.find(
-                  "The first name \"Łukasz\" (PPSN 1234567T, RPN 9) is stored as \"Lukasz\"."),
-              std::string::npos);
+                  "The first name \"Łukasz\" (PPSN 1234567T, RPN 9) is stored as \"Lukasz\"."
+                  "\r\n\r\nThe first name \"🎉\" (PPSN 1111111A, RPN 2) has characters that "
+                  "cannot be stored, \"🎉\"; the field is left blank."),
+              std::string::npos)
+        << prompter_.shown()[0].text;
     auto rpn = company_.db().cursor("RPN");
-    ASSERT_EQ(rpn.count(), 1u);
-    ASSERT_TRUE(rpn.first());
-    EXPECT_EQ(TrimBlanks(rpn.getString("FNAME")), "Lukasz");
-    EXPECT_EQ(rpnNum(3), "");
+    ASSERT_EQ(rpn.count(), 2u);
+    std::vector<std::string> names;
+    for (bool ok = rpn.first(); ok; ok = rpn.next())
+        names.push_back(TrimBlanks(rpn.getString("FNAME")) + " " +
+                        TrimBlanks(rpn.getString("LNAME")));
+    EXPECT_EQ(names, (std::vector<std::string>{"Lukasz B", " B"}));
+    EXPECT_EQ(rpnNum(3), "2");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/file_names.h"
 #include "platform/values/text.h"
 #include "rules/payslip_captions.h"
 #include "rules/reference_lists.h"
@@ -157,19 +158,6 @@ std::string ShortDateText(Date date) {
     return buf;
 }
 
-std::string FileNameSafe(std::string_view text) {
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F || ch == '/' || ch == '\\') continue;
-        out += ch;
-    }
-    out = TrimBlanksA(out);
-    // "." and ".." are not names of files.
-    if (out.find_first_not_of('.') == std::string::npos) out.clear();
-    return out;
-}
-
 std::string MailPayslipBaseName(int empNo, Date payDate, int payslipNo) {
     return "Payslip_EmpNo " + std::to_string(empNo) + " " + ShortDateText(payDate) + "_" +
            std::to_string(payslipNo);
@@ -177,7 +165,7 @@ std::string MailPayslipBaseName(int empNo, Date payDate, int payslipNo) {
 
 std::string PayslipPdfFileName(int empNo, std::string_view firstName, std::string_view lastName,
                                Date payDate, int payslipNo) {
-    return "Payslip_" + std::to_string(empNo) + "_" + FileNameSafe(Initial(firstName)) +
+    return "Payslip_" + std::to_string(empNo) + "_" + Initial(FileNameSafe(firstName)) +
            FileNameSafe(lastName) + "_" + ShortDateText(payDate) + "_" + std::to_string(payslipNo) +
            ".pdf";
 }

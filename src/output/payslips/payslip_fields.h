@@ -95,12 +95,11 @@ std::vector<PayslipPayLine> PrintedPayLines(const std::vector<PayslipPayLine>& l
 
 // "05 Mar 25".
 std::string ShortDateText(Date date);
-// A name made safe for a file name: no "/", "\" or control characters,
-// trimmed.
-std::string FileNameSafe(std::string_view text);
 // "Payslip_EmpNo 12 05 Mar 25_1" (the e-mail and PDF-only files).
 std::string MailPayslipBaseName(int empNo, Date payDate, int payslipNo);
-// "Payslip_12_JMurphy_05 Mar 25_1.pdf" (the PDF files of a chosen folder).
+// "Payslip_12_JMurphy_05 Mar 25_1.pdf" (the PDF files of a chosen folder):
+// the first name's initial and the last name as a file is named
+// (FileNameSafe).
 std::string PayslipPdfFileName(int empNo, std::string_view firstName, std::string_view lastName,
                                Date payDate, int payslipNo);
 // "Payslip for J Murphy (12 ) 05 Mar 25_1", or the company's subject.

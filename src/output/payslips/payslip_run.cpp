@@ -19,6 +19,7 @@
 #include "output/report/atomic_file.h"
 #include "output/report/painter_canvas.h"
 #include "output/report/pdf_sink.h"
+#include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/status_display.h"
 #include "platform/values/clock.h"

@@ -295,6 +295,13 @@ bool IsInvisibleFormatChar(char32_t c) {
            (c >= U'\U000E0100' && c <= U'\U000E01EF');  // variation selectors supplement
 }
 
+std::string WithoutInvisibleChars(std::string_view utf8) {
+    std::u32string chars;
+    for (const char32_t c : Utf8ToChars(utf8))
+        if (!IsInvisibleFormatChar(c)) chars += c;
+    return CharsToUtf8(chars);
+}
+
 std::string PlainTypographicMarks(std::string_view utf8) {
     std::u32string chars;
     for (const char32_t c : Utf8ToChars(utf8)) {

@@ -67,6 +67,12 @@ std::string_view PlainTypographicMarkOf(char32_t c);
 // A name pasted from a web page or a word processor may carry one unseen.
 bool IsInvisibleFormatChar(char32_t c);
 
+// The text without its invisible characters (IsInvisibleFormatChar),
+// every other character as it was: "Mac·Giolla" with a soft hyphen is
+// "MacGiolla".  What every file and every name taken from elsewhere drops
+// before anything else is made of it.
+std::string WithoutInvisibleChars(std::string_view utf8);
+
 // The text as every file for a bank or a service, and every key a list
 // sorts or searches by, reads it: each typographic mark as its plain text
 // (PlainTypographicMarkOf) and each invisible character dropped, so that

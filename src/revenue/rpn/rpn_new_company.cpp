@@ -100,7 +100,8 @@ bool NewCompanyRpns::take(const std::string& text, Date checkDate) {
     // Of the reply only the employees' names and identifiers are stored
     // (the employer's name and the other texts are shown at most), so
     // only a name changed to fit the tables is told.
-    if (const std::vector<std::string> changed = FitRpnNames(*reply); !changed.empty())
+    if (const std::vector<std::string> changed = FitRpnNames(*reply, UnwritableName::RefusesRpn);
+        !changed.empty())
         prompter_.information(RpnNameChangesText(changed), kRpnNamesCaption);
     // What the service could not answer is shown, not dropped.
     std::string report;

@@ -292,7 +292,7 @@ std::string IdentifierProblem(const StagedRpn& r) {
 
 }  // namespace
 
-std::vector<std::string> FitRpnNames(RpnReply& reply) {
+std::vector<std::string> FitRpnNames(RpnReply& reply, UnwritableName unwritable) {
     struct Name {
         std::string StagedRpn::*member;
         std::string_view label;
@@ -307,22 +307,37 @@ std::vector<std::string> FitRpnNames(RpnReply& reply) {
             (r.rpnNumberText.empty() ? std::string("(no number)") : r.rpnNumberText);
         r.nameProblem = IdentifierProblem(r);
         FieldText fitted[2];
+        // Why a name is left blank ("" when it is stored).
+        std::string leftBlank[2];
         for (std::size_t i = 0; i < 2; ++i) {
-            fitted[i] = FitTextToField(r.*kNames[i].member, NameWidth(kNames[i].field));
-            if (!fitted[i].unwritable.empty() && r.nameProblem.empty())
-                r.nameProblem =
-                    "the " + std::string(kNames[i].label) + " (" + std::string(kNames[i].field) +
-                    ") " + QuotedReceivedText(r.*kNames[i].member) +
-                    " has characters that cannot be stored, " +
-                    NamedCharacters(fitted[i].unwritable, QuotedReceivedText) + "; RPN not stored";
+            const std::string& received = r.*kNames[i].member;
+            // A character nobody sees goes before anything else, so that
+            // it neither refuses the name nor takes a letter's place in it.
+            const std::string seen = WithoutInvisibleChars(received);
+            fitted[i] = FitTextToField(seen, NameWidth(kNames[i].field));
+            if (seen != received) fitted[i].changed = true;
+            if (fitted[i].unwritable.empty()) continue;
+            const std::string why = " has characters that cannot be stored, " +
+                                    NamedCharacters(fitted[i].unwritable, QuotedReceivedText);
+            if (unwritable == UnwritableName::LeftBlank)
+                leftBlank[i] = why;
+            else if (r.nameProblem.empty())
+                r.nameProblem = "the " + std::string(kNames[i].label) + " (" +
+                                std::string(kNames[i].field) + ") " + QuotedReceivedText(received) +
+                                why + "; RPN not stored";
         }
         if (!r.nameProblem.empty()) continue;
         for (std::size_t i = 0; i < 2; ++i) {
-            if (!fitted[i].changed) continue;
             std::string& value = r.*kNames[i].member;
             std::string line = "The " + std::string(kNames[i].label) + " " +
-                               QuotedReceivedText(value) + " (" + who + ") is stored as \"" +
-                               fitted[i].text + "\"";
+                               QuotedReceivedText(value) + " (" + who + ")";
+            if (!leftBlank[i].empty()) {
+                changes.push_back(line + leftBlank[i] + "; the field is left blank.");
+                value.clear();
+                continue;
+            }
+            if (!fitted[i].changed) continue;
+            line += " is stored as \"" + fitted[i].text + "\"";
             if (fitted[i].cut)
                 line += ", cut to the " + std::to_string(NameWidth(kNames[i].field)) +
                         " characters of its field";

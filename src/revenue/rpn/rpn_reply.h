@@ -75,8 +75,9 @@ struct StagedRpn {
     std::string prsiExempt;                          // EXT_PRSI: "Y" or ""
     std::string prsiClass;                           // PRSICLASS
     int rpnRef = 0;                                  // RPN_Ref once stored
-    // Why a name or identifier cannot be stored (characters the tables
-    // cannot hold): the RPN is then not stored ("" when it can be).
+    // Why an identifier cannot be stored (characters the tables cannot
+    // hold), or, for a new company's employees, a name: the RPN is then
+    // not stored ("" when it can be).
     std::string nameProblem;
     // The outcome of applying it.
     std::string note;
@@ -117,16 +118,32 @@ struct RpnReply {
 // (an empty problem for a text that is not JSON at all).
 std::optional<RpnReply> ParseRpnReply(std::string_view text, std::string* problem = nullptr);
 
+// What becomes of a received name that has characters without a written
+// form in the tables (an emoji, a Chinese letter).
+enum class UnwritableName {
+    // The name's field is left blank and the user told; the RPN, with its
+    // credits and rate bands, is stored all the same, as a reply's other
+    // texts are (the RPNs of existing employees, matched on their PPSN).
+    LeftBlank,
+    // The RPN is not stored (nameProblem): an employee made from it would
+    // have no name.
+    RefusesRpn,
+};
+
 // The first names and surnames of the reply's RPNs made fit for the RPN
-// and employee tables (FitTextToField): a letter the tables cannot hold
-// is written in its close Latin form, a name longer than its field is
-// cut.  Returns one line per name that changed, saying what it becomes,
-// which the user is shown before anything is stored.  An RPN with a name
-// that has characters without a written form, or with an identifier (PPSN,
-// employment ID, previous PPSN, tax basis, PRSI class) that has any
-// character the tables cannot hold, gets its nameProblem (the field named)
+// and employee tables: an invisible character (a zero-width space, a byte
+// order mark, a word joiner, a soft hyphen; WithoutInvisibleChars) is
+// dropped, as from every text the program sends, then a letter the tables
+// cannot hold is written in its close Latin form and a name longer than
+// its field is cut (FitTextToField).  Returns one line per name that
+// changed, saying what it becomes, which the user is shown before anything
+// is stored.  A name with characters that have no written form is left
+// blank or refuses its RPN (`unwritable`); an RPN with an identifier
+// (PPSN, employment ID, previous PPSN, tax basis, PRSI class) that has any
+// character the tables cannot hold gets its nameProblem (the field named)
 // and is not stored.
-std::vector<std::string> FitRpnNames(RpnReply& reply);
+std::vector<std::string> FitRpnNames(RpnReply& reply,
+                                     UnwritableName unwritable = UnwritableName::LeftBlank);
 // The changed names as one message.
 std::string RpnNameChangesText(const std::vector<std::string>& lines);
 inline constexpr std::string_view kRpnNamesCaption = "Names Changed to Fit the Tables";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "company/rebuild_cumulatives.h"
 #include "company/submission_state.h"
 #include "data/audit_trail.h"
 #include "data/client_dataset.h"
@@ -103,6 +104,30 @@ int CountPaymentsWithoutLine(xbase::Database& db) {
     return count;
 }
 
+int CountUnsentRolledBackPayments(xbase::Database& db) {
+    xbase::Cursor payments = db.cursor(tbl::Payment);
+    payments.setShowDeleted(true);
+    int count = 0;
+    for (bool ok = payments.first(); ok; ok = payments.next()) {
+        if (!payments.deleted() || !PaysTaxPeriod(payments)) continue;
+        // "Y" and "P": the service holds the payslip.
+        const std::string cfm = TrimBlanks(payments.getString(fld::SubmitCfm));
+        if (cfm != "Y" && cfm != "P") ++count;
+    }
+    return count;
+}
+
+std::string NoRecallText(int unsentRolledBack) {
+    std::string text = ViewOf(CorrectionMode::RolledBack).emptyText;
+    if (unsentRolledBack <= 0) return text;
+    const bool one = unsentRolledBack == 1;
+    return text + ".\r\n\r\nOnly payments sent to the revenue service are recalled. " +
+           (one ? std::string("The rolled-back payment was")
+                : "The " + std::to_string(unsentRolledBack) + " rolled-back payments were") +
+           " never sent: " + (one ? "its week is" : "their weeks are") +
+           " processed again with new time sheets.";
+}
+
 CorrectionView ViewOf(CorrectionMode mode) {
     switch (mode) {
         case CorrectionMode::Corrections:
@@ -139,7 +164,10 @@ bool CorrectionsController::open() {
     if (mode_ == CorrectionMode::Orphans) recordOrphans(static_cast<int>(lines_.size()));
     if (!lines_.empty()) return true;
     const CorrectionView view = ViewOf(mode_);
-    prompter_.information(view.emptyText, view.emptyCaption);
+    prompter_.information(mode_ == CorrectionMode::RolledBack
+                              ? NoRecallText(CountUnsentRolledBackPayments(db_))
+                              : std::string(view.emptyText),
+                          view.emptyCaption);
     return false;
 }
 

@@ -57,6 +57,18 @@ std::vector<CorrectionLine> ListCorrectionLines(xbase::Database& db, CorrectionM
 // "I") which PRSLines does not hold.
 int CountPaymentsWithoutLine(xbase::Database& db);
 
+// Payments rolled back that the revenue service never held: rows of PAYMENT
+// deleted and not yet packed away that paid a tax period (a rollback's;
+// not an adjustment's or a cessation's empty one) and were never sent
+// (SubmitCfm neither "Y" nor "P").
+int CountUnsentRolledBackPayments(xbase::Database& db);
+
+// What the empty "Rolled back Payments" view says: that nothing is to be
+// recalled, and, when payments were rolled back before they were sent,
+// that only sent payments are recalled and the weeks of the others are
+// processed again.
+std::string NoRecallText(int unsentRolledBack);
+
 // The view's form caption, and the message and caption when it is empty.
 struct CorrectionView {
     const char* caption;

@@ -23,6 +23,7 @@
 #include "data/company_session.h"
 #include "data/data_root.h"
 #include "output/report/page_source.h"
+#include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/values/clock.h"
 #include "platform/values/stored_number.h"
@@ -577,7 +578,7 @@ void TEnquiryForm::SaveButtonClick() {
     std::error_code ec;
     std::filesystem::create_directories(layoutFolder_, ec);
     const std::string ext = EnquiryLayoutExtension(b);
-    std::string name = RptName.toStdString();
+    std::string name = FileNameSafe(RptName.toStdString());
     if (name.empty()) name = "Enquiry";
     auto file = CurrentPrompter().saveFileName("Save", layoutFolder_, name + "." + ext,
                                                EnquiryLayoutFilter(b));

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/prompts.h"
 #include "ui/kit/qt_bridge.h"
@@ -250,6 +252,33 @@ std::optional<int> ReadCountBox(QLineEdit* box) {
     const auto read =
         ReadBox(box, count ? std::optional<Money>(Money::fromEuros(*count)) : std::nullopt,
                 NotANumberBoxMessage(box, box->text()));
+    if (!read) return std::nullopt;
+    NoteKept(box, QString::number(*count));
+    return count;
+}
+
+std::optional<int> ReadWholeCountBox(QLineEdit* box) {
+    const QString text = box->text();
+    std::optional<int> count = CountFromText(text);
+    if (!count && IsPlainNumber(text)) {
+        // A number the field holds: whole, or said to be no whole number.
+        // One it cannot hold is said to be too large (or small) below.
+        const std::optional<Money> read = MoneyFromText(text);
+        if (read && NumberBoxRefusal(box, *read).empty()) {
+            const std::int64_t units = read->units();
+            if (units % Money::kScale != 0) {
+                Refuse(box, ToUtf8(box->property(kFieldLabel).toString()) +
+                                " must be a whole number, not '" + ToUtf8(text.trimmed()) + "'");
+                return std::nullopt;
+            }
+            if (units / Money::kScale <= std::numeric_limits<int>::max() &&
+                units / Money::kScale >= std::numeric_limits<int>::min())
+                count = static_cast<int>(units / Money::kScale);
+        }
+    }
+    const auto read =
+        ReadBox(box, count ? std::optional<Money>(Money::fromEuros(*count)) : std::nullopt,
+                NotANumberBoxMessage(box, text));
     if (!read) return std::nullopt;
     NoteKept(box, QString::number(*count));
     return count;

@@ -57,6 +57,13 @@ std::optional<int> CountFromText(const QString& text);
 // box that feeds a field shows, once left, the count plainly ("+4" as "4").
 std::optional<int> ReadCountBox(QLineEdit* box);
 
+// The count in a box of whole things (days) that feeds a field: as
+// ReadCountBox, but a whole number written with places or thousands
+// commas ("3.00", "1,000") is that number, and a number with a part of
+// one ("1.5") is refused as no whole number, naming the box ("No. of Days
+// must be a whole number, not '1.5'"), where it was said to be no number.
+std::optional<int> ReadWholeCountBox(QLineEdit* box);
+
 // A box that feeds a field, whose check as it was left (ConnectBoxLeft)
 // took its text, shows what the field keeps of what a reader above read
 // there, unless the form has shown something else in the meantime.  A

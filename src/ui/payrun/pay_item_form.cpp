@@ -200,7 +200,8 @@ void TfrmTS_PayItem::ShowPayItemLayout() {
     lblUnits->setText(Q(controller_.unitsLabel()));
     // The line's UNITS holds so much; the box is named as its caption reads.
     // Days are whole and never below zero: "1.5" or "-5" typed is refused
-    // as the box is left (ReadCountBox), never kept as some other number.
+    // as the box is left (ReadWholeCountBox), never kept as some other
+    // number; so are days whose allowance the sheet cannot pay (setUnits).
     LimitToNumberField(edtUnits, ToUtf8(lblUnits->text()), NumberFieldOf(tbl::Gross, fld::UNITS),
                        d ? BelowZero::Refused : BelowZero::Allowed);
     lblBasicRate->setVisible(m || d);
@@ -237,7 +238,8 @@ bool TfrmTS_PayItem::takeTyped(bool unitsLeft, bool leaving) {
     if (!hours) return false;
     std::optional<Money> units;
     if (controller_.payType() == "D") {
-        if (const std::optional<int> days = ReadCountBox(edtUnits)) units = Money::fromEuros(*days);
+        if (const std::optional<int> days = ReadWholeCountBox(edtUnits))
+            units = Money::fromEuros(*days);
     } else {
         units = ReadAmountBox(edtUnits);
     }
@@ -269,11 +271,13 @@ void TfrmTS_PayItem::btnSaveClick() {
     }
     if (!saveLine_(controller_.line())) {
         // Refused for the sheet (the user was told): the line stays as
-        // typed, its units ready to be put right.
+        // typed, its units ready to be put right, and still a change that
+        // Cancel, Esc and the window's close ask about.
         edtUnits->setFocus();
         edtUnits->selectAll();
         return;
     }
+    controller_.posted();
     changesMade_ = true;
     if (controller_.mode() != PayItemMode::Add) {
         closing_ = true;

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 
+#include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -77,9 +78,10 @@ bool ExportReportTable(const ExportTable& table, Prompter& prompter,
         return true;
     }
     const ExportFormatInfo& info = ExportFormatInfoOf(*chosen);
-    std::optional<std::filesystem::path> file = prompter.saveFileName(
-        "Export", folder.empty() ? ReportOutputFolder() : folder,
-        table.title.toStdString() + info.extension, std::string(info.filter) + ";;All files (*)");
+    std::optional<std::filesystem::path> file =
+        prompter.saveFileName("Export", folder.empty() ? ReportOutputFolder() : folder,
+                              FileNameSafe(table.title.toStdString()) + info.extension,
+                              std::string(info.filter) + ";;All files (*)");
     if (!file) return false;
     std::optional<ExportFormat> format = ExportFormatOf(*file);
     if (!format) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -234,8 +235,9 @@ bool TfrmReport::printerSetupClick() {
 }
 
 void TfrmReport::savePdfClick() {
-    const auto file = prompter_.saveFileName("Save PDF", outputFolder_,
-                                             (title_ + ".pdf").toStdString(), "PDF files (*.pdf)");
+    const auto file =
+        prompter_.saveFileName("Save PDF", outputFolder_,
+                               FileNameSafe(title_.toStdString()) + ".pdf", "PDF files (*.pdf)");
     if (!file) return;
     QString problem;
     if (!SaveReportPdf(preview_.source(), *file, title_, &problem))

@@ -2118,7 +2118,8 @@ TEST_F(EmployeeFormTest, ANumberItsFieldCannotHoldIsRefusedOnceNamingTheBox) {
     };
     const Case cases[] = {
         {"employee", {"HRSFACT", "1000", "Hours Factor cannot be more than 999.99"}, "btnSave"},
-        {"employee", {"HRSFACT", "-100", "Hours Factor cannot be less than -99.99"}, "btnSave"},
+        // The hours the basic rate is for mean nothing below zero.
+        {"employee", {"HRSFACT", "-100", "Hours Factor cannot be less than 0"}, "btnSave"},
         {"employee",
          {"BASICPAY", "1,000,000,000", "Basic rate cannot be more than 999,999,999.99"},
          "btnSave"},
@@ -2318,11 +2319,10 @@ TEST_F(EmployeeFormTest, TextANumberOrDateBoxCannotHoldIsNeverSavedPastUnseen) {
 
 // An amount paid, deducted or contributed each period means nothing below
 // zero: a negative deduction would be paid out, a negative contribution
-// taken from the employee.  Typed with real keys, it is refused however the
-// box is left (Tab, a click on another box, another page, Save, the
-// window's close button, Esc, the next employee): one message naming the
-// box, the box keeps the focus and what was typed, and no file is
-// written.  A valid amount then goes through as it is shown.
+// taken from the employee; nor do the hours the basic rate is for.  Typed with real keys, it is
+// refused however the box is left (Tab, a click on another box, another page, Save, the window's
+// close button, Esc, the next employee): one message naming the box, the box keeps the focus and
+// what was typed, and no file is written.  A valid amount then goes through as it is shown.
 TEST_F(EmployeeFormTest, AnAmountPaidDeductedOrContributedEachPeriodIsRefusedBelowZero) {
     tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
     tv::ScopedPrompter scope(windowed);
@@ -2332,6 +2332,9 @@ TEST_F(EmployeeFormTest, AnAmountPaidDeductedOrContributedEachPeriodIsRefusedBel
         std::string message;
     } cases[] = {
         {"BASICPAY", "EMPLOYEE", "Basic rate"},
+        // The hours the basic rate is for: below zero every automatic basic
+        // pay line carried hours below zero into the sheets and reports.
+        {"HRSFACT", "EMPLOYEE", "Hours Factor"},
         {"HEALTHINS", "DEDUCTION", "Medical Ins. Amount"},
         {"HLTHERCONT", "DEDUCTION", "Medical Ins. Employer Contribution"},
         {"DEDUCT1", "DEDUCTION", "Other 1 Amount"},
@@ -2379,6 +2382,8 @@ TEST_F(EmployeeFormTest, AnAmountPaidDeductedOrContributedEachPeriodIsRefusedBel
             EXPECT_TRUE(files() == before) << "a file was written";
             if (c.box == std::string("PRSAER") && way == "Tab")
                 Save(*form, "employee_prsa_refused_below_zero");
+            if (c.box == std::string("HRSFACT") && way == "Tab")
+                Save(*form, "employee_hours_factor_refused_below_zero");
             form->btnUndoClick();
         }
         EXPECT_EQ(field(c.table, 1, c.box), stored);

@@ -21,14 +21,17 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QTest>
 #include <fstream>
 #include <map>
 
 #include "common/layout_check.h"
+#include "common/widget_typing.h"
 #include "output/payslip_run_fixture.h"
 #include "output/pdf_tools.h"
 #include "output/report/pdf_files.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "ui/employees/employee_form.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
@@ -308,6 +311,42 @@ TEST_F(PayslipForms, OneEmployeesPayslipsFromTheEmployeeForm) {
     const std::string second =
         tvtest::PdfText(folder / "Payslip_1_SÓ Súilleabháin_10 Jan 25_2.pdf").out;
     EXPECT_NE(second.find("Week No: 2"), std::string::npos) << second;
+}
+
+// A last name typed with a soft hyphen (pasted from a word processor,
+// unseen in every box) names the payslip PDF files as the clerk sees it:
+// a file search for "Súilleabháin" missed "Payslip_1_SÓ Súille\u00ADabháin_...pdf".
+// The name is typed into the employee form with real keys and saved as
+// typed; Print Payslips then writes the files.
+TEST_F(PayslipForms, APayslipFileIsNamedAsItsEmployeesNameIsSeen) {
+    {
+        TfrmEmployee employee(week_.demo.db(), false);
+        employee.FormShow(1);
+        employee.show();
+        QApplication::setActiveWindow(&employee);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&employee));
+        auto* last = employee.findChild<QLineEdit*>("LNAME");
+        ASSERT_NE(last, nullptr);
+        tvtest::retypeText(last, QString::fromUtf8("Ó Súille\u00ADabháin"));
+        QTest::mouseClick(employee.findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+        EXPECT_EQ(TrimBlanks(week_.demo.employee(1).getString("LNAME")), "Ó Súille\u00ADabháin");
+    }
+    TfrmEESelPayslips form(session(), 1, "Seán Ó Súilleabháin");
+    form.controller().ticks().selectAll();
+    form.refresh();
+    const fs::path folder = week_.demo.folder().parent_path() / "Named";
+    handlers_["TfrmPDF_PayslipOpts"] = [&](QDialog& d) {
+        auto& opts = static_cast<TfrmPDF_PayslipOpts&>(d);
+        opts.edtFolder->setText(QString::fromStdString(folder.string()));
+        opts.chkMerge->setChecked(false);
+        opts.SavePdfOptions();
+        return d.result();
+    };
+    prompts_.answer(PromptButton::Ok);
+    form.btnPDF->click();
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"Payslip_1_SÓ Súilleabháin_03 Jan 25_1.pdf"});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -47,6 +48,27 @@ protected:
         session().SetRunInterval(-1);
     }
     const std::filesystem::path& homeDir() const { return home_.path(); }
+    // A rate of 1.00 a unit paid outside gross pay (an allowance or an
+    // expense), free of USC and PRSI too where `levyAndPrsiExempt`.
+    void AddRateOutsideGross(int ref, const char* desc, const char* expCode, const char* rateCode,
+                             bool levyAndPrsiExempt) {
+        tvtest::InAction([&] {
+            auto r = db().cursor("RATES1");
+            r.append();
+            r.setInt("RATEREF", ref);
+            r.setString("DESC", desc);
+            r.setMoney("RATE", tv::Money::fromEuros(1));
+            r.setString("RATETYPE", "A");
+            r.setString("ExpCode", expCode);
+            r.setString("RateCode", rateCode);
+            r.setBool("ExFmGP", true);
+            if (levyAndPrsiExempt) {
+                r.setBool("IncLevEx", true);
+                r.setBool("PRSIEx", true);
+            }
+            r.post();
+        });
+    }
 
     // Dialogs shown through the modal runner are handed to the handler of
     // their object name; the runner returns what the handler returns, and

@@ -3,9 +3,9 @@
 // Cancel, with something typed into one of its boxes and the box not left:
 // what was typed is a change like one taken, so "Cancel changes to Pay
 // Item?" is asked once; No keeps the dialog with what was typed, Yes drops
-// it and the sheet keeps its line.  With nothing typed the dialog closes
-// without a question.  Real keys into the dialog shown on screen; the
-// question comes up in a window of its own.
+// it and the sheet keeps its line; so after a Save the sheet refused.
+// With nothing typed the dialog closes without a question.  Real keys into the dialog shown on
+// screen; the question comes up in a window of its own.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,9 @@ protected:
         DemoCompanyTest::SetUp();
         if (HasFatalFailure()) return;
         setWeekTenRun();
+        // An expense outside gross pay, whose sheet total holds less than
+        // its line does.
+        AddRateOutsideGross(92, "Mileage", "0100", "0100", true);
         sheets_.emplace(db(), PayRunSpec{0, 10, 3, Date::fromYmd(2025, 3, 7)}, windowed_);
         sheets_->loadEmployeeList();
         ASSERT_TRUE(sheets_->addPrimarySheet());
@@ -168,6 +171,65 @@ TEST_F(PayItemCancel, WithNothingTypedTheDialogClosesWithoutAQuestion) {
             }
         }
     }
+}
+
+// A Save the time sheet refuses (an expense of 1,000,000.00 outside gross
+// pay, whose sheet field holds 999,999.99) leaves the line unposted and
+// what was typed still a change: Esc, the window's close and Cancel ask
+// "Cancel changes to Pay Item?" once, No keeps the dialog and the amount,
+// Yes drops it and the sheet keeps its line.  The dialog closed without a
+// word after such a refusal, and the amount typed was lost.
+TEST_F(PayItemCancel, AfterASaveTheSheetRefusedWhatWasTypedIsStillAskedAbout) {
+    if (!sheets_->editing()) {
+        ASSERT_TRUE(sheets_->editSheet());
+    }
+    for (const PayItemMode mode : {PayItemMode::Edit, PayItemMode::Add}) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(mode == PayItemMode::Edit ? "edit, " : "add, ") + way.name);
+            auto form = std::make_unique<TfrmTS_PayItem>(
+                sheets_->payItem(
+                    mode, mode == PayItemMode::Edit ? std::optional<std::size_t>(0) : std::nullopt),
+                [this](const PayLine& l) {
+                    ++posted_;
+                    return sheets_->savePayLine(l);
+                });
+            form->show();
+            QApplication::setActiveWindow(form.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            form->cboDescription->setFocus();
+            const int mileage = form->cboDescription->findText("Mileage");
+            ASSERT_GT(mileage, 0);
+            form->cboDescription->setCurrentIndex(mileage);
+            form->cboDescriptionChosen(mileage);
+            Retype(form->edtUnits, "1000000");
+            ASSERT_EQ(
+                windowed_.saidBy([&] { QTest::mouseClick(form->btnSave, Qt::LeftButton); }),
+                std::vector<std::string>{
+                    "Pay outside gross pay would be 1,000,000.00 (this item's Amount + the time "
+                    "sheet's other pay outside gross pay), but cannot be more than 999,999.99"});
+            ASSERT_TRUE(form->isVisible());
+            const QString typed = form->edtUnits->text();
+
+            windowed_.answer(PromptButton::No);
+            EXPECT_EQ(windowed_.saidBy([&] { way.leave(*form); }),
+                      std::vector<std::string>{kQuestion});
+            ASSERT_TRUE(form->isVisible()) << "the dialog closed without the question";
+            EXPECT_EQ(form->edtUnits->text(), typed);
+            EXPECT_EQ(form->cboDescription->currentText(), "Mileage");
+
+            windowed_.answer(PromptButton::Yes);
+            EXPECT_EQ(windowed_.saidBy([&] { way.leave(*form); }),
+                      std::vector<std::string>{kQuestion});
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(form->result(), QDialog::Rejected);
+            EXPECT_FALSE(form->changesMade());
+            ASSERT_EQ(sheets_->lines().size(), 1u);
+            EXPECT_EQ(sheets_->lines()[0].desc, kept_.desc);
+            EXPECT_EQ(sheets_->lines()[0].units, kept_.units);
+        }
+    }
+    EXPECT_EQ(posted_, 6) << "each Save was handed to the sheet, which refused it";
+    EXPECT_EQ(windowed_.mostAtOnce(), 1);
 }
 
 }  // namespace pay_item_cancel_test

@@ -72,28 +72,6 @@ protected:
         if (HasFatalFailure()) return;
         setWeekTenRun();
     }
-    // A rate of 1.00 a unit paid outside gross pay (an allowance or an
-    // expense), free of USC and PRSI too where `levyAndPrsiExempt`.
-    void AddRateOutsideGross(int ref, const char* desc, const char* expCode, const char* rateCode,
-                             bool levyAndPrsiExempt) {
-        tvtest::InAction([&] {
-            auto r = db().cursor("RATES1");
-            r.append();
-            r.setInt("RATEREF", ref);
-            r.setString("DESC", desc);
-            r.setMoney("RATE", Money::fromEuros(1));
-            r.setString("RATETYPE", "A");
-            r.setString("ExpCode", expCode);
-            r.setString("RateCode", rateCode);
-            r.setBool("ExFmGP", true);
-            if (levyAndPrsiExempt) {
-                r.setBool("IncLevEx", true);
-                r.setBool("PRSIEx", true);
-            }
-            r.post();
-        });
-    }
-
     ScriptedPrompter prompts_;
     ScopedPrompter scope_{prompts_};
 };
@@ -718,7 +696,7 @@ TEST_F(PayRunForms, ThePayItemDaysAreWholeNumbers) {
     EXPECT_EQ(form.edtTotal->text(), "6.40");
 
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"3", "3", "9.60"}, {"+4", "4", "12.80"}, {"5", "5", "16.00"}};
+        {"3", "3", "9.60"}, {"+4", "4", "12.80"}, {"3.00", "3", "9.60"}, {"5", "5", "16.00"}};
     for (const auto& [typed, shown, total] : cases) {
         SCOPED_TRACE(typed);
         form.edtUnits->setFocus();
@@ -733,7 +711,8 @@ TEST_F(PayRunForms, ThePayItemDaysAreWholeNumbers) {
     // left, with what was typed kept, never taken as other days ("1.5" as
     // 15, "-5" as 5).
     const std::pair<const char*, const char*> refused[] = {
-        {"1.5", "'1.5' is not a valid number"}, {"-5", "No. of Days cannot be less than 0"}};
+        {"1.5", "No. of Days must be a whole number, not '1.5'"},
+        {"-5", "No. of Days cannot be less than 0"}};
     for (const auto& [typed, message] : refused) {
         SCOPED_TRACE(typed);
         const std::size_t before = prompts_.shown().size();
@@ -759,6 +738,67 @@ TEST_F(PayRunForms, ThePayItemDaysAreWholeNumbers) {
     ASSERT_TRUE(gross.first());
     EXPECT_EQ(gross.getString("UNITS"), "5.00");
     EXPECT_EQ(gross.getString("TOTAL"), "16.00");
+}
+
+// Days of the remote working allowance are refused as their box is left,
+// whichever way it is left, when they are no whole number or their
+// allowance is more than the time sheet can pay: one message naming the
+// box, the days kept as typed and the focus in the box, nothing posted.
+// "99999999" days were taken on Tab without a word and refused only at
+// Save, and "1.5" was said to be no number at all.  The largest number of
+// days the sheet can pay is then taken, and Esc asks before the days
+// typed are dropped.
+TEST_F(PayRunForms, PayItemDaysAreRefusedAsTheirBoxIsLeftWhenTheyCannotBePaid) {
+    // Free of USC and PRSI, the allowance is paid outside gross pay.
+    AddRateOutsideGross(91, "Remote Working", "0200", "RWD", true);
+    PayItemDialog dialog(db(), "Remote Working");
+    TfrmTS_PayItem& form = *dialog.form;
+    tvtest::WindowedPrompter& windowed = dialog.windowed;
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(form.lblUnits->text(), "No. of Days");
+    const fs::path folder = YearFolder() / "001";
+    const auto before = tvtest::Snapshot(folder);
+    const Money days = form.controller().line().units;
+    const tvtest::RefusedBox cases[] = {
+        {"edtUnits", "1.5", "No. of Days must be a whole number, not '1.5'"},
+        {"edtUnits", "99999999",
+         "Pay outside gross pay would be 319,999,996.80 (this item's No. of Days + the time "
+         "sheet's other pay outside gross pay), but cannot be more than 999,999.99"},
+        {"edtUnits", "312500",
+         "Pay outside gross pay would be 1,000,000.00 (this item's No. of Days + the time "
+         "sheet's other pay outside gross pay), but cannot be more than 999,999.99"},
+    };
+    for (const tvtest::RefusedBox& c : cases)
+        EXPECT_THAT(
+            tvtest::RefusalFaults(&form, c, windowed, form.btnSave,
+                                  [&] {
+                                      return dialog.posted == 0 && form.isVisible() &&
+                                                     form.controller().line().units == days &&
+                                                     tvtest::Snapshot(folder) == before
+                                                 ? std::string()
+                                                 : std::string("posted, closed or days taken");
+                                  }),
+            ::testing::IsEmpty())
+            << c.typed.toStdString();
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    tvtest::SaveCheckedPng(form, TV_PAYRUN_PNG_DIR, "pay_item_days_refused.png");
+    // The most the sheet can pay: 312,499 days of 3.20 are 999,996.80.
+    form.edtUnits->selectAll();
+    tvtest::typeText(form.edtUnits, "312499");
+    EXPECT_TRUE(windowed.saidBy([&] { QTest::keyClick(form.edtUnits, Qt::Key_Tab); }).empty());
+    EXPECT_EQ(form.edtTotal->text(), "999,996.80");
+    // Days typed and not taken are asked about before Esc drops them.
+    form.edtUnits->setFocus();
+    form.edtUnits->selectAll();
+    tvtest::typeText(form.edtUnits, "1.5");
+    windowed.answer(PromptButton::Yes);
+    EXPECT_EQ(windowed.saidBy([&] { QTest::keyClick(form.edtUnits, Qt::Key_Escape); }),
+              std::vector<std::string>{"Cancel changes to Pay Item?"});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(dialog.posted, 0);
+    EXPECT_EQ(tvtest::Snapshot(folder), before);
+    dialog.sheets.discardUnsavedSheet();
 }
 
 // Units typed into a pay line's cell that its UNITS cannot hold, that are

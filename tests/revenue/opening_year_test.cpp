@@ -280,6 +280,56 @@ TEST_F(AdjustmentBeforeFirstPeriod, CumulativeBasisTaxesTheAdjustmentInTheFirstW
     EXPECT_EQ(mainPayment(4, 4).getMoney("TAXPDPER"), Euro("10.53"));
 }
 
+// An employee who starts in week 6 with the figures of an earlier
+// employment this year, an adjustment sent before his first week: the
+// first week takes the earlier employment on top of the adjustment, once,
+// and the year stays the rebuild's through the weeks after it and their
+// rollback, the first week's included.
+TEST_F(AdjustmentBeforeFirstPeriod, AnEarlierEmploymentIsTakenOnceOnTopOfTheAdjustment) {
+    if (const std::string why = start(Date::fromYmd(2025, 6, 2)); !why.empty()) GTEST_SKIP() << why;
+    {
+        EmployeeController form(demo_.db(), false, prompter_);
+        form.load(4);
+        for (const auto& [field, amount] :
+             {std::pair{"MYS_GRSPAY", "4000"}, std::pair{"THISEMPPAY", "4000"},
+              std::pair{"THISEMPTAX", "500"}, std::pair{"MYS_USCPD", "80"},
+              std::pair{"GROSS_LEVY", "4000"}, std::pair{"TOTALEE", "164"},
+              std::pair{"TOTALER", "446"}})
+            form.history().setNumber(field, Euro(amount));
+        form.history().set("PRSICLASS1", "A1");
+        form.history().setInt("INSWEEKS1", 5);
+        ASSERT_TRUE(form.save()) << testing::PrintToString(prompter_.shownTexts());
+    }
+    ASSERT_NO_FATAL_FAILURE(enterAdjustments({{4, "250.00"}}));
+    ASSERT_NO_FATAL_FAILURE(press(1));
+    expectYearAsRebuilt("the adjustment accepted");
+    ASSERT_NO_FATAL_FAILURE(calculatePay(0, 6, {{4, "620"}}));
+    EXPECT_EQ(employeeMoney(4, "CUMPAY"), Euro("4870.00"));
+    EXPECT_EQ(employeeMoney(4, "CUMTAX"), Euro("500") + mainPayment(6, 4).getMoney("TAXPDPER"));
+    EXPECT_EQ(demo_.employee(4).getInt("INSWEEKS"), 5 + 1 + 1);
+    expectYearAsRebuilt("week 6, the first");
+    ASSERT_NO_FATAL_FAILURE(calculatePay(0, 7, {{4, "620"}}));
+    expectYearAsRebuilt("week 7");
+    ASSERT_NO_FATAL_FAILURE(press());
+    ASSERT_NO_FATAL_FAILURE(rollBack(4, 7));
+    expectYearAsRebuilt("week 7 rolled back");
+    if (lastProc(4) == 6) {
+        ASSERT_NO_FATAL_FAILURE(rollBack(4, 6));
+        expectYearAsRebuilt("week 6 rolled back");
+    }
+    ASSERT_EQ(lastProc(4), 0);
+    ASSERT_NO_FATAL_FAILURE(calculatePay(0, 6, {{4, "620"}}));
+    // The earlier employment once, with the adjustment when the rollback
+    // left it.
+    Money adjusted;
+    auto p = demo_.db().cursor("PAYMENT");
+    for (bool ok = p.first(); ok; ok = p.next())
+        if (p.getInt("EMPNO") == 4 && p.getString("PS_Note") == "Adjustment Submission")
+            adjusted += p.getMoney("GROSS_PAY");
+    EXPECT_EQ(employeeMoney(4, "CUMPAY"), Euro("4620.00") + adjusted);
+    expectYearAsRebuilt("week 6 paid again");
+}
+
 // ---- The walk ----------------------------------------------------------
 
 struct Employee {

@@ -3,10 +3,11 @@
 // periods in advance uses a cut-off for each of them, so it counts each
 // of them as well, and a rollback takes back the same count.  Through
 // "Calculate Pay" on the processing form's controller and the Rollback
-// dialog's controller.
+// dialog's controller, on a clock in the year and on one after it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/company_fixture.h"
@@ -15,6 +16,7 @@
 #include "payrun/processing_controller.h"
 #include "payrun/rollback_controller.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 
 namespace emergency_periods_test {
 
@@ -91,11 +93,16 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.label;
 }
 
-class EmergencyPeriods : public ::testing::TestWithParam<Case> {
+// The program's clock: in the year, and after it.
+const Date kClocks[] = {Date::fromYmd(2025, 3, 12), Date::fromYmd(2026, 2, 3)};
+
+class EmergencyPeriods : public ::testing::TestWithParam<std::tuple<Case, Date>> {
 protected:
+    static const Case& Param() { return std::get<0>(GetParam()); }
+
     void SetUp() override {
         EmployeeController form(demo_.db(), false, prompter_);
-        form.load(GetParam().empNo);
+        form.load(Param().empNo);
         EXPECT_FALSE(form.employee().get("RSINO").empty()) << "the employee has a PPSN";
         EXPECT_TRUE(form.employee().get("RPNNum").empty()) << "the employee has no RPN";
         form.employee().set("TAXBASIS", "E");
@@ -105,7 +112,7 @@ protected:
     // The sheets of one week entered and "Calculate Pay" pressed on their
     // period's form.
     void pay(const std::vector<Sheet>& run) {
-        const Case& c = GetParam();
+        const Case& c = Param();
         const int week = run.front().week;
         SCOPED_TRACE("week " + std::to_string(week));
         for (const Sheet& s : run)
@@ -143,7 +150,7 @@ protected:
     }
 
     int emergencyPeriods() {
-        return static_cast<int>(demo_.employee(GetParam().empNo).getInt("EMERGWK"));
+        return static_cast<int>(demo_.employee(Param().empNo).getInt("EMERGWK"));
     }
 
     void rollBack(int week) {
@@ -154,7 +161,7 @@ protected:
         });
         int row = -1;
         for (std::size_t i = 0; i < dialog.employees().size(); ++i)
-            if (dialog.employees()[i].empNo == GetParam().empNo) row = static_cast<int>(i);
+            if (dialog.employees()[i].empNo == Param().empNo) row = static_cast<int>(i);
         ASSERT_GE(row, 0);
         dialog.selectEmployee(row);
         int payment = -1;
@@ -167,20 +174,28 @@ protected:
         ASSERT_TRUE(dialog.rollback());
     }
 
+    ScopedClock clock_{DateTime{std::get<1>(GetParam()), 10 * 3600}};
     tvtest::DemoPayRun demo_;
     ScriptedPrompter prompter_{[](const std::string&) {}};
     ScopedPrompter scope_{prompter_};
 };
 
 TEST_P(EmergencyPeriods, HolidayPeriodsCountAsTheyAreTaxedAndRollBackAlike) {
-    const Case& c = GetParam();
+    const Case& c = Param();
     ASSERT_NO_FATAL_FAILURE(payAll(c.sheets));
     ASSERT_NO_FATAL_FAILURE(rollBack(c.rollBackWeek));
     EXPECT_EQ(emergencyPeriods(), c.periodsAfter);
     ASSERT_NO_FATAL_FAILURE(payAll(c.again));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, EmergencyPeriods, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& c) { return c.param.label; });
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, Date>>& info) {
+    return std::string(std::get<0>(info.param).label) + "_clock_" +
+           std::to_string(std::get<1>(info.param).year());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, EmergencyPeriods,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::ValuesIn(kClocks)),
+                         CaseName);
 
 }  // namespace emergency_periods_test

@@ -331,11 +331,11 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, bool contractToday, YearT
     bool startTaken = false;
     for (const std::uint32_t recNo : PaymentsInWrittenOrder(p, empNo, t.firstPayslips)) {
         if (!p.go(recNo)) throw std::runtime_error("A payment went missing in the rebuild.");
+        const int week = static_cast<int>(p.getInt(fld::WEEKNO));
         if (!startTaken && PaysTaxPeriod(p)) {
             AddMidYearStart(t, empNo, s);
             startTaken = true;
         }
-        const int week = static_cast<int>(p.getInt(fld::WEEKNO));
         for (const TakenPreviousEmployment& r : taken)
             if (r.week == week && r.payNdx == p.getRaw(fld::PayNdx)) AddPreviousFigures(r, s);
         AddPaymentFigures(t, p, contractToday, s);

@@ -110,10 +110,13 @@ Money EmergencyCutOffToDate(int week, int month, int holidayPeriods, std::string
                                     emergencyPeriodsSoFar, periodCutOff);
     // The emergency cut-off is a period allowance, never a cumulative one:
     // each emergency period (and each holiday period paid with it) gets one
-    // period's cut-off until the interval's emergency periods are used up.
+    // period's cut-off until the interval's emergency periods are used up;
+    // a holiday period beyond them gets none.
     const TaxYearPeriodValues* values = PeriodValuesForInterval(interval);
     if (values == nullptr || emergencyPeriodsSoFar >= values->emergencyPeriods) return Money();
-    return values->emergencyCutOff * (holidayPeriods + 1);
+    const int periods =
+        std::min(holidayPeriods + 1, values->emergencyPeriods - emergencyPeriodsSoFar);
+    return values->emergencyCutOff * periods;
 }
 
 // ------------------------------------------------------------------ tax

@@ -96,9 +96,10 @@ Money CreditOrCutOffToDate(int week, int month, int holidayPeriods, std::string_
                            Money periodAmount);
 
 // Standard-rate cut-off to date.  On basis "E" it is the interval's
-// emergency cut-off (846.16, 1,692.31, 3,666.67; 0 for any other interval),
-// or 0 once the employee has had as many emergency periods as the interval
-// allows (4, 2, 1), times (holiday periods + 1).  On any other basis the
+// emergency cut-off (846.16, 1,692.31, 3,666.67; 0 for any other interval)
+// times the periods the sheet pays (holiday periods + 1) that are still
+// within the emergency periods the interval allows (4, 2, 1); 0 once the
+// employee has had them all.  On any other basis the
 // given period cut-off goes through CreditOrCutOffToDate.
 Money EmergencyCutOffToDate(int week, int month, int holidayPeriods, std::string_view basis,
                             std::string_view interval, int emergencyPeriodsSoFar,

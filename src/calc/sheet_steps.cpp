@@ -93,26 +93,30 @@ SheetContext MakeSheetContext(const SheetInput& in) {
 // ---- Previous employment --------------------------------------------------
 
 OpeningFigures OpeningYearToDate(const SheetInput& in) {
+    // The employee's figures to date hold the whole year as written: every
+    // payment, an adjustment sent before any period was paid among them,
+    // and the earlier employments already taken.  They are never set aside
+    // for want of a period paid.
     OpeningFigures o;
-    if (in.employee.lastProc > 0) {
-        o.ytd = in.employee.ytd;
+    o.ytd = in.employee.ytd;
+    if (in.employee.lastProc > 0 || FirstPayRun(in.run) || !in.history || !in.history->anyFigures())
         return o;
-    }
-    if (FirstPayRun(in.run) || !in.history || !in.history->anyFigures()) return o;
+    // The first period paid takes the employment earlier in the year on top
+    // of what the year already holds.
     const EmploymentHistory& h = *in.history;
     YearToDate& ytd = o.ytd;
-    ytd.pay = h.mysGrsPay;
-    ytd.taxable = h.mysGrsPay;
-    ytd.netTaxable = h.thisEmpPay;
-    ytd.tax = h.thisEmpTax;
-    ytd.nonTax = h.mysGrsPay - h.thisEmpPay;
-    ytd.prsi = h.totalEe + h.totalEr;
-    ytd.uscPaid = h.mysUscPd;
-    ytd.net = h.mysGrsPay - h.thisEmpTax - h.totalEe - h.mysUscPd;
-    ytd.eePrsi = h.totalEe;
-    ytd.erPrsi = h.totalEr;
-    ytd.uscGross = h.grossLevy;
-    ytd.lptPaid = h.mysLpt;
+    ytd.pay += h.mysGrsPay;
+    ytd.taxable += h.mysGrsPay;
+    ytd.netTaxable += h.thisEmpPay;
+    ytd.tax += h.thisEmpTax;
+    ytd.nonTax += h.mysGrsPay - h.thisEmpPay;
+    ytd.prsi += h.totalEe + h.totalEr;
+    ytd.uscPaid += h.mysUscPd;
+    ytd.net += h.mysGrsPay - h.thisEmpTax - h.totalEe - h.mysUscPd;
+    ytd.eePrsi += h.totalEe;
+    ytd.erPrsi += h.totalEr;
+    ytd.uscGross += h.grossLevy;
+    ytd.lptPaid += h.mysLpt;
     for (std::size_t i = 0; i < 5; ++i) {
         const std::string cls = TrimBlanksA(h.prsiClass[i]);
         if (cls.empty()) continue;
@@ -383,7 +387,9 @@ SheetPaye ComputeSheetPaye(const SheetInput& in, const SheetContext& ctx, const 
             ytd.cutOffUsed += f.sheetCutOff;
             break;
         default:
-            if (ctx.mainSheet) ++r.emergWk;
+            // Every period the sheet pays is an emergency period, the
+            // holiday periods paid in advance too, as each got its cut-off.
+            if (ctx.mainSheet) r.emergWk += 1 + ctx.holidayPeriods;
             break;
     }
     ytd.tax += r.tax.tax;

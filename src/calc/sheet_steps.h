@@ -46,9 +46,11 @@ SheetContext MakeSheetContext(const SheetInput& in);
 
 // ---- Previous employment --------------------------------------------------
 
-// The figures to date the sheet starts from: the employee's own once a
-// sheet has been processed; for a first payment after week one (month one)
-// the figures of an employment earlier in the year, with its PRSI classes.
+// The figures to date the sheet starts from: always the employee's own,
+// which hold the year the rebuild of cumulatives makes from the payments
+// (an adjustment sent before any period was paid included); for the first
+// period paid after week one (month one) the figures of an employment
+// earlier in the year not yet taken are added, with its PRSI classes.
 struct OpeningFigures {
     YearToDate ytd;
     std::vector<ClassMove> historyClassMoves;  // the earlier employment's classes

@@ -132,23 +132,27 @@ std::vector<TakenPreviousEmployment> AddPreviousEmployment(RebuildTables& t, std
     return taken;
 }
 
+// The mid-year start figures, added to what the year holds as processing
+// adds them to the figures it opens the first period paid with.
 void AddMidYearStart(RebuildTables& t, std::int64_t empNo, YearTotals& s) {
     xbase::Cursor& h = t.empHist;
     if (!h.seek(key::EmpHistByEmployee(empNo).key) || !h.getBool(fld::PROCESSED)) return;
     const Money grossPay = h.getMoney(fld::MYS_GRSPAY);
     const Money thisEmpPay = h.getMoney(fld::THISEMPPAY);
+    const Money tax = h.getMoney(fld::THISEMPTAX);
     const Money totalEe = h.getMoney(fld::TOTALEE);
+    const Money uscPaid = h.getMoney(fld::MYS_USCPD);
     s.pay += grossPay;
     s.netTaxable += thisEmpPay;
-    s.taxable = s.pay;
-    s.tax += h.getMoney(fld::THISEMPTAX);
+    s.taxable += grossPay;
+    s.tax += tax;
     s.eePrsi += totalEe;
     s.erPrsi += h.getMoney(fld::TOTALER);
-    s.nonTaxable = grossPay - thisEmpPay;
+    s.nonTaxable += grossPay - thisEmpPay;
     s.uscPay += h.getMoney(fld::GROSS_LEVY);
-    s.uscPaid += h.getMoney(fld::MYS_USCPD);
+    s.uscPaid += uscPaid;
     s.lptPaid += h.getMoney(fld::MYS_LPT);
-    s.net = s.pay - s.tax - totalEe - s.uscPaid;
+    s.net += grossPay - tax - totalEe - uscPaid;
     for (int i = 1; i <= 5; ++i) {
         const std::string cls = h.getString(fld::PrsiClass(i));
         if (IsBlankText(cls)) continue;
@@ -317,18 +321,27 @@ void AddPaymentFigures(RebuildTables& t, xbase::Cursor& p, bool contractToday, Y
 // written with, in the order it was written (written_order.h): an
 // adjustment sent before its period's run counts before that period's
 // main sheet, though it is a supplementary sheet of it, and a payment a
-// recall made anew counts where it was first written.
+// recall made anew counts where it was first written.  The mid-year start
+// figures count from the first payment that paid a period, which took
+// them: an adjustment or a cessation written before it was written
+// without them.
 void AddPayments(RebuildTables& t, std::int64_t empNo, bool contractToday, YearTotals& s,
                  const std::vector<TakenPreviousEmployment>& taken) {
     xbase::Cursor& p = t.payments;
+    bool startTaken = false;
     for (const std::uint32_t recNo : PaymentsInWrittenOrder(p, empNo, t.firstPayslips)) {
         if (!p.go(recNo)) throw std::runtime_error("A payment went missing in the rebuild.");
         if (!CountsInYear(p)) continue;
         const int week = static_cast<int>(p.getInt(fld::WEEKNO));
+        if (!startTaken && PaysTaxPeriod(p)) {
+            AddMidYearStart(t, empNo, s);
+            startTaken = true;
+        }
         for (const TakenPreviousEmployment& r : taken)
             if (r.week == week && r.payNdx == p.getRaw(fld::PayNdx)) AddPreviousFigures(r, s);
         AddPaymentFigures(t, p, contractToday, s);
     }
+    if (!startTaken) AddMidYearStart(t, empNo, s);
 }
 
 void WriteEmployeeTotals(xbase::Cursor& e, const YearTotals& s) {
@@ -373,7 +386,6 @@ void RebuildCumulatives(CompanyAction& action, const RebuildProgress& progress) 
         const std::int64_t empNo = t.employee.getInt(fld::EMPNO);
         YearTotals s;
         const std::vector<TakenPreviousEmployment> taken = AddPreviousEmployment(t, empNo, s);
-        AddMidYearStart(t, empNo, s);
         AddPayments(t, empNo, t.employee.getBool(fld::CONTRACT), s, taken);
         DeleteEmptyClassHist(db, empNo);
         WriteEmployeeTotals(t.employee, s);

@@ -14,7 +14,8 @@
 // period's run included; a
 // previous-employment row counts from the payment that took it (the week
 // and sheet processing marked on it), or from the start when no payment
-// of the employee holds those.
+// of the employee holds those; the mid-year start figures count from the
+// first payment that paid a period, which took them.
 // Each figure follows the rules processing used for it (the standard-rate
 // cut-off and the credits to date by basis, periods to date and holiday
 // periods; nothing carried for a payment to a contract worker, the pay of

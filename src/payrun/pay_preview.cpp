@@ -77,9 +77,11 @@ DeductionSums SumDeductions(const PreviewInput& in, int h, int holidayWeeks) {
 }
 
 // The figures to date the income tax and USC of the sheet start from:
-// none unless on the cumulative basis; the employee's own once a sheet has
-// been processed, else an employment earlier this year (after the first
-// pay run) and the P45s of previous employments.
+// none unless on the cumulative basis; always the employee's own, which
+// hold the whole year written (an adjustment sent before any period was
+// paid among them), and for the first period paid after the first pay run
+// an employment earlier this year not yet taken; then the P45s of previous
+// employments.
 struct FiguresToDate {
     Money netTaxable, tax, uscGross, uscPaid, lptPaid;
 };
@@ -89,22 +91,19 @@ FiguresToDate PreviewFiguresToDate(const PreviewInput& in, bool cumulative, bool
     FiguresToDate f;
     f.lptPaid = e.lptPaid;
     if (!cumulative) return f;
-    if (e.lastProc > 0) {
-        f.netTaxable = e.cumNetTxlPay;
-        f.tax = e.cumTax;
-        f.uscGross = e.cumGsLevy;
-        f.uscPaid = e.cumUscPaid;
-        return f;
-    }
-    if (!firstPayRun && in.history) {
+    f.netTaxable = e.cumNetTxlPay;
+    f.tax = e.cumTax;
+    f.uscGross = e.cumGsLevy;
+    f.uscPaid = e.cumUscPaid;
+    if (e.lastProc <= 0 && !firstPayRun && in.history) {
         const PreviewEmploymentHistory& hist = *in.history;
         if (!hist.thisEmpPay.isZero() || !hist.thisEmpTax.isZero() || !hist.mysUscPd.isZero() ||
             !hist.grossLevy.isZero()) {
-            f.netTaxable = hist.thisEmpPay;
-            f.tax = hist.thisEmpTax;
-            f.uscGross = hist.grossLevy;
-            f.uscPaid = hist.mysUscPd;
-            f.lptPaid = hist.mysLpt;
+            f.netTaxable += hist.thisEmpPay;
+            f.tax += hist.thisEmpTax;
+            f.uscGross += hist.grossLevy;
+            f.uscPaid += hist.mysUscPd;
+            f.lptPaid += hist.mysLpt;
         }
     }
     for (const PreviousEmployment& p : in.previous) {

@@ -59,7 +59,8 @@ struct PreviewEmployee {
     Money uscGrossOfClassesA8A9;  // UscGrossOfClassesA8A9
 };
 
-// EMPHIST figures of the employment before payroll started (mid-year).
+// EMPHIST figures of the employment before payroll started (mid-year),
+// when no payment has taken them yet.
 struct PreviewEmploymentHistory {
     Money thisEmpPay, thisEmpTax, mysUscPd, grossLevy, mysLpt;
 };

@@ -360,9 +360,11 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
 
     in.others = ReadOtherSheets(tables.payment, tables.weekly, run.taxWeek, empNo, payNdx);
 
+    // An earlier employment this year is taken by the first period paid,
+    // once: a row already taken is in the employee's figures to date.
     if (in.employee.lastProc <= 0) {
         xbase::Cursor& hist = tables.history;
-        if (hist.seek(double(empNo))) {
+        if (hist.seek(double(empNo)) && !hist.getBool(fld::PROCESSED)) {
             EmploymentHistory h;
             h.mysGrsPay = hist.getMoney(fld::MYS_GRSPAY);
             h.thisEmpPay = hist.getMoney(fld::THISEMPPAY);

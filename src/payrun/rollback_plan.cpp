@@ -101,7 +101,9 @@ RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int from
             insWeeks += p.classWeeks[i];
             if (!IsBlank(p.classes[i])) plan.classWeeks[ClassKey(p.classes[i])] += p.classWeeks[i];
         }
-        if (p.taxBasis == "E" && p.payNdx == "01") ++plan.emergencyPeriods;
+        // An emergency main sheet counted its own period and each holiday
+        // period it paid.
+        if (p.taxBasis == "E" && p.payNdx == "01") plan.emergencyPeriods += 1 + p.holidayPeriods;
     }
 
     RollbackTotals& t = plan.totals;

@@ -506,7 +506,7 @@ PreviewInput PreviewReader::read(const PreviewRun& run, int empNo, const StoredS
         }
     }
     xbase::Cursor& h = cursors_->history;
-    if (h.seek(static_cast<double>(empNo)))
+    if (h.seek(static_cast<double>(empNo)) && !h.getBool(fld::PROCESSED))
         in.history = PreviewEmploymentHistory{
             h.getMoney(fld::THISEMPPAY), h.getMoney(fld::THISEMPTAX), h.getMoney(fld::MYS_USCPD),
             h.getMoney(fld::GROSS_LEVY), h.getMoney(fld::MYS_LPT)};

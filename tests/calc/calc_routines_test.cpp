@@ -105,8 +105,12 @@ TEST(EmergencyCutOffToDate, EmergencyPeriodsOneToFive) {
 TEST(EmergencyCutOffToDate, HolidaysAndOtherBases) {
     // Holiday periods each take a period's emergency cut-off, never a
     // cumulative multiple of the week number.
-    EXPECT_EQ(EmergencyCutOffToDate(30, 7, 1, "E", "W", 3, M("0")), M("1692.32"));
-    EXPECT_EQ(EmergencyCutOffToDate(30, 7, 2, "E", "M", 0, M("0")), M("11000.01"));
+    EXPECT_EQ(EmergencyCutOffToDate(30, 7, 1, "E", "W", 2, M("0")), M("1692.32"));
+    // One emergency period left: the holiday week beyond it gets no cut-off.
+    EXPECT_EQ(EmergencyCutOffToDate(30, 7, 1, "E", "W", 3, M("0")), M("846.16"));
+    EXPECT_EQ(EmergencyCutOffToDate(30, 7, 3, "E", "F", 1, M("0")), M("1692.31"));
+    // A month has one emergency period: the holiday months get none.
+    EXPECT_EQ(EmergencyCutOffToDate(30, 7, 2, "E", "M", 0, M("0")), M("3666.67"));
     EXPECT_EQ(EmergencyCutOffToDate(30, 7, 2, "E", "M", 1, M("0")), M("0"));
     // Other bases use the period cut-off given, as the credit does.
     EXPECT_EQ(EmergencyCutOffToDate(10, 3, 0, "C", "W", 0, M("846.16")), M("8461.60"));

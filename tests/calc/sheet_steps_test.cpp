@@ -101,7 +101,10 @@ TEST(SheetSteps, PreviousEmploymentJoinsTheFiguresToDate) {
     }
 }
 
-TEST(SheetSteps, OpeningFiguresComeFromAnEarlierEmploymentOnlyOnAFirstPaymentAfterWeekOne) {
+// The employee's year is always the start (1,234.00 of pay already in it:
+// an adjustment sent before any period was paid); an earlier employment
+// is added on the first period paid after week one only.
+TEST(SheetSteps, OpeningFiguresKeepTheYearAndAddAnEarlierEmploymentOnAFirstPaymentAfterWeekOne) {
     EmploymentHistory h;
     h.mysGrsPay = M("5000");
     h.thisEmpPay = M("4800");
@@ -120,8 +123,8 @@ TEST(SheetSteps, OpeningFiguresComeFromAnEarlierEmploymentOnlyOnAFirstPaymentAft
         int weeks;
     };
     const Case cases[] = {
-        {"first payment in week 10", 0, 10, true, M("5000"), M("4105"), 6},
-        {"first payment in week 1", 0, 1, false, M("0"), M("0"), 0},
+        {"first payment in week 10", 0, 10, true, M("6234"), M("4105"), 6},
+        {"first payment in week 1", 0, 1, false, M("1234"), M("0"), 0},
         {"already paid here", 9, 10, false, M("1234"), M("0"), 0},
     };
     for (const Case& c : cases) {

@@ -128,6 +128,32 @@ TEST(PayPreview, EmployeePrsiIs41PercentBeforeOctober2025And42From) {
     EXPECT_EQ(PreviewCalculatedPay(in).eePrsi, M("21.00"));
 }
 
+// A year that holds only an adjustment (sent before any period was paid,
+// so no week is paid yet) is the year the first sheet is shown on: week 1
+// with 250.00 of taxable pay already to date is taxed on 870.00, 23.84 of
+// it above the cut-off of 846.16.  An earlier employment not yet
+// taken comes on top of it on a first week after week 1.
+TEST(PayPreview, AYearWithOnlyAnAdjustmentIsTheYearTheFirstSheetStartsFrom) {
+    PreviewInput in = Input(0, 1, 1, Date::fromYmd(2025, 1, 3), "620");
+    in.employee.lastProc = 0;
+    in.employee.cumNetTxlPay = M("250");
+    in.employee.cumTax = M("0");
+    in.employee.cumGsLevy = M("250");
+    in.employee.cumUscPaid = M("0");
+    // 846.16 at 20%, 23.84 at 40%, less the week's credit of 76.93.
+    EXPECT_EQ(PreviewCalculatedPay(in).tax, M("101.84"));
+    const PreviewResult asPaid = ByRoutines(in);
+    EXPECT_EQ(PreviewCalculatedPay(in).tax, asPaid.tax);
+    EXPECT_EQ(PreviewCalculatedPay(in).usc, asPaid.usc);
+
+    in.run = {0, 10, 3, Date::fromYmd(2025, 3, 7), false};
+    in.history = PreviewEmploymentHistory{M("5000"), M("600"), M("90"), M("5000"), M("0")};
+    PreviewInput withoutYear = in;
+    withoutYear.employee.cumNetTxlPay = M("0");
+    withoutYear.employee.cumGsLevy = M("0");
+    EXPECT_GT(PreviewCalculatedPay(in).tax, PreviewCalculatedPay(withoutYear).tax);
+}
+
 // Under an exclusion order the preview shows no income tax or USC, and the
 // same PRSI as without it.
 TEST(PayPreview, AnExclusionOrderShowsNoTaxOrUsc) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@
 #include "payrun/timesheet_controller.h"
 #include "payrun/timesheet_import_setup.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
+#include "revenue/ros_transport.h"
+#include "revenue/rpn/rpn_lookup.h"
 #include "revenue/expenses/expense_items.h"
 #include "rules/program_today.h"
 #include "ui/employees/employee_form.h"
@@ -96,6 +101,66 @@ struct Context {
     xbase::Database& db() { return session.PayrollData(); }
     fs::path folder() const { return YearFolder() / "001"; }
 };
+
+// The revenue service's replies, in order, as its transport gives them.
+struct ScriptedTransport : RosTransport {
+    std::shared_ptr<std::deque<std::string>> bodies;
+    RosHttpReply send(const RosHttpRequest&) override {
+        if (bodies->empty()) return {404, "", RosTransportFailure::None, 0, ""};
+        std::string body = std::move(bodies->front());
+        bodies->pop_front();
+        return {200, std::move(body), RosTransportFailure::None, 0, ""};
+    }
+};
+
+RpnExchange ScriptedExchange(std::vector<std::string> replies) {
+    auto bodies = std::make_shared<std::deque<std::string>>(std::make_move_iterator(replies.begin()),
+                                                            std::make_move_iterator(replies.end()));
+    RpnExchange ex;
+    ex.service.makeTransport = [bodies](const RosTransportOptions&) {
+        auto t = std::make_unique<ScriptedTransport>();
+        t->bodies = bodies;
+        return t;
+    };
+    ex.sign = [](const SigningInputs&) { return std::string("sig"); };
+    ex.now = Clock;
+    return ex;
+}
+
+// A reply of the revenue service holding an RPN for every employee with a
+// PPSN, under the names stored, an employment without one, and errors with
+// the service's long descriptions.
+std::string RpnReply(xbase::Database& db) {
+    std::string rpns;
+    auto emp = db.cursor("EMPLOYEE");
+    int number = 10;
+    for (bool more = emp.first(); more; more = emp.next()) {
+        const std::string ppsn = TrimBlanks(emp.getString("RSINO"));
+        if (ppsn.empty()) continue;
+        if (!rpns.empty()) rpns += ",";
+        rpns += R"({"rpnNumber":")" + std::to_string(number++) +
+                R"(","employeeID":{"employeePpsn":")" + ppsn + R"(","employmentID":")" +
+                TrimBlanks(emp.getString("EMPL_ID")) +
+                R"("},"rpnIssueDate":"2025-03-14","name":{"firstName":")" +
+                TrimBlanks(emp.getString("FNAME")) + R"(","familyName":")" +
+                TrimBlanks(emp.getString("LNAME")) +
+                R"("},"effectiveDate":"2025-01-01","endDate":"2025-12-31",)"
+                R"("incomeTaxCalculationBasis":"CUMULATIVE","yearlyTaxCredits":4000,"taxRates":)"
+                R"([{"index":1,"taxRatePercent":20,"yearlyRateCutOff":44000},{"index":2,)"
+                R"("taxRatePercent":40}],"uscStatus":"ORDINARY","payForIncomeTaxToDate":123456.78,)"
+                R"("incomeTaxDeductedToDate":24681.35,"lptToDeduct":1234.56})";
+    }
+    return R"({"employerName":"Tallyvane Demonstration Confectionery Ltd",)"
+           R"("employerRegistrationNumber":"9001234H","taxYear":2025,)"
+           R"("dateTimeEffective":"2025-03-17T10:00:00","rpns":[)" +
+           rpns +
+           R"(],"noRPNs":[{"employeePpsn":"2548936K","employmentID":"12"}],)"
+           R"("validationErrors":[{"code":"1009","path":"rpns[3].employeeID.employmentID",)"
+           R"("description":"The employment ID supplied does not match any employment )"
+           R"(registered for this employee with Revenue; check the employment ID held for )"
+           R"(the employee and send the request again"},{"code":"1012","path":)"
+           R"("rpns[5].employeeID.employeePpsn","description":"The PPSN is not valid"}]})";
+}
 
 using Factory = std::function<std::unique_ptr<QWidget>(Context&)>;
 struct FormRow {
@@ -281,6 +346,28 @@ const std::vector<FormRow>& Forms() {
              return Make<TfrmPayPath>(std::move(controller));
          },
          {"grdPayments", "grdFooter"}},
+        // Last: the RPNs received leave no employee to ask for.
+        {"rpn_request_results",
+         [](Context& c) {
+             // "Request All RPNs" answered by the service.
+             auto f = std::make_unique<TReqRPN>(c.session, ScriptedExchange({RpnReply(c.db())}));
+             f->prepare();
+             f->btnSubmit->click();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdRPNs", "grdNoRPNs", "grdErrors"}},
+        {"rpn_lookup_results",
+         [](Context& c) {
+             // "Request RPNs" answered by the service.
+             RpnLookupFormOptions options;
+             options.openStatusPage = [] {};
+             auto f = std::make_unique<TfrmLookupRPNs>(
+                 c.session, ScriptedExchange({RpnReply(c.db())}), options);
+             f->prepare();
+             f->btnSubmit->click();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgRPNs", "dgValidationErrs", "dgRawRPNs"}},
     };
     return rows;
 }

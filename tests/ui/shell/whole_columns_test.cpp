@@ -15,12 +15,12 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QWidget>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,9 +43,9 @@
 #include "payrun/timesheet_import_setup.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/expenses/expense_items.h"
 #include "revenue/ros_transport.h"
 #include "revenue/rpn/rpn_lookup.h"
-#include "revenue/expenses/expense_items.h"
 #include "rules/program_today.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/employment_ids_form.h"
@@ -114,8 +114,8 @@ struct ScriptedTransport : RosTransport {
 };
 
 RpnExchange ScriptedExchange(std::vector<std::string> replies) {
-    auto bodies = std::make_shared<std::deque<std::string>>(std::make_move_iterator(replies.begin()),
-                                                            std::make_move_iterator(replies.end()));
+    auto bodies = std::make_shared<std::deque<std::string>>(
+        std::make_move_iterator(replies.begin()), std::make_move_iterator(replies.end()));
     RpnExchange ex;
     ex.service.makeTransport = [bodies](const RosTransportOptions&) {
         auto t = std::make_unique<ScriptedTransport>();

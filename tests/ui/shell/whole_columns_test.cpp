@@ -67,6 +67,7 @@
 #include "ui/payrun/process_form.h"
 #include "ui/payrun/rollback_form.h"
 #include "ui/payrun/timesheet_import_form.h"
+#include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/revenue/expense_item_form.h"
 #include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
@@ -346,6 +347,23 @@ const std::vector<FormRow>& Forms() {
              return Make<TfrmPayPath>(std::move(controller));
          },
          {"grdPayments", "grdFooter"}},
+        {"create_employees_from_rpns",
+         [](Context& c) {
+             // A new company's file of RPNs saved from the service, opened
+             // as a clerk opens it, and its employees created.
+             const fs::path file = c.folder() / "rpns_saved.json";
+             std::ofstream(file, std::ios::binary) << RpnReply(c.db());
+             auto& company = c.hold<tvtest::CompanyFixture>();
+             tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "TV"}});
+             auto f = std::make_unique<TCreateEmpRPNForm>(c.session, RpnExchange{}, true,
+                                                          [file] { return file; });
+             EXPECT_TRUE(f->prepare()) << company.path();
+             f->mnuOpenFile->trigger();
+             c.prompter.answer(PromptButton::Ok);  // "6 Employees created from RPN"
+             f->btnImport->click();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdRPNs", "grdEmployees"}},
         // Last: the RPNs received leave no employee to ask for.
         {"rpn_request_results",
          [](Context& c) {

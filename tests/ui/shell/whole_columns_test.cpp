@@ -46,6 +46,7 @@
 #include "revenue/expenses/expense_items.h"
 #include "revenue/ros_transport.h"
 #include "revenue/rpn/rpn_lookup.h"
+#include "revenue/submission/adjustment_entry.h"
 #include "rules/program_today.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/employment_ids_form.h"
@@ -67,6 +68,7 @@
 #include "ui/payrun/process_form.h"
 #include "ui/payrun/rollback_form.h"
 #include "ui/payrun/timesheet_import_form.h"
+#include "ui/revenue/adjustment_entry_form.h"
 #include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/revenue/expense_item_form.h"
 #include "ui/revenue/req_rpn_form.h"
@@ -347,6 +349,22 @@ const std::vector<FormRow>& Forms() {
              return Make<TfrmPayPath>(std::move(controller));
          },
          {"grdPayments", "grdFooter"}},
+        {"submission_adjustments",
+         [](Context& c) {
+             // An adjustment of large amounts to the first employee's year,
+             // made as the form makes it.
+             auto& entry = c.hold<AdjustmentEntry>(c.db(), c.prompter);
+             entry.load();
+             EXPECT_TRUE(entry.edit());
+             EXPECT_TRUE(entry.setWeeks(1, 52));
+             EXPECT_TRUE(entry.setClass(1, "AX"));
+             EXPECT_TRUE(entry.setAmount("GROSS_PAY", Money::parseOrThrow("987654.32")));
+             EXPECT_TRUE(entry.setAmount("EE_RSI", Money::parseOrThrow("-41234.56")));
+             c.prompter.answer(PromptButton::Ok);  // "Adjustments saved"
+             entry.save();
+             return Make<TSubmissionAdj>(entry);
+         },
+         {"dgEmployees"}},
         {"create_employees_from_rpns",
          [](Context& c) {
              // A new company's file of RPNs saved from the service, opened

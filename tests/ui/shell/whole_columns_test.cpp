@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -47,6 +48,9 @@
 #include "revenue/ros_transport.h"
 #include "revenue/rpn/rpn_lookup.h"
 #include "revenue/submission/adjustment_entry.h"
+#include "revenue/submission/period_return.h"
+#include "revenue/submission/submission_check.h"
+#include "revenue/submission/submission_exchange.h"
 #include "rules/program_today.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/employment_ids_form.h"
@@ -69,6 +73,7 @@
 #include "ui/payrun/rollback_form.h"
 #include "ui/payrun/timesheet_import_form.h"
 #include "ui/revenue/adjustment_entry_form.h"
+#include "ui/revenue/check_submission_form.h"
 #include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/revenue/expense_item_form.h"
 #include "ui/revenue/req_rpn_form.h"
@@ -116,10 +121,11 @@ struct ScriptedTransport : RosTransport {
     }
 };
 
-RpnExchange ScriptedExchange(std::vector<std::string> replies) {
+template <typename Exchange>
+Exchange ScriptedExchange(std::vector<std::string> replies) {
     auto bodies = std::make_shared<std::deque<std::string>>(
         std::make_move_iterator(replies.begin()), std::make_move_iterator(replies.end()));
-    RpnExchange ex;
+    Exchange ex;
     ex.service.makeTransport = [bodies](const RosTransportOptions&) {
         auto t = std::make_unique<ScriptedTransport>();
         t->bodies = bodies;
@@ -129,6 +135,15 @@ RpnExchange ScriptedExchange(std::vector<std::string> replies) {
     ex.now = Clock;
     return ex;
 }
+
+ReplyFileWriter NoCopies() {
+    return [](const fs::path&, std::string_view, std::string*) { return true; };
+}
+
+// The service's long description of a fault, as its replies give them.
+const char* const kLongDescription =
+    "The employee's PPSN and employment ID do not match a registered employment; check both and "
+    "submit the payslip again";
 
 // A reply of the revenue service holding an RPN for every employee with a
 // PPSN, under the names stored, an employment without one, and errors with
@@ -365,6 +380,54 @@ const std::vector<FormRow>& Forms() {
              return Make<TSubmissionAdj>(entry);
          },
          {"dgEmployees"}},
+        {"check_submission",
+         [](Context& c) {
+             const std::string reply =
+                 std::string(R"({"submissionID":"Week1_01","status":"COMPLETED",)") +
+                 R"("invalidPayslips":[{"lineItemID":"TV-0001-2025-01-01","errors":[)" +
+                 R"({"code":"2015","path":"payslips[0].employeeID.employeePpsn",)" +
+                 R"("description":")" + kLongDescription + R"("}]}],)" +
+                 R"("validationErrors":[{"code":"1100","path":"submissionID",)" +
+                 R"("description":")" + kLongDescription + R"("}],)" +
+                 R"("payslipWarnings":[{"lineItemID":"TV-0001-2025-01-01","warnings":[)" +
+                 R"({"code":"3001","path":"payslips[0].grossPay","description":")" +
+                 kLongDescription + R"("}]}]})";
+             auto& check =
+                 c.hold<SubmissionCheck>(c.session, ScriptedExchange<SubmissionExchange>({reply}),
+                                         NoCopies(), c.prompter, "S");
+             auto f =
+                 std::make_unique<TCheckSubmission>(check, CheckFormOptions{c.folder(), {}, [] {}});
+             f->runRefBox()->setEditText("Jan2025");
+             f->runRefChosen("Jan2025");
+             f->subIdBox()->setEditText("Week1_01");
+             c.prompter.answer(PromptButton::Ok);  // "Payroll Submission Check Successful"
+             f->btnSubmitClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgInvalidPayments", "dgValErrors", "dgPSWarnings"}},
+        {"check_payroll_run",
+         [](Context& c) {
+             const std::string reply =
+                 std::string(R"({"status":"PROCESSED","taxOnIncome":123456.78,"prsi":40123.45,)") +
+                 R"("usc":12345.67,"lpt":-3,"submissions":[{"submissionID":"Week1_01",)" +
+                 R"("status":"COMPLETED","submissionSummary":{"taxOnIncome":123456.78,)" +
+                 R"("prsi":40123.45,"usc":12345.67,"lpt":-3,"payslipCount":6,)" +
+                 R"("payslipToDeleteCount":0}}],"payslipSummaries":[{"lineItemID":)" +
+                 R"("TV-0001-2025-01-01","employeeID":{"employeePpsn":"6204317S",)" +
+                 R"("employmentID":"TV01"},"taxOnIncome":123456.78,"prsi":40123.45,)" +
+                 R"("usc":12345.67,"lpt":-3}]})";
+             auto& check =
+                 c.hold<SubmissionCheck>(c.session, ScriptedExchange<SubmissionExchange>({reply}),
+                                         NoCopies(), c.prompter, "R");
+             auto f =
+                 std::make_unique<TCheckSubmission>(check, CheckFormOptions{c.folder(), {}, [] {}});
+             f->runRefBox()->setEditText("Jan2025");
+             f->runRefChosen("Jan2025");
+             c.prompter.answer(PromptButton::Ok);
+             f->btnSubmitClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgSubmission", "dgPayments"}},
         {"create_employees_from_rpns",
          [](Context& c) {
              // A new company's file of RPNs saved from the service, opened
@@ -386,7 +449,8 @@ const std::vector<FormRow>& Forms() {
         {"rpn_request_results",
          [](Context& c) {
              // "Request All RPNs" answered by the service.
-             auto f = std::make_unique<TReqRPN>(c.session, ScriptedExchange({RpnReply(c.db())}));
+             auto f = std::make_unique<TReqRPN>(c.session,
+                                                ScriptedExchange<RpnExchange>({RpnReply(c.db())}));
              f->prepare();
              f->btnSubmit->click();
              return std::unique_ptr<QWidget>(std::move(f));
@@ -398,7 +462,7 @@ const std::vector<FormRow>& Forms() {
              RpnLookupFormOptions options;
              options.openStatusPage = [] {};
              auto f = std::make_unique<TfrmLookupRPNs>(
-                 c.session, ScriptedExchange({RpnReply(c.db())}), options);
+                 c.session, ScriptedExchange<RpnExchange>({RpnReply(c.db())}), options);
              f->prepare();
              f->btnSubmit->click();
              return std::unique_ptr<QWidget>(std::move(f));

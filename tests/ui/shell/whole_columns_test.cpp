@@ -76,6 +76,7 @@
 #include "ui/revenue/check_submission_form.h"
 #include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/revenue/expense_item_form.h"
+#include "ui/revenue/period_return_form.h"
 #include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
 #include "ui/settings/settings_form.h"
@@ -428,6 +429,22 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"dgSubmission", "dgPayments"}},
+        {"period_return",
+         [](Context& c) {
+             std::string reply =
+                 tvtest::ReadBytes(tvtest::fixturesDir() / "revenue" /
+                                   "10.2_Lookup_Payroll_Details_By_Return_Period_Response.json");
+             reply.insert(reply.rfind('}'),
+                          std::string(R"(,"validationErrors":[{"code":"4010","path":)") +
+                              R"("periodEndDate","description":")" + kLongDescription + R"("}])");
+             auto& check = c.hold<PeriodReturnCheck>(
+                 c.session, ScriptedExchange<SubmissionExchange>({reply}), NoCopies(), c.prompter);
+             auto f = std::make_unique<TfrmPayrollPeriodReturn>(check, c.folder(), kToday);
+             c.prompter.answer(PromptButton::Ok);  // "Check Successful"
+             f->btnSubmitClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgRunDetails", "dgErrors"}},
         {"create_employees_from_rpns",
          [](Context& c) {
              // A new company's file of RPNs saved from the service, opened

@@ -56,6 +56,7 @@
 #include "ui/employees/employment_ids_form.h"
 #include "ui/employees/holiday_forms.h"
 #include "ui/employees/list_of_employees_form.h"
+#include "ui/employees/ppsn_suffix_form.h"
 #include "ui/employees/search_form.h"
 #include "ui/output/analysis_forms.h"
 #include "ui/output/bank_payment_form.h"
@@ -485,6 +486,24 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"dgRPNs", "dgValidationErrs", "dgRawRPNs"}},
+        {"ppsn_suffix",
+         [](Context& c) {
+             // Two employees of a second employment, under the suffixes the
+             // service withdrew.
+             tvtest::InAction([&] {
+                 auto emp = c.db().cursor("EMPLOYEE");
+                 emp.setTag("TAG1");
+                 for (const auto& [number, ppsn] :
+                      {std::pair{1, "6204317SX"}, std::pair{4, "7315548RZ"}}) {
+                     ASSERT_TRUE(emp.seek(double(number)));
+                     emp.edit();
+                     emp.setString("RSINO", ppsn);
+                     emp.post();
+                 }
+             });
+             return Make<TfrmChkPPSN_suffix>(c.db(), c.prompter);
+         },
+         {"grdPPSN"}},
     };
     return rows;
 }

@@ -73,6 +73,7 @@
 #include "ui/payrun/process_form.h"
 #include "ui/payrun/rollback_form.h"
 #include "ui/payrun/timesheet_import_form.h"
+#include "ui/payrun/timesheet_import_setup_form.h"
 #include "ui/revenue/adjustment_entry_form.h"
 #include "ui/revenue/check_submission_form.h"
 #include "ui/revenue/create_emp_rpn_form.h"
@@ -247,6 +248,18 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"dgImportData", "dgFooter"}},
+        {"timesheet_import_setup",
+         [](Context& c) {
+             // The setup the import above used, with its file loaded.
+             c.prompter.answer(PromptButton::Ok);  // the warning of the first choice
+             auto f = std::make_unique<TfrmImpTSMap>(c.db(), nullptr, [] { return 1; });
+             EXPECT_TRUE(f->LoadImportSetup());
+             c.prompter.answerPath(tvtest::fixturesDir().parent_path() / "golden" /
+                                   "timesheet_import" / "messy_spreadsheet" / "input.csv");
+             f->btnLoadFileClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdMap"}},
         {"integrity_check",
          [](Context& c) {
              auto f = std::make_unique<TfrmIntegCheck>(c.db());

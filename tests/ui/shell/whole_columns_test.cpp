@@ -44,6 +44,7 @@
 #include "payrun/timesheet_import_setup.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/expenses/expense_check.h"
 #include "revenue/expenses/expense_items.h"
 #include "revenue/ros_transport.h"
 #include "revenue/rpn/rpn_lookup.h"
@@ -77,6 +78,7 @@
 #include "ui/revenue/adjustment_entry_form.h"
 #include "ui/revenue/check_submission_form.h"
 #include "ui/revenue/create_emp_rpn_form.h"
+#include "ui/revenue/expense_check_form.h"
 #include "ui/revenue/expense_item_form.h"
 #include "ui/revenue/period_return_form.h"
 #include "ui/revenue/req_rpn_form.h"
@@ -459,6 +461,29 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"dgRunDetails", "dgErrors"}},
+        {"expense_check",
+         [](Context& c) {
+             const std::string reply =
+                 std::string(R"({"submissionID":"Exp_Mar_01","status":"COMPLETED",)") +
+                 R"("invalidExpensesBenefits":[{"lineItemID":"E03071000000002","errors":[)" +
+                 R"({"code":"2010","path":"expensesBenefits[0].amount","description":")" +
+                 kLongDescription + R"("}]}],"expenseBenefitWarnings":[{"lineItemID":)" +
+                 R"("E03071000000001","warnings":[{"code":"3001","path":)" +
+                 R"("expensesBenefits[1].payDate","description":")" + kLongDescription +
+                 R"("}]}]})";
+             auto& check = c.hold<expenses::ExpenseCheck>(
+                 c.session, ScriptedExchange<SubmissionExchange>({reply}), NoCopies(), c.prompter,
+                 "S");
+             auto f = std::make_unique<TCheckExpSubmission>(
+                 check, ExpenseCheckFormOptions{c.folder(), [] {}});
+             f->runRefBox()->setEditText("Mar2025");
+             f->runRefChosen("Mar2025");
+             f->subIdBox()->setEditText("Exp_Mar_01");
+             c.prompter.answer(PromptButton::Ok);
+             f->btnCheckClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgInvalidEB", "dgExpWarnings"}},
         {"create_employees_from_rpns",
          [](Context& c) {
              // A new company's file of RPNs saved from the service, opened

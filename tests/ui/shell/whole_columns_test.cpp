@@ -46,6 +46,7 @@
 #include "platform/values/text.h"
 #include "revenue/expenses/expense_check.h"
 #include "revenue/expenses/expense_items.h"
+#include "revenue/expenses/monthly_expense_report.h"
 #include "revenue/ros_transport.h"
 #include "revenue/rpn/rpn_lookup.h"
 #include "revenue/submission/adjustment_entry.h"
@@ -80,6 +81,7 @@
 #include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/revenue/expense_check_form.h"
 #include "ui/revenue/expense_item_form.h"
+#include "ui/revenue/expense_monthly_report_form.h"
 #include "ui/revenue/period_return_form.h"
 #include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
@@ -484,6 +486,21 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"dgInvalidEB", "dgExpWarnings"}},
+        {"expense_monthly_report",
+         [](Context& c) {
+             std::string reply = tvtest::ReadBytes(tvtest::fixturesDir() / "revenue" /
+                                                   "expense_monthly_report_march.json");
+             reply.insert(reply.rfind('}'),
+                          std::string(R"(,"validationErrors":[{"code":"4010","path":)") +
+                              R"("reportingPeriod","description":")" + kLongDescription + R"("}])");
+             auto& request = c.hold<expenses::MonthlyExpenseReportRequest>(
+                 c.session, ScriptedExchange<SubmissionExchange>({reply}), NoCopies(), c.prompter);
+             auto f = std::make_unique<TfrmExpBeneMthReport>(request, c.folder(), kToday);
+             c.prompter.answer(PromptButton::Ok);
+             f->btnRequestClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgCategories", "dgSubCategories", "dgRunRefs", "dgErrors"}},
         {"create_employees_from_rpns",
          [](Context& c) {
              // A new company's file of RPNs saved from the service, opened

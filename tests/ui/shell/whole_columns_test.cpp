@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -559,6 +560,26 @@ const std::vector<FormRow>& Forms() {
              return Make<TfrmChkPPSN_suffix>(c.db(), c.prompter);
          },
          {"grdPPSN"}},
+        {"rpn_lookup_ceased",
+         [](Context& c) {
+             // An employee who left in February, shown with the ceased.
+             tvtest::InAction([&] {
+                 auto emp = c.db().cursor("EMPLOYEE");
+                 emp.setTag("TAG1");
+                 ASSERT_TRUE(emp.seek(6.0));
+                 emp.edit();
+                 emp.setBool("CEASED", true);
+                 emp.setDate("FINISHDATE", Date::fromYmd(2025, 2, 28));
+                 emp.post();
+             });
+             RpnLookupFormOptions options;
+             options.openStatusPage = [] {};
+             auto f = std::make_unique<TfrmLookupRPNs>(c.session, RpnExchange{}, options);
+             f->prepare();
+             f->cbShowCeased->click();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dbgCeased"}},
     };
     return rows;
 }

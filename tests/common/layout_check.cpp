@@ -235,10 +235,20 @@ std::vector<std::string> CutColumnFaults(const QTableView& grid) {
                              std::to_string(needs) + " px, has " + std::to_string(has));
         for (int r = 0; r < model->rowCount(); ++r) {
             const QString text = model->index(r, c).data().toString();
-            if (const int needs = cellFont.horizontalAdvance(text) + 2 * cellMargin; needs > has)
+            if (const int needs = cellFont.horizontalAdvance(text) + 2 * cellMargin; needs > has) {
+                // A list that wraps its texts shows one whole where the
+                // row is tall enough for its lines and no word is wider
+                // than the column.
+                if (grid.wordWrap()) {
+                    const QRect lines = cellFont.boundingRect(
+                        QRect(0, 0, has - 2 * cellMargin, 1 << 20), Qt::TextWordWrap, text);
+                    const int room = grid.rowHeight(r) - (grid.showGrid() ? 1 : 0);
+                    if (lines.width() <= has - 2 * cellMargin && lines.height() <= room) continue;
+                }
                 faults.push_back(column + " row " + std::to_string(r) + " \"" + text.toStdString() +
                                  "\" needs " + std::to_string(needs) + " px, has " +
                                  std::to_string(has));
+            }
         }
     }
     return faults;

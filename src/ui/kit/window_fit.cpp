@@ -90,6 +90,16 @@ void KeepGridWhole(QTableView& grid) {
     QObject::connect(model, &QAbstractItemModel::headerDataChanged, &grid, fit);
 }
 
+void WrapColumnTexts(QTableView& grid, int column) {
+    QHeaderView* titles = grid.horizontalHeader();
+    titles->setStretchLastSection(false);
+    titles->setSectionResizeMode(QHeaderView::ResizeToContents);
+    titles->setSectionResizeMode(column, QHeaderView::Stretch);
+    grid.setWordWrap(true);
+    // Each row as tall as its wrapped text.
+    grid.verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
 void MoveOnScreen(QWidget& window, QPoint topLeft) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) {

@@ -45,6 +45,12 @@ void WidenForGrid(QWidget& window, QTableView& grid);
 // model.
 void KeepGridWhole(QTableView& grid);
 
+// Lets `column` of `grid` take the width the list's other columns leave
+// and wrap its texts over taller rows, where the others follow their
+// contents: for a column of long descriptions that would otherwise widen
+// the list past the screen.  Call it once the grid has its model.
+void WrapColumnTexts(QTableView& grid, int column);
+
 // Moves `window` to `topLeft`, or nearer the screen's top-left corner as
 // far as needed for the window and its frame to lie within the screen's
 // available area.

@@ -124,7 +124,10 @@ QVariant ImportRowsModel::headerData(int s, Qt::Orientation o, int role) const {
                                           "Name",   "Import - Key", "Import - Name"};
     if (s < kFirstAmount) return QString(kTitles[s]);
     const std::size_t a = std::size_t(s - kFirstAmount);
-    if (a < file_.columns.size()) return Q(file_.columns[a].title());
+    // The rate over the file's heading, on two lines as every list breaks
+    // a title at "~"; the import itself takes the rate from its column.
+    if (a < file_.columns.size())
+        return Q(file_.columns[a].title()).replace(QLatin1Char('~'), QLatin1Char('\n'));
     return QStringLiteral("Note");
 }
 

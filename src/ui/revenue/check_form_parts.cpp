@@ -22,6 +22,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/read_only_box.h"
+#include "ui/kit/window_fit.h"
 #include "ui/revenue/ros_status_link.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/revenue/submit_form_parts.h"
@@ -347,6 +348,15 @@ void CheckForm::addPages(const CheckPageSet& set, CheckPages::ModelMaker makeMod
     numResubmit_ = resubmit.count;
     missingLayout->addWidget(resubmit.group);
     SetUpCheckTabs(tabs_, texts, exchange_.oneSubmission());
+    // The service's descriptions can be long: they wrap over taller rows,
+    // the other columns show whole, and the window widens for a page's
+    // list as far as the screen allows when the page is shown.
+    for (int p = 0; p <= kNotInRosTab; ++p)
+        if (const int desc = list(p).fieldIndex("Desc"); desc >= 0)
+            WrapColumnTexts(*pages_->grid(p), desc);
+    GuardedConnect(tabs_, &QTabWidget::currentChanged, this, [this](int p) {
+        if (p >= 0 && p <= kNotInRosTab) WidenForGrid(*this, *pages_->grid(p));
+    });
 }
 
 bool CheckForm::pressCheck() {

@@ -198,6 +198,8 @@ void TfrmExpBeneMthReport::buildTabs(QVBoxLayout* layout) {
     QTableView* errGrid = new QTableView;
     SetUpGrid(*errGrid, "dgErrors", {.readOnly = true, .wholeRows = true, .fitColumns = true});
     ShowClientDataSet(*errGrid, lists_->errorModel);
+    // The service's descriptions can be long: they wrap over taller rows.
+    WrapColumnTexts(*errGrid, 2);
     tabs_->addTab(errGrid, "Errors");
     tabs_->setCurrentIndex(Categories);
     layout->addWidget(tabs_, 1);

@@ -54,6 +54,10 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     auto* split = new QSplitter(Qt::Horizontal, this);
     buildEmployeeList(split);
     buildResults(split);
+    // The employees keep their width; the results take what the window
+    // gains.
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
     root->addWidget(split, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -105,6 +109,8 @@ void TReqRPN::buildRequestBar(QVBoxLayout* root) {
 void TReqRPN::buildEmployeeList(QSplitter* split) {
     auto* left = new QWidget(split);
     auto* ll = new QVBoxLayout(left);
+    // The window's own margin is enough: the two sides share its width.
+    ll->setContentsMargins(0, 0, 0, 0);
     employees_ = new QStandardItemModel(this);
     employees_->setHorizontalHeaderLabels({"Select", "Emp No.", "First Name", "Last Name", "PPSN",
                                            "Employment ID", "Start Date", "RPN"});
@@ -131,6 +137,7 @@ void TReqRPN::buildEmployeeList(QSplitter* split) {
 void TReqRPN::buildResults(QSplitter* split) {
     auto* right = new QWidget(split);
     auto* rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
     auto* header = new QGroupBox("RPN Header", right);
     header->setObjectName("grpRPNHeader");
     auto* hl = new QGridLayout(header);
@@ -166,6 +173,12 @@ void TReqRPN::buildResults(QSplitter* split) {
     errors_->setHorizontalHeaderLabels({"Ref", "Code", "Path", "Description"});
     grdErrors = NewGrid(tabResults, "grdErrors", errors_, kListGrid);
     tabResults->addTab(grdErrors, "Errors");
+    // The service's notes and error descriptions can be long: they wrap
+    // over taller rows where the other columns show whole, and the window
+    // widens for the RPNs as far as the screen allows.
+    WrapColumnTexts(*grdRPNs, 8);
+    WrapColumnTexts(*grdErrors, 3);
+    WidenForGrid(*this, *grdRPNs);
     rl->addWidget(tabResults, 2);
     memLog = new QPlainTextEdit(right);
     memLog->setObjectName("memLog");
@@ -287,7 +300,6 @@ void TReqRPN::fillResults() {
     for (const std::string& line : controller_.log()) log << Q(line);
     memLog->setPlainText(log.join("\n"));
     memReply->setPlainText(Q(controller_.replyText()));
-    grdRPNs->resizeColumnsToContents();
     if (rpns_->rowCount() > 0) grdRPNs->setCurrentIndex(rpns_->index(0, 0));
     showHeaderOfCurrentRpn();
 }

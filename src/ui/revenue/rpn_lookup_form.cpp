@@ -146,6 +146,16 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     // "Last Checked" last.
     dgNewEmployees->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     WidenForGrid(*this, *dgNewEmployees);
+    // The other lists likewise, the window widening for each as its page
+    // is shown; the service's error descriptions wrap over taller rows.
+    for (QTableView* grid : {dgRPNs, dbgCeased})
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    WrapColumnTexts(*dgValidationErrs, 2);
+    WrapColumnTexts(*dgRawRPNs, 6);  // "Note"
+    GuardedConnect(pageControl, &QTabWidget::currentChanged, this, [this] {
+        for (QTableView* grid : {dgNewEmployees, dgRPNs, dgRawRPNs, dbgCeased})
+            if (grid->isVisibleTo(this)) WidenForGrid(*this, *grid);
+    });
 }
 
 TfrmLookupRPNs::~TfrmLookupRPNs() = default;

@@ -94,6 +94,10 @@ TEST_F(ImportForms, TemplateThenImportOnTheTimeSheetForm) {
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(f.file().importCount, 2);
+        // The rate over the file's heading, on two lines; the lines are
+        // still added under the rate.
+        EXPECT_EQ(f.dgImportData->model()->headerData(6, Qt::Horizontal).toString(),
+                  "Basic Pay\nBasic Pay");
         EXPECT_TRUE(f.btnApply->isEnabled());
         f.btnApplyClick();
         return int(QDialog::Accepted);

@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QWidget>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,12 +44,22 @@
 #include "payrun/timesheet_controller.h"
 #include "payrun/timesheet_import_setup.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
+#include "revenue/expenses/expense_check.h"
 #include "revenue/expenses/expense_items.h"
+#include "revenue/expenses/monthly_expense_report.h"
+#include "revenue/ros_transport.h"
+#include "revenue/rpn/rpn_lookup.h"
+#include "revenue/submission/adjustment_entry.h"
+#include "revenue/submission/period_return.h"
+#include "revenue/submission/submission_check.h"
+#include "revenue/submission/submission_exchange.h"
 #include "rules/program_today.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/employment_ids_form.h"
 #include "ui/employees/holiday_forms.h"
 #include "ui/employees/list_of_employees_form.h"
+#include "ui/employees/ppsn_suffix_form.h"
 #include "ui/employees/search_form.h"
 #include "ui/output/analysis_forms.h"
 #include "ui/output/bank_payment_form.h"
@@ -62,7 +76,14 @@
 #include "ui/payrun/process_form.h"
 #include "ui/payrun/rollback_form.h"
 #include "ui/payrun/timesheet_import_form.h"
+#include "ui/payrun/timesheet_import_setup_form.h"
+#include "ui/revenue/adjustment_entry_form.h"
+#include "ui/revenue/check_submission_form.h"
+#include "ui/revenue/create_emp_rpn_form.h"
+#include "ui/revenue/expense_check_form.h"
 #include "ui/revenue/expense_item_form.h"
+#include "ui/revenue/expense_monthly_report_form.h"
+#include "ui/revenue/period_return_form.h"
 #include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
 #include "ui/settings/settings_form.h"
@@ -96,6 +117,76 @@ struct Context {
     xbase::Database& db() { return session.PayrollData(); }
     fs::path folder() const { return YearFolder() / "001"; }
 };
+
+// The revenue service's replies, in order, as its transport gives them.
+struct ScriptedTransport : RosTransport {
+    std::shared_ptr<std::deque<std::string>> bodies;
+    RosHttpReply send(const RosHttpRequest&) override {
+        if (bodies->empty()) return {404, "", RosTransportFailure::None, 0, ""};
+        std::string body = std::move(bodies->front());
+        bodies->pop_front();
+        return {200, std::move(body), RosTransportFailure::None, 0, ""};
+    }
+};
+
+template <typename Exchange>
+Exchange ScriptedExchange(std::vector<std::string> replies) {
+    auto bodies = std::make_shared<std::deque<std::string>>(
+        std::make_move_iterator(replies.begin()), std::make_move_iterator(replies.end()));
+    Exchange ex;
+    ex.service.makeTransport = [bodies](const RosTransportOptions&) {
+        auto t = std::make_unique<ScriptedTransport>();
+        t->bodies = bodies;
+        return t;
+    };
+    ex.sign = [](const SigningInputs&) { return std::string("sig"); };
+    ex.now = Clock;
+    return ex;
+}
+
+ReplyFileWriter NoCopies() {
+    return [](const fs::path&, std::string_view, std::string*) { return true; };
+}
+
+// The service's long description of a fault, as its replies give them.
+const char* const kLongDescription =
+    "The employee's PPSN and employment ID do not match a registered employment; check both and "
+    "submit the payslip again";
+
+// A reply of the revenue service holding an RPN for every employee with a
+// PPSN, under the names stored, an employment without one, and errors with
+// the service's long descriptions.
+std::string RpnReply(xbase::Database& db) {
+    std::string rpns;
+    auto emp = db.cursor("EMPLOYEE");
+    int number = 10;
+    for (bool more = emp.first(); more; more = emp.next()) {
+        const std::string ppsn = TrimBlanks(emp.getString("RSINO"));
+        if (ppsn.empty()) continue;
+        if (!rpns.empty()) rpns += ",";
+        rpns += R"({"rpnNumber":")" + std::to_string(number++) +
+                R"(","employeeID":{"employeePpsn":")" + ppsn + R"(","employmentID":")" +
+                TrimBlanks(emp.getString("EMPL_ID")) +
+                R"("},"rpnIssueDate":"2025-03-14","name":{"firstName":")" +
+                TrimBlanks(emp.getString("FNAME")) + R"(","familyName":")" +
+                TrimBlanks(emp.getString("LNAME")) +
+                R"("},"effectiveDate":"2025-01-01","endDate":"2025-12-31",)"
+                R"("incomeTaxCalculationBasis":"CUMULATIVE","yearlyTaxCredits":4000,"taxRates":)"
+                R"([{"index":1,"taxRatePercent":20,"yearlyRateCutOff":44000},{"index":2,)"
+                R"("taxRatePercent":40}],"uscStatus":"ORDINARY","payForIncomeTaxToDate":123456.78,)"
+                R"("incomeTaxDeductedToDate":24681.35,"lptToDeduct":1234.56})";
+    }
+    return R"({"employerName":"Tallyvane Demonstration Confectionery Ltd",)"
+           R"("employerRegistrationNumber":"9001234H","taxYear":2025,)"
+           R"("dateTimeEffective":"2025-03-17T10:00:00","rpns":[)" +
+           rpns +
+           R"(],"noRPNs":[{"employeePpsn":"2548936K","employmentID":"12"}],)"
+           R"("validationErrors":[{"code":"1009","path":"rpns[3].employeeID.employmentID",)"
+           R"("description":"The employment ID supplied does not match any employment )"
+           R"(registered for this employee with Revenue; check the employment ID held for )"
+           R"(the employee and send the request again"},{"code":"1012","path":)"
+           R"("rpns[5].employeeID.employeePpsn","description":"The PPSN is not valid"}]})";
+}
 
 using Factory = std::function<std::unique_ptr<QWidget>(Context&)>;
 struct FormRow {
@@ -162,6 +253,18 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"dgImportData", "dgFooter"}},
+        {"timesheet_import_setup",
+         [](Context& c) {
+             // The setup the import above used, with its file loaded.
+             c.prompter.answer(PromptButton::Ok);  // the warning of the first choice
+             auto f = std::make_unique<TfrmImpTSMap>(c.db(), nullptr, [] { return 1; });
+             EXPECT_TRUE(f->LoadImportSetup());
+             c.prompter.answerPath(tvtest::fixturesDir().parent_path() / "golden" /
+                                   "timesheet_import" / "messy_spreadsheet" / "input.csv");
+             f->btnLoadFileClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdMap"}},
         {"integrity_check",
          [](Context& c) {
              auto f = std::make_unique<TfrmIntegCheck>(c.db());
@@ -281,6 +384,202 @@ const std::vector<FormRow>& Forms() {
              return Make<TfrmPayPath>(std::move(controller));
          },
          {"grdPayments", "grdFooter"}},
+        {"submission_adjustments",
+         [](Context& c) {
+             // An adjustment of large amounts to the first employee's year,
+             // made as the form makes it.
+             auto& entry = c.hold<AdjustmentEntry>(c.db(), c.prompter);
+             entry.load();
+             EXPECT_TRUE(entry.edit());
+             EXPECT_TRUE(entry.setWeeks(1, 52));
+             EXPECT_TRUE(entry.setClass(1, "AX"));
+             EXPECT_TRUE(entry.setAmount("GROSS_PAY", Money::parseOrThrow("987654.32")));
+             EXPECT_TRUE(entry.setAmount("EE_RSI", Money::parseOrThrow("-41234.56")));
+             c.prompter.answer(PromptButton::Ok);  // "Adjustments saved"
+             entry.save();
+             return Make<TSubmissionAdj>(entry);
+         },
+         {"dgEmployees"}},
+        {"check_submission",
+         [](Context& c) {
+             const std::string reply =
+                 std::string(R"({"submissionID":"Week1_01","status":"COMPLETED",)") +
+                 R"("invalidPayslips":[{"lineItemID":"TV-0001-2025-01-01","errors":[)" +
+                 R"({"code":"2015","path":"payslips[0].employeeID.employeePpsn",)" +
+                 R"("description":")" + kLongDescription + R"("}]}],)" +
+                 R"("validationErrors":[{"code":"1100","path":"submissionID",)" +
+                 R"("description":")" + kLongDescription + R"("}],)" +
+                 R"("payslipWarnings":[{"lineItemID":"TV-0001-2025-01-01","warnings":[)" +
+                 R"({"code":"3001","path":"payslips[0].grossPay","description":")" +
+                 kLongDescription + R"("}]}]})";
+             auto& check =
+                 c.hold<SubmissionCheck>(c.session, ScriptedExchange<SubmissionExchange>({reply}),
+                                         NoCopies(), c.prompter, "S");
+             auto f =
+                 std::make_unique<TCheckSubmission>(check, CheckFormOptions{c.folder(), {}, [] {}});
+             f->runRefBox()->setEditText("Jan2025");
+             f->runRefChosen("Jan2025");
+             f->subIdBox()->setEditText("Week1_01");
+             c.prompter.answer(PromptButton::Ok);  // "Payroll Submission Check Successful"
+             f->btnSubmitClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgInvalidPayments", "dgValErrors", "dgPSWarnings"}},
+        {"check_payroll_run",
+         [](Context& c) {
+             const std::string reply =
+                 std::string(R"({"status":"PROCESSED","taxOnIncome":123456.78,"prsi":40123.45,)") +
+                 R"("usc":12345.67,"lpt":-3,"submissions":[{"submissionID":"Week1_01",)" +
+                 R"("status":"COMPLETED","submissionSummary":{"taxOnIncome":123456.78,)" +
+                 R"("prsi":40123.45,"usc":12345.67,"lpt":-3,"payslipCount":6,)" +
+                 R"("payslipToDeleteCount":0}}],"payslipSummaries":[{"lineItemID":)" +
+                 R"("TV-0001-2025-01-01","employeeID":{"employeePpsn":"6204317S",)" +
+                 R"("employmentID":"TV01"},"taxOnIncome":123456.78,"prsi":40123.45,)" +
+                 R"("usc":12345.67,"lpt":-3}]})";
+             auto& check =
+                 c.hold<SubmissionCheck>(c.session, ScriptedExchange<SubmissionExchange>({reply}),
+                                         NoCopies(), c.prompter, "R");
+             auto f =
+                 std::make_unique<TCheckSubmission>(check, CheckFormOptions{c.folder(), {}, [] {}});
+             f->runRefBox()->setEditText("Jan2025");
+             f->runRefChosen("Jan2025");
+             c.prompter.answer(PromptButton::Ok);
+             f->btnSubmitClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgSubmission", "dgPayments"}},
+        {"period_return",
+         [](Context& c) {
+             std::string reply =
+                 tvtest::ReadBytes(tvtest::fixturesDir() / "revenue" /
+                                   "10.2_Lookup_Payroll_Details_By_Return_Period_Response.json");
+             reply.insert(reply.rfind('}'),
+                          std::string(R"(,"validationErrors":[{"code":"4010","path":)") +
+                              R"("periodEndDate","description":")" + kLongDescription + R"("}])");
+             auto& check = c.hold<PeriodReturnCheck>(
+                 c.session, ScriptedExchange<SubmissionExchange>({reply}), NoCopies(), c.prompter);
+             auto f = std::make_unique<TfrmPayrollPeriodReturn>(check, c.folder(), kToday);
+             c.prompter.answer(PromptButton::Ok);  // "Check Successful"
+             f->btnSubmitClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgRunDetails", "dgErrors"}},
+        {"expense_check",
+         [](Context& c) {
+             const std::string reply =
+                 std::string(R"({"submissionID":"Exp_Mar_01","status":"COMPLETED",)") +
+                 R"("invalidExpensesBenefits":[{"lineItemID":"E03071000000002","errors":[)" +
+                 R"({"code":"2010","path":"expensesBenefits[0].amount","description":")" +
+                 kLongDescription + R"("}]}],"expenseBenefitWarnings":[{"lineItemID":)" +
+                 R"("E03071000000001","warnings":[{"code":"3001","path":)" +
+                 R"("expensesBenefits[1].payDate","description":")" + kLongDescription +
+                 R"("}]}]})";
+             auto& check = c.hold<expenses::ExpenseCheck>(
+                 c.session, ScriptedExchange<SubmissionExchange>({reply}), NoCopies(), c.prompter,
+                 "S");
+             auto f = std::make_unique<TCheckExpSubmission>(
+                 check, ExpenseCheckFormOptions{c.folder(), [] {}});
+             f->runRefBox()->setEditText("Mar2025");
+             f->runRefChosen("Mar2025");
+             f->subIdBox()->setEditText("Exp_Mar_01");
+             c.prompter.answer(PromptButton::Ok);
+             f->btnCheckClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgInvalidEB", "dgExpWarnings"}},
+        {"expense_monthly_report",
+         [](Context& c) {
+             std::string reply = tvtest::ReadBytes(tvtest::fixturesDir() / "revenue" /
+                                                   "expense_monthly_report_march.json");
+             reply.insert(reply.rfind('}'),
+                          std::string(R"(,"validationErrors":[{"code":"4010","path":)") +
+                              R"("reportingPeriod","description":")" + kLongDescription + R"("}])");
+             auto& request = c.hold<expenses::MonthlyExpenseReportRequest>(
+                 c.session, ScriptedExchange<SubmissionExchange>({reply}), NoCopies(), c.prompter);
+             auto f = std::make_unique<TfrmExpBeneMthReport>(request, c.folder(), kToday);
+             c.prompter.answer(PromptButton::Ok);
+             f->btnRequestClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgCategories", "dgSubCategories", "dgRunRefs", "dgErrors"}},
+        {"create_employees_from_rpns",
+         [](Context& c) {
+             // A new company's file of RPNs saved from the service, opened
+             // as a clerk opens it, and its employees created.
+             const fs::path file = c.folder() / "rpns_saved.json";
+             std::ofstream(file, std::ios::binary) << RpnReply(c.db());
+             auto& company = c.hold<tvtest::CompanyFixture>();
+             tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "TV"}});
+             auto f = std::make_unique<TCreateEmpRPNForm>(c.session, RpnExchange{}, true,
+                                                          [file] { return file; });
+             EXPECT_TRUE(f->prepare()) << company.path();
+             f->mnuOpenFile->trigger();
+             c.prompter.answer(PromptButton::Ok);  // "6 Employees created from RPN"
+             f->btnImport->click();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdRPNs", "grdEmployees"}},
+        // Last: the RPNs received leave no employee to ask for.
+        {"rpn_request_results",
+         [](Context& c) {
+             // "Request All RPNs" answered by the service.
+             auto f = std::make_unique<TReqRPN>(c.session,
+                                                ScriptedExchange<RpnExchange>({RpnReply(c.db())}));
+             f->prepare();
+             f->btnSubmit->click();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdRPNs", "grdNoRPNs", "grdErrors"}},
+        {"rpn_lookup_results",
+         [](Context& c) {
+             // "Request RPNs" answered by the service.
+             RpnLookupFormOptions options;
+             options.openStatusPage = [] {};
+             auto f = std::make_unique<TfrmLookupRPNs>(
+                 c.session, ScriptedExchange<RpnExchange>({RpnReply(c.db())}), options);
+             f->prepare();
+             f->btnSubmit->click();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dgRPNs", "dgValidationErrs", "dgRawRPNs"}},
+        {"ppsn_suffix",
+         [](Context& c) {
+             // Two employees of a second employment, under the suffixes the
+             // service withdrew.
+             tvtest::InAction([&] {
+                 auto emp = c.db().cursor("EMPLOYEE");
+                 emp.setTag("TAG1");
+                 for (const auto& [number, ppsn] :
+                      {std::pair{1, "6204317SX"}, std::pair{4, "7315548RZ"}}) {
+                     ASSERT_TRUE(emp.seek(double(number)));
+                     emp.edit();
+                     emp.setString("RSINO", ppsn);
+                     emp.post();
+                 }
+             });
+             return Make<TfrmChkPPSN_suffix>(c.db(), c.prompter);
+         },
+         {"grdPPSN"}},
+        {"rpn_lookup_ceased",
+         [](Context& c) {
+             // An employee who left in February, shown with the ceased.
+             tvtest::InAction([&] {
+                 auto emp = c.db().cursor("EMPLOYEE");
+                 emp.setTag("TAG1");
+                 ASSERT_TRUE(emp.seek(6.0));
+                 emp.edit();
+                 emp.setBool("CEASED", true);
+                 emp.setDate("FINISHDATE", Date::fromYmd(2025, 2, 28));
+                 emp.post();
+             });
+             RpnLookupFormOptions options;
+             options.openStatusPage = [] {};
+             auto f = std::make_unique<TfrmLookupRPNs>(c.session, RpnExchange{}, options);
+             f->prepare();
+             f->cbShowCeased->click();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dbgCeased"}},
     };
     return rows;
 }

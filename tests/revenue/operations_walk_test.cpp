@@ -34,7 +34,6 @@
 //   TV_WALK_SEEDS=17,18 (walks of chosen seeds, on both clocks)
 //   TV_WALK_STEPS=60    (steps of each walk; 24 unless told)
 //   TV_WALK_TRACE=1     (the steps printed also when every check holds)
-//   TV_WALK_KEEP_GOING=1 (the walk goes on after a failed step)
 // run the test "OperationsWalkByHand.ChosenSeeds".
 #include <gtest/gtest.h>
 
@@ -50,6 +49,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -111,7 +111,7 @@ const WalkClock kClocks[] = {{"Behind2025", Date::fromYmd(2025, 9, 3)},
                              {"Clock2026", Date::fromYmd(2026, 1, 9)}};
 
 // The seeds the suite walks, on each clock.
-const unsigned kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
+const unsigned kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 25};
 constexpr int kSteps = 24;
 
 Date PayDateOfWeek(int week) {
@@ -175,7 +175,12 @@ struct Written {
     bool live = true;
     Money gross;
     std::vector<Money> toDate;  // as written; empty: taken at the next look
-    std::string lineItemId;     // its line when it was taken away
+    // The payments its figures were built on: those of its employee written
+    // before it and live when the figures were taken.  A recall can bring
+    // back a payment without one of them, or bring one back before it; its
+    // figures are then built anew.
+    std::vector<long> basis;
+    std::string lineItemId;  // its line when it was taken away
     int step = 0;
 
     std::string name() const {
@@ -260,12 +265,11 @@ public:
             log("basis of employee " + std::to_string(s.empNo) + ": " + basis);
         }
         if (!problems_.empty()) return report();
-        // TV_WALK_KEEP_GOING: on after a failed step (to see what else a
-        // seed finds; what follows a failure may be its consequence).
-        const bool keepGoing = std::getenv("TV_WALK_KEEP_GOING") != nullptr;
-        for (int step = 1; step <= steps_ && (keepGoing || problems_.empty()); ++step) {
+        // The walk goes on after a step that broke a rule, so that one walk
+        // finds what else does not hold; each finding is told once, at the
+        // first step it was seen (what follows may be its consequence).
+        for (int step = 1; step <= steps_; ++step) {
             step_ = step;
-            const std::size_t before = problems_.size();
             try {
                 takeStep();
             } catch (const std::exception& ex) {
@@ -275,8 +279,6 @@ public:
             checkAll();
             if (const char* t = std::getenv("TV_WALK_TRACE"); t && std::string(t) == "2")
                 traceTables();
-            for (std::size_t i = before; i < problems_.size(); ++i)
-                problems_[i] = "step " + std::to_string(step) + ": " + problems_[i];
         }
         if (std::getenv("TV_WALK_TRACE")) std::cout << report();
         return problems_.empty() ? std::string() : report();
@@ -290,15 +292,20 @@ private:
     void log(const std::string& what) {
         trace_.push_back("step " + std::to_string(step_) + ": " + what);
     }
-    void problem(const std::string& what) { problems_.push_back(what); }
+    void problem(const std::string& what) {
+        // Told once for its kind, whatever the amounts.
+        static const std::regex amounts("-?[0-9]+\\.[0-9]{2}");
+        if (told_.insert(std::regex_replace(what, amounts, "#")).second)
+            problems_.push_back("step " + std::to_string(step_) + ": " + what);
+    }
 
     std::string report() const {
         std::ostringstream s;
         s << "clock " << clock_.label << ", seed " << seed_ << " (replay: TV_WALK_SEEDS=" << seed_
           << " TV_WALK_STEPS=" << steps_ << ")\n";
         for (const std::string& t : trace_) s << "  " << t << "\n";
-        s << "what did not hold:\n";
-        for (std::size_t i = 0; i < problems_.size() && i < 60; ++i)
+        s << "what did not hold (each at the first step it was seen):\n";
+        for (std::size_t i = 0; i < problems_.size() && i < 80; ++i)
             s << "  - " << problems_[i] << "\n";
         return s.str();
     }
@@ -892,11 +899,6 @@ private:
                 // Released or refused: the payments written after it were
                 // written on a year that held it.
                 log("  (" + w.name() + " released)");
-                w.live = false;
-                w.recNo = 0;
-                w.lineItemId.clear();
-                for (Written* later : liveOf(w.empNo))
-                    if (later->order > w.order) later->toDate.clear();
                 w.order = -1;
                 continue;
             }
@@ -983,8 +985,12 @@ private:
                 w.toDate.clear();
                 continue;
             }
-            if (w.toDate.empty()) {
+            std::vector<long> basis;
+            for (const Written* before : liveOf(w.empNo))
+                if (before->order < w.order) basis.push_back(before->order);
+            if (w.toDate.empty() || basis != w.basis) {
                 w.toDate = row->second.toDate;
+                w.basis = basis;
                 continue;
             }
             for (std::size_t f = 0; f < std::size(kPaymentToDate); ++f)
@@ -992,6 +998,7 @@ private:
                     problem(w.name() + ": " + kPaymentToDate[f] + " " +
                             row->second.toDate[f].toString() + " where it was written with " +
                             w.toDate[f].toString());
+            w.toDate = row->second.toDate;  // told once
         }
     }
 
@@ -1059,8 +1066,8 @@ private:
                         std::to_string(r.payslipNo) + " given twice");
     }
 
-    // The service holds every payment the payroll counts as confirmed, with
-    // its pay, and nothing else but lines whose correction is still to go.
+    // The service holds every payment the payroll counts as sent, with its
+    // pay, and nothing else but lines whose correction is still to go.
     void checkService(const std::map<std::uint32_t, PaymentRow>& rows) {
         // A submission whose outcome is unknown is settled by the next press.
         if (!GetHeldRunRef(db()).empty()) return;
@@ -1075,11 +1082,11 @@ private:
         for (const auto& [recNo, r] : rows)
             if (!r.lineItemId.empty()) byLine[r.lineItemId] = &r;
         for (const auto& [recNo, r] : rows) {
-            if (r.submitCfm != "Y" || r.lineItemId.empty()) continue;
+            if ((r.submitCfm != "Y" && r.submitCfm != "P") || r.lineItemId.empty()) continue;
             const auto at = held.find(r.lineItemId);
             if (at == held.end())
                 problem("employee " + std::to_string(r.empNo) + " week " + std::to_string(r.week) +
-                        "/" + r.payNdx + " is confirmed as " + r.lineItemId +
+                        "/" + r.payNdx + " is sent as " + r.lineItemId +
                         ", which the service does not hold");
             else if (at->second != r.gross)
                 problem(r.lineItemId + ": the service holds pay " + at->second.toString() +
@@ -1193,6 +1200,7 @@ private:
     long order_ = 0;
     int step_ = 0;
     std::vector<std::string> trace_, problems_, shownTexts_;
+    std::set<std::string> told_;
     std::size_t shownChecked_ = 0, tracedShown_ = 0;
 };
 

@@ -33,7 +33,8 @@
 // A failure prints the clock, the seed and the steps, so that it replays:
 //   TV_WALK_SEEDS=17,18 (walks of chosen seeds, on both clocks)
 //   TV_WALK_STEPS=60    (steps of each walk; 24 unless told)
-//   TV_WALK_TRACE=1     (the steps printed also when every check holds)
+//   TV_WALK_TRACE=1     (the steps printed also when every check holds;
+//                        2: with every payment, line and message after each)
 // run the test "OperationsWalkByHand.ChosenSeeds".
 #include <gtest/gtest.h>
 

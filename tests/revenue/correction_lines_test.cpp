@@ -116,6 +116,19 @@ TEST_F(CorrectionLinesTest, EachViewListsItsLinesWithoutPaymentSortedByLastName)
               (std::vector<std::string>{"C2", "C4", "C6", "C1"}));
 }
 
+// A rolled-back line whose deletion went out in a submission whose answer
+// never came waits for that outcome before it can be recalled.
+TEST_F(CorrectionLinesTest, ARolledBackLineWhoseCorrectionIsHeldIsNotListedForRecall) {
+    AddLine("C1", "Y", "D", false, "Walsh");
+    AddLine("C2", "Y", "D", false, "Adams");
+    AddRow("PRSLHold",
+           {{"PR_RunRef", "Jan2025"}, {"PR_SubID", "Cor_Jan20_002"}, {"PrevItemID", "C2"}});
+    EXPECT_EQ(Ids(ListCorrectionLines(company_.db(), CorrectionMode::RolledBack)),
+              (std::vector<std::string>{"C1"}));
+    EXPECT_EQ(Ids(ListCorrectionLines(company_.db(), CorrectionMode::Corrections)),
+              (std::vector<std::string>{"C2", "C1"}));
+}
+
 TEST_F(CorrectionLinesTest, ApplyingWritesOnlyChangedActionsWithOneAuditRow) {
     AddLine("C1", "Y", "R", false, "Adams");
     AddLine("C2", "Y", "R", false, "Burke");

@@ -47,6 +47,7 @@
 #include "revenue/standin_exchange.h"
 #include "revenue/submission/correction_lines.h"
 #include "revenue/submission/correction_recall.h"
+#include "revenue/submission/correction_reset.h"
 #include "revenue/submission/submission_run.h"
 
 namespace {
@@ -352,6 +353,43 @@ TEST_F(RecallRoundTrip, RollbackThenRecallLeavesEveryTableAsItWas) {
     EXPECT_EQ(payslipsOnService(), payslipsInCompany());
     EXPECT_EQ(expensesOnService(), expensesInCompany());
     EXPECT_EQ(expensesInCompany().size(), 4u);
+}
+
+// A payment reset for re-submission, then rolled back (Replace) and
+// recalled, comes back still to be sent: its line waits for the
+// replacement as the reset left it, so the next submission replaces the
+// payslip the service holds, where the line stood as submitted and the
+// payment was sent again as new beside it.
+TEST_F(RecallRoundTrip, APaymentResetBeforeItsRollbackComesBackToReplaceItsLine) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    ResubmitController reset(db(), prompter_);
+    std::string line;
+    for (const ResubmitPayment& p : reset.payments(1))
+        if (p.weekNo == 3) {
+            line = p.lineItemId;
+            prompter_.answer(PromptButton::Yes);
+            ASSERT_TRUE(reset.reset(p));
+        }
+    ASSERT_FALSE(line.empty());
+    ASSERT_TRUE(RollbackEmployeePay(db(), 1, 3, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 1"
+    ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 1);
+
+    auto lines = db().cursor("PRSLines");
+    bool found = false;
+    for (bool ok = lines.first(); ok; ok = lines.next())
+        if (lines.getString("LineItemID") == line) {
+            found = true;
+            EXPECT_EQ(lines.getString("ROSAction"), "R");
+            EXPECT_FALSE(lines.getBool("ROSDone"));
+        }
+    EXPECT_TRUE(found) << line;
+    prompter_.answer(PromptButton::Ok);  // corrections go under the first run reference
+    submitPayroll(Date::fromYmd(2025, 1, 24));
+    EXPECT_EQ(payslipsOnService(), payslipsInCompany());
+    EXPECT_EQ(payslipsOnService().count(line), 0u) << "the replaced line is gone";
 }
 
 // Employee 4 starts in week 2 with pay, tax, PRSI and class weeks from an

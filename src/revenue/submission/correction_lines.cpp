@@ -1,6 +1,8 @@
 #include "revenue/submission/correction_lines.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "company/rebuild_cumulatives.h"
@@ -54,6 +56,17 @@ bool IsCorrection(const std::string& action) {
 
 // The view's test on a stored line; `payment` and `sheet` say whether its
 // payment and its time sheet are still there.
+// The lines a submission whose outcome is unknown carries a correction of
+// (held deletions and replacements name them as the previous item).
+std::set<std::string, std::less<>> LinesWithHeldCorrection(xbase::Database& db) {
+    std::set<std::string, std::less<>> out;
+    xbase::Cursor held = db.cursor(tbl::PrsLHold);
+    for (bool ok = held.first(); ok; ok = held.next())
+        if (std::string id = TrimBlanks(held.getString(fld::PrevItemID)); !id.empty())
+            out.insert(std::move(id));
+    return out;
+}
+
 bool Listed(CorrectionMode mode, const CorrectionLine& l, bool payment, bool sheet) {
     switch (mode) {
         case CorrectionMode::Corrections:
@@ -78,8 +91,15 @@ std::vector<CorrectionLine> ListCorrectionLines(xbase::Database& db, CorrectionM
     payments.setTag(tag::PaymentByLineItem);
     xbase::Cursor sheets = db.cursor(tbl::Weekly);
     sheets.setTag(tag::WeeklyByEmployeeWeek);
+    // A rolled-back payment whose correction was sent without an answer is
+    // recalled only once the outcome is known: the service may already
+    // have carried the deletion out, and the payment would then stand as
+    // sent though the service holds it no longer.
+    const auto held = mode == CorrectionMode::RolledBack ? LinesWithHeldCorrection(db)
+                                                         : std::set<std::string, std::less<>>{};
     for (bool ok = lines.first(); ok; ok = lines.next()) {
         CorrectionLine l = ReadLine(lines);
+        if (held.count(TrimBlanks(l.lineItemId))) continue;
         const bool payment = payments.seek(key::PaymentByLineItem(l.lineItemId).key);
         const bool sheet = mode == CorrectionMode::RolledBack &&
                            sheets.seek(key::WeeklyByEmployeeWeek(l.empNo, l.weekNo, l.payNdx).key);

@@ -596,11 +596,19 @@ RecallResult RecallEmployee(xbase::Database& db, const EmployeeRecall& employee)
             // Only pay worked out from a time sheet marks its period processed.
             if (item.fromSheet) MarkPeriodProcessed(action, item);
             ++mine.recalled;
-            // Only a line whose payment is back stands as submitted again.
+            // Only a line whose payment is back stands as submitted again.  A
+            // payment reset for re-submission before it was rolled back
+            // comes back still to be sent: its line waits for that
+            // submission as the reset left it, to be replaced (or sent
+            // again, when the service had rejected it), so the service
+            // never holds the payslip twice.
+            const bool toSendAgain = payments.getString(fld::SubmitCfm) == "N";
             if (lines.seek(key::PrsLinesByLineItem(item.lineItemId).key)) {
                 lines.edit();
-                lines.setString(fld::ROSAction, "");
-                lines.setBool(fld::ROSDone, true);
+                lines.setString(fld::ROSAction, !toSendAgain                             ? ""
+                                                : lines.getString(fld::SubmitCfm) == "I" ? "X"
+                                                                                         : "R");
+                lines.setBool(fld::ROSDone, !toSendAgain);
                 lines.post();
                 ++mine.linesCleared;
             }

@@ -76,6 +76,7 @@ void FillPaymentPayAndTax(const SheetInput& in, const SheetContext& ctx, const S
     p.empNo = emp.empNo;
     p.weekNo = in.run.taxWeek;
     p.payNdx = in.sheet.payNdx;
+    p.holidayPeriods = ctx.holidayPeriods;
     p.payDate = in.run.payDate;
     p.monthNo = in.run.taxMonth;
     p.payType = ctx.payIntervalLetter;

@@ -20,12 +20,13 @@ namespace tv {
 // The payment of the sheet (PAYMENT).  The comments name the fields.
 struct SheetPayment {
     // The sheet and its period.
-    int empNo = 0;        // EMPNO
-    int weekNo = 0;       // WEEKNO
-    std::string payNdx;   // PayNdx
-    Date payDate;         // PAYDATE
-    int monthNo = 0;      // MONTHNO
-    std::string payType;  // PAYTYPE: "W", "F", "M"
+    int empNo = 0;           // EMPNO
+    int weekNo = 0;          // WEEKNO
+    std::string payNdx;      // PayNdx
+    Date payDate;            // PAYDATE
+    int monthNo = 0;         // MONTHNO
+    std::string payType;     // PAYTYPE: "W", "F", "M"
+    int holidayPeriods = 0;  // HOLPERS: the periods paid in advance with it
 
     // Pay and income tax.
     Money taxCredit;          // TAXCREDIT: credit used (none on the emergency basis)

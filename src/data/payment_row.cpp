@@ -20,6 +20,9 @@ void WritePayAndTax(RowWriter& w, const SheetPayment& p) {
     w.integer(fld::EMPNO, p.empNo);
     w.integer(fld::WEEKNO, p.weekNo);
     w.text(fld::PayNdx, p.payNdx);
+    // A recall makes the sheet anew from the payment (and its audit copy),
+    // so the payment keeps the holiday periods the sheet paid.
+    w.integer(fld::HOLPERS, p.holidayPeriods);
     w.date(fld::PAYDATE, p.payDate);
     w.integer(fld::MONTHNO, p.monthNo);
     w.text(fld::PAYTYPE, p.payType);

@@ -392,6 +392,51 @@ TEST_F(RecallRoundTrip, APaymentResetBeforeItsRollbackComesBackToReplaceItsLine)
     EXPECT_EQ(payslipsOnService().count(line), 0u) << "the replaced line is gone";
 }
 
+// Employee 1 on the emergency basis is paid week 1, then in week 2 a sheet
+// that pays week 3 in advance as holiday: three emergency periods, the last
+// week paid 3.  That payment rolled back (sent first) and recalled comes
+// back with its holiday week: its sheet pays week 3 again, EMERGWK counts
+// the three periods again, and the last week paid (rebuilt, as the main
+// window does) is 3, so week 3 cannot be paid twice.
+TEST_F(RecallRoundTrip, ARecalledHolidayAdvanceKeepsItsHolidayWeeks) {
+    tvtest::InAction([&] {
+        auto e = demo_.employee(1);
+        e.edit();
+        e.setString("TAXBASIS", "E");
+        e.post();
+    });
+    const auto pay = [&](int week, int holidays) {
+        demo_.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}}, holidays);
+        const Date payDate = Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1));
+        const PeriodOutcome done =
+            ProcessPayPeriod(db(), PayRun{0, week, payDate.month(), payDate});
+        ASSERT_EQ(done.processedCount(), 1)
+            << (done.sheets.empty() ? std::string() : done.sheets.front().error);
+    };
+    pay(1, 0);
+    pay(2, 1);
+    if (HasFatalFailure()) return;
+    const auto employee = [&] { return demo_.employee(1); };
+    ASSERT_EQ(employee().getInt("EMERGWK"), 3);
+    ASSERT_EQ(employee().getInt("LASTPROC"), 3);
+    EXPECT_EQ(demo_.row("PAYMENT", "TAG4", tvtest::Key(2, 1, "01")).getInt("HOLPERS"), 1);
+    submitPayroll(Date::fromYmd(2025, 1, 10));
+    if (HasFatalFailure()) return;
+
+    ASSERT_TRUE(RollbackEmployeePay(db(), 1, 2, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    EXPECT_EQ(employee().getInt("EMERGWK"), 1);
+    EXPECT_EQ(employee().getInt("LASTPROC"), 1);
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 1"
+    ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 1);
+
+    auto sheet = demo_.row("WEEKLY", "Tag1", tvtest::Key(2, 1, "01"));
+    EXPECT_TRUE(sheet.getBool("INCLHOLS"));
+    EXPECT_EQ(sheet.getInt("HOLPERS"), 1);
+    EXPECT_EQ(employee().getInt("EMERGWK"), 3);
+    EXPECT_EQ(employee().getInt("LASTPROC"), 3);
+}
+
 // Employee 4 starts in week 2 with pay, tax, PRSI and class weeks from an
 // earlier employment, which his first payment takes into his totals.  That
 // payment rolled back leaves him nothing (the start figures wait for his

@@ -370,6 +370,7 @@ void TakePeriod(RecallItem& item, const SubmissionLine& p) {
         static_cast<int>(item.payType == 'M' ? p.integer(fld::MONTHNO) : p.integer(fld::WEEKNO));
     item.payDate = p.date(fld::PAYDATE);
     item.emergency = item.fromSheet && p.text(fld::TAXBASIS) == "E" && item.payNdx == "01";
+    item.holidayPeriods = static_cast<int>(p.integer(fld::HOLPERS));
     item.classWeeks = ClassWeeksOf(p);
 }
 
@@ -765,7 +766,9 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
         if (item.source != RecallSource::Nothing) {
             // A payment without a time sheet processed no week.
             if (item.fromSheet && employee.lastProc < item.weekNo) employee.lastProc = item.weekNo;
-            if (item.emergency) ++employee.emergencyPeriods;
+            // Processing counted the sheet's own period and each holiday
+            // period it paid, as the rollback takes them back.
+            if (item.emergency) employee.emergencyPeriods += 1 + item.holidayPeriods;
         }
         employee.items.push_back(std::move(item));
     }

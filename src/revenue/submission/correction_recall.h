@@ -131,6 +131,7 @@ struct RecallItem {
     int period = 0;
     Date payDate;
     bool emergency = false;  // an emergency-basis main sheet
+    int holidayPeriods = 0;  // the periods it paid in advance (HOLPERS)
     // Processing wrote the payment from a time sheet (not an adjustment's
     // or a cessation's payment, which have none).
     bool fromSheet = true;

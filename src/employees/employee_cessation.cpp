@@ -6,6 +6,7 @@
 
 #include "company/identifier_tables.h"
 #include "company/rebuild_cumulatives.h"
+#include "company/supplementary_sheet.h"
 #include "data/company_action.h"
 #include "data/null_init.h"
 #include "data/table_names.h"
@@ -334,18 +335,16 @@ bool EmployeeCessation::createCessationPayment() {
     xbase::Cursor weekly = employees_.db().cursor(tbl::Weekly);
     ScopeBy(weekly, key::WeeklyByEmployeeWeek(employees_.empNo()));
     int lastWeek = 0;
-    int lastSheet = 0;
-    if (weekly.last() && !weekly.eof()) {
-        lastWeek = static_cast<int>(weekly.getInt(fld::WEEKNO));
-        lastSheet = static_cast<int>(ValInt(TrimBlanks(weekly.getString(fld::PayNdx))));
-    }
+    if (weekly.last() && !weekly.eof()) lastWeek = static_cast<int>(weekly.getInt(fld::WEEKNO));
     if (lastWeek > 0 && week < lastWeek) {
         week = lastWeek;
         // Week 53's seventh day is in the next year: the payment stays in
         // the tax year.
         d = ClampToTaxYear(DayNumberToDate(kTaxYear, 7 * week));
     }
-    const int sheet = lastWeek == week ? lastSheet + 1 : 2;
+    // Above every sheet of the week, an adjustment's payment (which has no
+    // time sheet) among them.
+    const int sheet = NextSupplementarySheet(employees_.db(), employees_.empNo(), week);
     if (sheet > kMostSheetsInPeriod) {
         employees_.prompter().error("Employee " + std::to_string(employees_.empNo()) +
                                         " already has " + std::to_string(kMostSheetsInPeriod) +
@@ -355,7 +354,7 @@ bool EmployeeCessation::createCessationPayment() {
                                     kPaymentCaption);
         return false;
     }
-    const std::string sheetNo = ZeroPadInt(std::max(sheet, 2), 2);
+    const std::string sheetNo = SheetText(sheet);
 
     const std::string oldPsn = e.get(fld::LastPSN);
     const int psn = e.integer(fld::LastPSN) + 1;

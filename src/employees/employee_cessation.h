@@ -59,9 +59,6 @@ inline constexpr std::string_view kRosStatusUnknown = "Unknown";
 inline constexpr std::string_view kRosStatusCurrent = "Current";
 inline constexpr std::string_view kRosStatusCeased = "Ceased";
 
-// The most sheets an employee can have in one period ("01" to "99").
-inline constexpr int kMostSheetsInPeriod = 99;
-
 class EmployeeCessation {
 public:
     // `employees` holds the current record; `today` is the date the

@@ -321,6 +321,35 @@ TEST_P(CessationAndLastPaid, RollingBackThePaymentAfterItLeavesTheLastWeekPaidBe
         ASSERT_NO_FATAL_FAILURE(calculatePay(c.empNo, c.interval, week, c.pay));
 }
 
+// An adjustment sent in the period the employee then leaves in: both write
+// a payment without a time sheet in that week, each under a sheet of its
+// own, so each is sent and confirmed as itself.
+TEST_P(CessationAndLastPaid, ACessationAfterAnAdjustmentInItsWeekTakesTheNextSheet) {
+    const Ceased& c = GetParam();
+    for (int week : c.paid) ASSERT_NO_FATAL_FAILURE(calculatePay(c.empNo, c.interval, week, c.pay));
+    EXPECT_EQ(press(), c.paid.size());
+    ASSERT_NO_FATAL_FAILURE(enterAdjustment(c.empNo));
+    EXPECT_EQ(press(1), 0u);
+    ASSERT_NO_FATAL_FAILURE(toggleCease(c.empNo, true));
+    EXPECT_EQ(press(), 1u) << "the cessation alone";
+
+    auto adj = demo_.row("PAYMENT", "TAG4", tvtest::Key(c.cessationWeek, c.empNo, "02"));
+    EXPECT_EQ(adj.getString("PS_Note"), "Adjustment Submission");
+    EXPECT_EQ(adj.getMoney("GROSS_PAY"), Euro("100.00"));
+    EXPECT_EQ(adj.getString("SubmitCfm"), "P") << "sent as itself";
+    auto cessation = demo_.row("PAYMENT", "TAG4", tvtest::Key(c.cessationWeek, c.empNo, "03"));
+    EXPECT_TRUE(cessation.getMoney("GROSS_PAY").isZero());
+    EXPECT_EQ(cessation.getString("SubmitCfm"), "P") << "sent as itself";
+    std::set<std::int64_t> numbers;
+    auto payments = demo_.db().cursor("PAYMENT");
+    for (bool ok = payments.first(); ok; ok = payments.next()) {
+        if (payments.getInt("EMPNO") != c.empNo) continue;
+        EXPECT_TRUE(numbers.insert(payments.getInt("PSeqNum")).second)
+            << "payslip number " << payments.getInt("PSeqNum") << " given twice";
+    }
+    EXPECT_EQ(lastProc(c.empNo), c.paid.back());
+}
+
 INSTANTIATE_TEST_SUITE_P(Intervals, CessationAndLastPaid, ::testing::ValuesIn(kCeased),
                          [](const ::testing::TestParamInfo<Ceased>& c) { return c.param.label; });
 

@@ -112,7 +112,7 @@ const WalkClock kClocks[] = {{"Behind2025", Date::fromYmd(2025, 9, 3)},
                              {"Clock2026", Date::fromYmd(2026, 1, 9)}};
 
 // The seeds the suite walks, on each clock.
-const unsigned kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 25};
+const unsigned kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 25, 30};
 constexpr int kSteps = 24;
 
 Date PayDateOfWeek(int week) {

@@ -143,6 +143,34 @@ TEST_F(AdjustmentTest, GatheredAsTheLineItWillSend) {
     EXPECT_EQ(late.rows.at(0).line.date("PAYDATE"), Date::fromYmd(2025, 12, 25));
 }
 
+// A week whose last sheet "99" is taken has no room for the adjustment's
+// payment: it is listed as invalid, or refused in words when the sheet was
+// added after the list was made, never written under another key.
+TEST_F(AdjustmentTest, AWeekWithEverySheetTakenRefusesTheAdjustment) {
+    std::vector<SubmissionLine> lines;
+    for (const GatheredAdjustment& a : GatherAdjustments(db(), kJune, 0).rows) {
+        EXPECT_FALSE(a.invalid) << a.reason;
+        lines.push_back(a.line);
+    }
+    AddRow("WEEKLY", {{"EMPNO", 1}, {"WEEKNO", 23}, {"PayNdx", "99"}});
+    const std::string refusal =
+        "Employee 1 already has 99 sheets in week 23; no further sheet can be added for the "
+        "adjustment.";
+    const AdjustmentItems items = GatherAdjustments(db(), kJune, 0);
+    ASSERT_EQ(items.rows.size(), 1u);
+    EXPECT_TRUE(items.rows[0].invalid);
+    EXPECT_EQ(items.rows[0].reason, refusal);
+    try {
+        PrepareAdjustmentPayments(db(), lines, "AdjJun2025", "Adjustment23_01");
+        ADD_FAILURE() << "the adjustment was written";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), refusal);
+    }
+    EXPECT_EQ(employee().getInt("LastPSN"), 22);
+    auto payments = db().cursor("PAYMENT");
+    EXPECT_FALSE(payments.first()) << "no payment written";
+}
+
 TEST_F(AdjustmentTest, InvalidAndMissingEmployees) {
     AddRow("EMPLOYEE", {{"EMPNO", 2},
                         {"FNAME", "Aoife"},

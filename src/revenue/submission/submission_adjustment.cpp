@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "company/supplementary_sheet.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -21,22 +22,11 @@ namespace {
 
 const Date kLastPayDay = Date::fromYmd(2025, 12, 25);
 
-// The key of an employee's week and sheet on a table's employee-week tag.
-using SheetKey = TagKey (*)(std::int64_t empNo, std::int64_t weekNo, std::string_view payNdx);
-
-// Highest sheet number of an employee's week among rows of `table` from
-// sheet "02".
-int HighestSupplementarySheet(xbase::Database& db, std::string_view table, SheetKey sheet,
-                              int empNo, int week) {
-    xbase::Cursor c = db.cursor(table);
-    const TagKey from = sheet(empNo, week, "02");
-    c.setTag(from.tag);
-    c.setScope(from.key, sheet(empNo, week, "99").key);
-    int highest = 0;
-    for (bool ok = c.first(); ok; ok = c.next())
-        highest = std::max(highest, std::atoi(c.getString(fld::PayNdx).c_str()));
-    c.clearScope();
-    return highest;
+// Why an adjustment cannot be written in a week whose sheets are all taken.
+std::string FullWeekRefusal(std::int64_t empNo, int week) {
+    return "Employee " + std::to_string(empNo) + " already has " +
+           std::to_string(kMostSheetsInPeriod) + " sheets in week " + std::to_string(week) +
+           "; no further sheet can be added for the adjustment.";
 }
 
 // The class periods of an adjustment that carry weeks, packed from the
@@ -86,14 +76,6 @@ AdjustmentPeriod AdjustmentPeriodFor(Date today, std::string_view payPeriod, int
     return p;
 }
 
-std::string NextSupplementarySheet(xbase::Database& db, int empNo, int week) {
-    // Time sheets count too: one not yet processed will become a payment.
-    const int highest = std::max(
-        HighestSupplementarySheet(db, tbl::Payment, key::PaymentByEmployeeWeek, empNo, week),
-        HighestSupplementarySheet(db, tbl::Weekly, key::WeeklyByEmployeeWeek, empNo, week));
-    return highest == 0 ? "02" : ZeroPadInt(highest + 1, 2);
-}
-
 AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewWeek) {
     AdjustmentItems items;
     if (today.year() < 2025) return items;
@@ -122,7 +104,8 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
         l.set(fld::EMPNO, empNo);
         l.set(fld::WEEKNO, std::int64_t{period.week});
         l.set(fld::MONTHNO, std::int64_t{period.month});
-        l.set(fld::PayNdx, NextSupplementarySheet(db, static_cast<int>(empNo), period.week));
+        const int sheet = NextSupplementarySheet(db, static_cast<int>(empNo), period.week);
+        l.set(fld::PayNdx, SheetText(std::min(sheet, kMostSheetsInPeriod)));
         l.set(fld::PSeqNum, employee.getInt(fld::LastPSN) + 1);
         l.set(fld::PAYFREQ, payPeriod);
         l.set(fld::PerNum, std::int64_t{PeriodNoForFreq(period.week, period.month, payPeriod)});
@@ -175,6 +158,8 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
         // never by a table in the middle of the send.
         if (a.reason.empty())
             a.reason = AdjustmentFiguresRefusal(db, empNo, ReadAdjustmentValues(adj));
+        if (a.reason.empty() && sheet > kMostSheetsInPeriod)
+            a.reason = FullWeekRefusal(empNo, period.week);
         a.invalid = !a.reason.empty();
         items.rows.push_back(std::move(a));
     }
@@ -197,7 +182,9 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
                                      " is no longer waiting to be sent.");
         const int week = static_cast<int>(l.integer(fld::WEEKNO));
         // Taken again now: a sheet may have been added since the list was made.
-        l.set(fld::PayNdx, NextSupplementarySheet(db, static_cast<int>(empNo), week));
+        const int sheet = NextSupplementarySheet(db, static_cast<int>(empNo), week);
+        if (sheet > kMostSheetsInPeriod) throw std::runtime_error(FullWeekRefusal(empNo, week));
+        l.set(fld::PayNdx, SheetText(sheet));
         // The payslip number is handed out as the payment is written, so
         // that a sheet processed while the outcome is unknown takes the
         // next one, never the same.

@@ -67,10 +67,6 @@ struct AdjustmentPeriod {
 };
 AdjustmentPeriod AdjustmentPeriodFor(Date today, std::string_view payPeriod, int lastProc);
 
-// The next free supplementary sheet of the employee in that week: "02", or
-// one above the highest sheet of a payment or time sheet of that week.
-std::string NextSupplementarySheet(xbase::Database& db, int empNo, int week);
-
 // The adjustments waiting to be sent (nothing before 2025).  `firstNewWeek`
 // is the week of the first new payment of the same press (0: none), which
 // names the proposed submission ID.

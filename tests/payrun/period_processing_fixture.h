@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "calc/sheet_input.h"
 #include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
 #include "platform/xbase/xbase.h"
+#include "rules/tax_calendar.h"
 
 namespace tvtest {
 
@@ -148,6 +150,23 @@ inline std::string Key(int week, int empNo, const char* payNdx) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%2d%5d", week, empNo);
     return std::string(buf) + payNdx;
+}
+
+// The Friday of a tax week.
+inline tv::Date PayDateOfWeek(int week) {
+    return tv::Date::fromYmd(2024, 12, 27).addDays(7 * week);
+}
+
+// The run of the period of the interval (0 weekly, 1 fortnightly, 2
+// monthly) ending in `week`: for a monthly run the month whose last tax
+// week it is.
+inline tv::PayRun RunOf(int interval, int week) {
+    const tv::Date payDate = PayDateOfWeek(week);
+    int month = payDate.month();
+    if (interval == 2)
+        for (int m = 1; m <= 12; ++m)
+            if (tv::LastWeekOfMonth(m) == week) month = m;
+    return tv::PayRun{interval, week, month, payDate};
 }
 
 }  // namespace tvtest

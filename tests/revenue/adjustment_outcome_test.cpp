@@ -44,20 +44,8 @@ namespace adjustment_outcome_test {
 using namespace tv;
 using tvtest::Euro;
 
-Date PayDateOfWeek(int week) {
-    return Date::fromYmd(2024, 12, 27).addDays(7 * week);
-}
-
-// The run of the period of the interval ending in `week`: for a monthly
-// run the month whose last tax week it is.
-PayRun RunOf(int interval, int week) {
-    const Date payDate = PayDateOfWeek(week);
-    int month = payDate.month();
-    if (interval == 2)
-        for (int m = 1; m <= 12; ++m)
-            if (LastWeekOfMonth(m) == week) month = m;
-    return PayRun{interval, week, month, payDate};
-}
+using tvtest::PayDateOfWeek;
+using tvtest::RunOf;
 
 // How the held adjustment submission is settled.
 enum class Settle {

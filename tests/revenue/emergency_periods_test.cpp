@@ -23,10 +23,7 @@ namespace emergency_periods_test {
 using namespace tv;
 using tvtest::Euro;
 
-// The Friday of a tax week.
-Date PayDateOfWeek(int week) {
-    return Date::fromYmd(2024, 12, 27).addDays(7 * week);
-}
+using tvtest::PayDateOfWeek;
 
 // A sheet of the employee: the week its period ends in, its sheet number,
 // pay and holiday periods; what the payment is taxed, its cut-off and

@@ -43,21 +43,8 @@ namespace last_period_paid_test {
 using namespace tv;
 using tvtest::Euro;
 
-// The Friday of a tax week.
-Date PayDateOfWeek(int week) {
-    return Date::fromYmd(2024, 12, 27).addDays(7 * week);
-}
-
-// The run of a period of the interval ending in `week`: for a monthly run
-// the month whose last tax week it is.
-PayRun RunOf(int interval, int week) {
-    const Date payDate = PayDateOfWeek(week);
-    int month = payDate.month();
-    if (interval == 2)
-        for (int m = 1; m <= 12; ++m)
-            if (LastWeekOfMonth(m) == week) month = m;
-    return PayRun{interval, week, month, payDate};
-}
+using tvtest::PayDateOfWeek;
+using tvtest::RunOf;
 
 // One employee of the demonstration company paid up to a week, an
 // adjustment sent on `today`, then the next periods.

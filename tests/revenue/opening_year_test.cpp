@@ -38,21 +38,8 @@ namespace opening_year_test {
 using namespace tv;
 using tvtest::Euro;
 
-// The Friday of a tax week.
-Date PayDateOfWeek(int week) {
-    return Date::fromYmd(2024, 12, 27).addDays(7 * week);
-}
-
-// The run of the period of the interval ending in `week`: for a monthly run
-// the month whose last tax week it is.
-PayRun RunOf(int interval, int week) {
-    const Date payDate = PayDateOfWeek(week);
-    int month = payDate.month();
-    if (interval == 2)
-        for (int m = 1; m <= 12; ++m)
-            if (LastWeekOfMonth(m) == week) month = m;
-    return PayRun{interval, week, month, payDate};
-}
+using tvtest::PayDateOfWeek;
+using tvtest::RunOf;
 
 // The week that ends the n-th period (from 1) of the interval.
 int PeriodWeek(int interval, int n) {

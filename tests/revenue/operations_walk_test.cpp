@@ -115,20 +115,8 @@ const WalkClock kClocks[] = {{"Behind2025", Date::fromYmd(2025, 9, 3)},
 const unsigned kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 25, 30};
 constexpr int kSteps = 24;
 
-Date PayDateOfWeek(int week) {
-    return Date::fromYmd(2024, 12, 27).addDays(7 * week);
-}
-
-int MonthEndingIn(int week) {
-    for (int m = 1; m <= 12; ++m)
-        if (LastWeekOfMonth(m) == week) return m;
-    return 0;
-}
-
-PayRun RunOf(int interval, int week) {
-    const Date payDate = PayDateOfWeek(week);
-    return PayRun{interval, week, interval == 2 ? MonthEndingIn(week) : payDate.month(), payDate};
-}
+using tvtest::PayDateOfWeek;
+using tvtest::RunOf;
 
 // The interval's next period after `week`.
 int NextPeriod(int interval, int week) {

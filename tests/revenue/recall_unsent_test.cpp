@@ -31,8 +31,7 @@ protected:
         SCOPED_TRACE("week " + std::to_string(week));
         demo_.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
         ScriptedPrompter prompts([](const std::string& f) { ADD_FAILURE() << f; });
-        const Date payDate = Date::fromYmd(2024, 12, 27).addDays(7 * week);
-        ProcessingController form(demo_.db(), PayRun{0, week, payDate.month(), payDate}, prompts);
+        ProcessingController form(demo_.db(), tvtest::RunOf(0, week), prompts);
         form.loadTimeSheets();
         ASSERT_TRUE(form.canCalculate());
         prompts.answer(PromptButton::Yes);

@@ -36,18 +36,8 @@ namespace resent_payment_place_test {
 
 using namespace tv;
 
-Date PayDateOfWeek(int week) {
-    return Date::fromYmd(2024, 12, 27).addDays(7 * week);
-}
-
-PayRun RunOf(int interval, int week) {
-    const Date payDate = PayDateOfWeek(week);
-    int month = payDate.month();
-    if (interval == 2)
-        for (int m = 1; m <= 12; ++m)
-            if (LastWeekOfMonth(m) == week) month = m;
-    return PayRun{interval, week, month, payDate};
-}
+using tvtest::PayDateOfWeek;
+using tvtest::RunOf;
 
 // One employee paid four periods (the 1st to the 4th, by tax week).
 struct Employee {

@@ -71,9 +71,7 @@ const Paid kPaid[] = {
     {2, 2, {5}, 9, 13, "4150.00"},          // monthly: January, February, March
 };
 
-Date PayDateOfWeek(int week) {
-    return Date::fromYmd(2024, 12, 27).addDays(7 * week);
-}
+using tvtest::PayDateOfWeek;
 
 // The tax bases the employees are paid on, set on the employee form.
 struct Basis {

@@ -66,6 +66,34 @@ public:
     }
     std::filesystem::path outputFolder() const { return demo.folder().parent_path() / "Output"; }
 
+    // Employee 1's payslip of the week goes by e-mail, the company's mail
+    // settings (ACCOUNT fields) as given, no blind copy.
+    void mailEmployeeOne(const std::vector<std::pair<const char*, std::string>>& account) {
+        tvtest::InAction([&] {
+            auto e = demo.employee(1);
+            e.edit();
+            e.setString("EMAIL_PS", "sean@example.ie");
+            e.setBool("SND_PS_EM", true);
+            e.post();
+            auto a = demo.db().cursor("ACCOUNT");
+            a.first();
+            a.edit();
+            for (const auto& [field, value] : account) a.setString(field, value);
+            a.setString("PS_BCC", "");
+            a.setString("PS_BODY", "Your payslip is attached.");
+            a.post();
+        });
+    }
+
+    // The payslips the audit trail says were e-mailed.
+    int emailedPayslipsAudited() {
+        int emailed = 0;
+        auto audit = demo.db().cursor("TRANSLOG");
+        for (bool ok = audit.first(); ok; ok = audit.next())
+            emailed += audit.getString("AUDDET1") == "Emailed payslip" ? 1 : 0;
+        return emailed;
+    }
+
     DemoPayRun demo;
 };
 

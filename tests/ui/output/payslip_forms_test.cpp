@@ -58,6 +58,18 @@ protected:
 
     tvtest::ProcessedWeek week_;
     std::map<QString, std::function<int(QDialog&)>> handlers_;
+
+    // The PDF options dialog, when it opens, writes one file a payslip into
+    // `folder`.
+    void pdfFilesInto(const fs::path& folder) {
+        handlers_["TfrmPDF_PayslipOpts"] = [folder](QDialog& d) {
+            auto& opts = static_cast<TfrmPDF_PayslipOpts&>(d);
+            opts.edtFolder->setText(QString::fromStdString(folder.string()));
+            opts.chkMerge->setChecked(false);
+            opts.SavePdfOptions();
+            return d.result();
+        };
+    }
     std::vector<QString> shown_;
     ScopedModalRunner runner_{[this](QDialog& d) {
         shown_.push_back(d.objectName());
@@ -297,13 +309,7 @@ TEST_F(PayslipForms, OneEmployeesPayslipsFromTheEmployeeForm) {
     form.controller().ticks().selectAll();
     form.refresh();
     const fs::path folder = week_.demo.folder().parent_path() / "EE";
-    handlers_["TfrmPDF_PayslipOpts"] = [&](QDialog& d) {
-        auto& opts = static_cast<TfrmPDF_PayslipOpts&>(d);
-        opts.edtFolder->setText(QString::fromStdString(folder.string()));
-        opts.chkMerge->setChecked(false);
-        opts.SavePdfOptions();
-        return d.result();
-    };
+    pdfFilesInto(folder);
     prompts_.answer(PromptButton::Ok);
     form.btnPDF->click();
     EXPECT_TRUE(fs::exists(folder / "Payslip_1_SÓ Súilleabháin_03 Jan 25_1.pdf"));
@@ -335,13 +341,7 @@ TEST_F(PayslipForms, APayslipFileIsNamedAsItsEmployeesNameIsSeen) {
     form.controller().ticks().selectAll();
     form.refresh();
     const fs::path folder = week_.demo.folder().parent_path() / "Named";
-    handlers_["TfrmPDF_PayslipOpts"] = [&](QDialog& d) {
-        auto& opts = static_cast<TfrmPDF_PayslipOpts&>(d);
-        opts.edtFolder->setText(QString::fromStdString(folder.string()));
-        opts.chkMerge->setChecked(false);
-        opts.SavePdfOptions();
-        return d.result();
-    };
+    pdfFilesInto(folder);
     prompts_.answer(PromptButton::Ok);
     form.btnPDF->click();
     std::vector<std::string> names;

@@ -43,28 +43,7 @@ class PayslipMailProgram : public ::testing::TestWithParam<Case> {};
 // Employee 1's payslip of the week goes by e-mail, through the mail
 // program.
 void MailEmployeeOneThroughTheMailProgram(tvtest::ProcessedWeek& week) {
-    tvtest::InAction([&] {
-        auto e = week.demo.employee(1);
-        e.edit();
-        e.setString("EMAIL_PS", "sean@example.ie");
-        e.setBool("SND_PS_EM", true);
-        e.post();
-        auto a = week.demo.db().cursor("ACCOUNT");
-        a.first();
-        a.edit();
-        a.setString("EMAILOPT", "C");
-        a.setString("PS_BCC", "");
-        a.setString("PS_BODY", "Your payslip is attached.");
-        a.post();
-    });
-}
-
-int EmailedPayslipsAudited(tvtest::ProcessedWeek& week) {
-    int emailed = 0;
-    auto audit = week.demo.db().cursor("TRANSLOG");
-    for (bool ok = audit.first(); ok; ok = audit.next())
-        emailed += audit.getString("AUDDET1") == "Emailed payslip" ? 1 : 0;
-    return emailed;
+    week.mailEmployeeOne({{"EMAILOPT", "C"}});
 }
 
 TEST_P(PayslipMailProgram, APayslipCountsAsSentOnlyWhenTheMailProgramTookIt) {
@@ -95,7 +74,7 @@ TEST_P(PayslipMailProgram, APayslipCountsAsSentOnlyWhenTheMailProgramTookIt) {
               c.sent ? tv::PromptIcon::Information : tv::PromptIcon::Warning)
         << c.what;
 
-    EXPECT_EQ(EmailedPayslipsAudited(week), c.sent ? 1 : 0) << c.what;
+    EXPECT_EQ(week.emailedPayslipsAudited(), c.sent ? 1 : 0) << c.what;
     std::string log;
     if (fs::is_directory(week.outputFolder()))
         for (const auto& f : fs::directory_iterator(week.outputFolder()))
@@ -174,7 +153,7 @@ TEST(PayslipMailProgram, AfterNoMailProgramWasFoundTheNextClickSends) {
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].text.rfind("No e-mail program is set up on this computer.", 0), 0u)
         << prompts.shown()[0].text;
-    EXPECT_EQ(EmailedPayslipsAudited(week), 0);
+    EXPECT_EQ(week.emailedPayslipsAudited(), 0);
     EXPECT_TRUE(form.btnSendPayslips->isEnabled());
 
     desktop.tool("xdg-mime", "echo 'thunderbird.desktop'\n");
@@ -183,7 +162,7 @@ TEST(PayslipMailProgram, AfterNoMailProgramWasFoundTheNextClickSends) {
     ASSERT_EQ(prompts.shown().size(), 2u);
     EXPECT_EQ(prompts.shown()[1].text.rfind("1 of 1 sent; see the SMTP log", 0), 0u)
         << prompts.shown()[1].text;
-    EXPECT_EQ(EmailedPayslipsAudited(week), 1);
+    EXPECT_EQ(week.emailedPayslipsAudited(), 1);
     EXPECT_EQ(form.lblCount->text(), "0 selected");
     EXPECT_FALSE(form.btnSendPayslips->isEnabled());
 }
@@ -260,7 +239,7 @@ TEST(PayslipMailProgramWait, TheWindowKeepsRunningWhileTheMailProgramHoldsThePay
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].text.rfind("1 of 1 sent; see the SMTP log", 0), 0u)
         << prompts.shown()[0].text;
-    EXPECT_EQ(EmailedPayslipsAudited(week), 1);
+    EXPECT_EQ(week.emailedPayslipsAudited(), 1);
     EXPECT_EQ(form.lblCount->text(), "0 selected");
     // The window takes the clerk's clicks again.
     auto* selectAll = form.findChild<QPushButton*>("btnSelectAll");

@@ -36,32 +36,11 @@ constexpr long long kLongestGapMs = 5000;
 // Employee 1's payslip of the week goes by e-mail, through the SMTP server
 // at `port` of this machine, without a login.
 void MailEmployeeOneThroughTheServer(tvtest::ProcessedWeek& week, int port) {
-    tvtest::InAction([&] {
-        auto e = week.demo.employee(1);
-        e.edit();
-        e.setString("EMAIL_PS", "sean@example.ie");
-        e.setBool("SND_PS_EM", true);
-        e.post();
-        auto a = week.demo.db().cursor("ACCOUNT");
-        a.first();
-        a.edit();
-        a.setString("EMAILOPT", "S");
-        a.setString("SMTP_SRVR", "127.0.0.1");
-        a.setString("SMTP_PORT", std::to_string(port));
-        a.setString("SMTP_USRN", "");
-        a.setString("SMTP_FRM", "payroll@murphy.ie");
-        a.setString("PS_BCC", "");
-        a.setString("PS_BODY", "Your payslip is attached.");
-        a.post();
-    });
-}
-
-int EmailedPayslipsAudited(tvtest::ProcessedWeek& week) {
-    int emailed = 0;
-    auto audit = week.demo.db().cursor("TRANSLOG");
-    for (bool ok = audit.first(); ok; ok = audit.next())
-        emailed += audit.getString("AUDDET1") == "Emailed payslip" ? 1 : 0;
-    return emailed;
+    week.mailEmployeeOne({{"EMAILOPT", "S"},
+                          {"SMTP_SRVR", "127.0.0.1"},
+                          {"SMTP_PORT", std::to_string(port)},
+                          {"SMTP_USRN", ""},
+                          {"SMTP_FRM", "payroll@murphy.ie"}});
 }
 
 // The form's real SMTP transport, with the time limit for connecting cut
@@ -146,7 +125,7 @@ TEST(PayslipSmtpWait, TheWindowKeepsRunningWhileASilentServerIsTried) {
     EXPECT_EQ(told.rfind("0 of 1 sent; see the SMTP log", 0), 0u) << told;
     EXPECT_NE(told.find("did not answer in time"), std::string::npos) << told;
     EXPECT_EQ(prompts.shown()[0].icon, tv::PromptIcon::Warning);
-    EXPECT_EQ(EmailedPayslipsAudited(week), 0);
+    EXPECT_EQ(week.emailedPayslipsAudited(), 0);
     EXPECT_EQ(form.lblCount->text(), "1 selected");
     EXPECT_EQ(form.lblStatus->text(), "0 of 1 sent; see the SMTP log");
     EXPECT_TRUE(form.btnSendPayslips->isEnabled());
@@ -192,7 +171,7 @@ TEST(PayslipSmtpWait, APayslipTheServerTookCountsAsSentOnce) {
     EXPECT_EQ(prompts.shown()[0].text, "1 of 1 sent; see the SMTP log");
     EXPECT_EQ(server.deliveredCount(), 1);
     EXPECT_EQ(server.connections(), 1);
-    EXPECT_EQ(EmailedPayslipsAudited(week), 1);
+    EXPECT_EQ(week.emailedPayslipsAudited(), 1);
     EXPECT_EQ(form.lblCount->text(), "0 selected");
     EXPECT_FALSE(form.btnSendPayslips->isEnabled());
 }

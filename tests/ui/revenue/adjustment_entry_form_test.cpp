@@ -97,6 +97,26 @@ protected:
         return e ? e->text() : QString();
     }
 
+    // The form on a prompter that counts what is said (refusals are not
+    // thrown), as the clerk opens it.
+    struct EditedRow {
+        explicit EditedRow(xbase::Database& db)
+            : entry(db, windowed), form((entry.load(), entry)) {}
+        tvtest::WindowedPrompter windowed{[](const std::string&) {}};
+        ScopedPrompter scope{windowed};
+        AdjustmentEntry entry;
+        TSubmissionAdj form;
+    };
+    // Shows the form active with `row` selected and presses "Edit".
+    void edit(EditedRow& edited, int row) {
+        TSubmissionAdj& form = edited.form;
+        form.show();
+        form.selectRow(row);
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        child<QPushButton>(form, "brnEdit")->click();
+    }
+
     fs::path png_;
     tvtest::CompanyFixture company_;
     ScriptedPrompter prompter_;
@@ -254,14 +274,10 @@ TEST_F(AdjustmentEntryFormTest, BoxesRefuseWhatIsNotANumber) {
 // box shows the row's value again and keeps the focus, and the click saves
 // nothing.
 TEST_F(AdjustmentEntryFormTest, ARefusedBoxIsSaidOnceAndTheClickSavesNothing) {
-    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
-    ScopedPrompter scope(windowed);
-    AdjustmentEntry entry(company_.db(), windowed);
-    entry.load();
-    TSubmissionAdj form(entry);
-    form.show();
-    form.selectRow(0);
-    child<QPushButton>(form, "brnEdit")->click();
+    EditedRow edited(company_.db());
+    ASSERT_NO_FATAL_FAILURE(edit(edited, 0));
+    tvtest::WindowedPrompter& windowed = edited.windowed;
+    TSubmissionAdj& form = edited.form;
     const auto before = tvtest::FilesBelow(company_.path());
     const tvtest::RefusedBox boxes[] = {
         {"edtPRSIClass1", "ZZ", std::string(kInvalidClassMessage), false},
@@ -282,16 +298,10 @@ TEST_F(AdjustmentEntryFormTest, ARefusedBoxIsSaidOnceAndTheClickSavesNothing) {
 // changed), and "Save Adjustments" then says so once, saves nothing and
 // gives the box the focus.  Corrected, the amount is saved as shown.
 TEST_F(AdjustmentEntryFormTest, AnAmountItsBoxRefusedIsNeverSavedPast) {
-    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
-    ScopedPrompter scope(windowed);
-    AdjustmentEntry entry(company_.db(), windowed);
-    entry.load();
-    TSubmissionAdj form(entry);
-    form.show();
-    form.selectRow(0);
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    child<QPushButton>(form, "brnEdit")->click();
+    EditedRow edited(company_.db());
+    ASSERT_NO_FATAL_FAILURE(edit(edited, 0));
+    tvtest::WindowedPrompter& windowed = edited.windowed;
+    TSubmissionAdj& form = edited.form;
     QLineEdit* gross = child<QLineEdit>(form, "edtGrossPay");
     auto* save = child<QPushButton>(form, "btnSave");
     const auto before = tvtest::FilesBelow(company_.path());
@@ -329,16 +339,11 @@ TEST_F(AdjustmentEntryFormTest, AnAmountItsBoxRefusedIsNeverSavedPast) {
 // 99999999 the revenue service's tables cannot hold.  The text and the
 // focus stay and nothing is saved.
 TEST_F(AdjustmentEntryFormTest, BoxesRefuseWhatTheSubmissionCannotCarry) {
-    tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
-    ScopedPrompter scope(windowed);
-    AdjustmentEntry entry(company_.db(), windowed);
-    entry.load();
-    TSubmissionAdj form(entry);
-    form.show();
-    form.selectRow(2);
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    child<QPushButton>(form, "brnEdit")->click();
+    EditedRow edited(company_.db());
+    ASSERT_NO_FATAL_FAILURE(edit(edited, 2));
+    tvtest::WindowedPrompter& windowed = edited.windowed;
+    AdjustmentEntry& entry = edited.entry;
+    TSubmissionAdj& form = edited.form;
     const auto before = tvtest::FilesBelow(company_.path());
     const tvtest::RefusedBox boxes[] = {
         {"edtTxlGross", "1500000", "Gross for Tax cannot be more than 999,999.99"},
@@ -380,16 +385,10 @@ TEST_F(AdjustmentEntryFormTest, BoxesRefuseWhatTheSubmissionCannotCarry) {
 // submission cannot hold is refused by "Save Adjustments" in words: the
 // row keeps what was typed and its note, SUBADJ is not written.
 TEST_F(AdjustmentEntryFormTest, SaveRefusesAnAdjustmentTheSubmissionCannotCarry) {
-    tvtest::WindowedPrompter windowed([](const std::string&) {});
-    ScopedPrompter scope(windowed);
-    AdjustmentEntry entry(company_.db(), windowed);
-    entry.load();
-    TSubmissionAdj form(entry);
-    form.show();
-    form.selectRow(2);
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    child<QPushButton>(form, "brnEdit")->click();
+    EditedRow edited(company_.db());
+    ASSERT_NO_FATAL_FAILURE(edit(edited, 2));
+    tvtest::WindowedPrompter& windowed = edited.windowed;
+    TSubmissionAdj& form = edited.form;
     QLineEdit* gross = child<QLineEdit>(form, "edtGrossPay");
     gross->setFocus();
     gross->selectAll();
@@ -418,16 +417,10 @@ TEST_F(AdjustmentEntryFormTest, SaveRefusesAnAdjustmentTheSubmissionCannotCarry)
 // refusal on top), No keeps the form, the text and the focus, Yes leaves
 // without writing anything.
 TEST_F(AdjustmentEntryFormTest, EscOrCloseWithTextNotTakenAsksOnce) {
-    tvtest::WindowedPrompter windowed([](const std::string&) {});
-    ScopedPrompter scope(windowed);
-    AdjustmentEntry entry(company_.db(), windowed);
-    entry.load();
-    TSubmissionAdj form(entry);
-    form.show();
-    form.selectRow(2);
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    child<QPushButton>(form, "brnEdit")->click();
+    EditedRow edited(company_.db());
+    ASSERT_NO_FATAL_FAILURE(edit(edited, 2));
+    tvtest::WindowedPrompter& windowed = edited.windowed;
+    TSubmissionAdj& form = edited.form;
     const auto before = tvtest::FilesBelow(company_.path());
     QLineEdit* taxable = child<QLineEdit>(form, "edtTxlGross");
     taxable->setFocus();

@@ -32,6 +32,7 @@
 #include "payrun/rollback.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/pay_flow_steps.h"
 #include "revenue/standin_exchange.h"
 #include "revenue/submission/adjustment_entry.h"
 #include "revenue/submission/correction_lines.h"
@@ -259,22 +260,7 @@ protected:
     }
 
     void enterAdjustment() {
-        AdjustmentEntry entry(demo_.db(), prompter_);
-        entry.load();
-        const int empNo = GetParam().empNo;
-        for (int r = 0; r < entry.rowCount() && entry.number("EMPNO") != empNo; ++r)
-            entry.moveTo(r);
-        ASSERT_EQ(entry.number("EMPNO"), empNo);
-        ASSERT_TRUE(entry.edit());
-        ASSERT_TRUE(entry.setClass(1, "A1"));
-        ASSERT_TRUE(entry.setWeeks(1, 1));
-        for (int period = 2; period <= 4; ++period) ASSERT_TRUE(entry.setWeeks(period, 0));
-        for (const char* field : {"GROSS_PAY", "TXL_GROSS", "USC_GROSS", "EE_PGROSS", "ER_PGROSS"})
-            entry.setAmount(field, Euro("900.00"));
-        entry.setAmount("EE_RSI", Euro("36.90"));
-        entry.setAmount("ER_RSI", Euro("100.35"));
-        entry.save();
-        ASSERT_EQ(entry.adjustmentCount(), 1);
+        tvtest::EnterAdjustments(demo_.db(), prompter_, {{GetParam().empNo, Euro("900.00")}});
     }
 
     // The employee's adjustment payment: its record number, or 0.

@@ -31,6 +31,7 @@
 #include "payrun/rollback_controller.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/pay_flow_steps.h"
 #include "revenue/standin_exchange.h"
 #include "revenue/submission/adjustment_entry.h"
 #include "revenue/submission/correction_reset.h"
@@ -148,21 +149,7 @@ protected:
     }
 
     void enterAdjustment(int empNo) {
-        AdjustmentEntry entry(demo_.db(), prompter_);
-        entry.load();
-        for (int r = 0; r < entry.rowCount() && entry.number("EMPNO") != empNo; ++r)
-            entry.moveTo(r);
-        ASSERT_EQ(entry.number("EMPNO"), empNo);
-        ASSERT_TRUE(entry.edit());
-        ASSERT_TRUE(entry.setClass(1, "A1"));
-        ASSERT_TRUE(entry.setWeeks(1, 1));
-        for (int period = 2; period <= 4; ++period) ASSERT_TRUE(entry.setWeeks(period, 0));
-        for (const char* field : {"GROSS_PAY", "TXL_GROSS", "USC_GROSS", "EE_PGROSS", "ER_PGROSS"})
-            entry.setAmount(field, Euro("100.00"));
-        entry.setAmount("EE_RSI", Euro("4.10"));
-        entry.setAmount("ER_RSI", Euro("11.15"));
-        entry.save();
-        ASSERT_EQ(entry.adjustmentCount(), 1);
+        tvtest::EnterAdjustments(demo_.db(), prompter_, {{empNo, Euro("100.00")}});
     }
 
     void setBasis(int empNo, const char* basis) {
@@ -259,16 +246,7 @@ protected:
     }
 
     void toggleCease(int empNo, bool notify) {
-        EmployeeController employees(demo_.db(), false, prompter_);
-        employees.load(empNo);
-        EmployeeCessation cessation(employees, kCeaseDay);
-        cessation.refresh();
-        prompter_.answer(PromptButton::Yes);
-        if (notify) prompter_.answer(PromptButton::Ok);
-        ASSERT_TRUE(cessation.toggleCease());
-        if (!notify) return;
-        prompter_.answer(PromptButton::Ok);
-        ASSERT_TRUE(cessation.notifyCessation());
+        tvtest::ToggleCease(demo_.db(), prompter_, empNo, kCeaseDay, notify);
     }
 };
 

@@ -28,6 +28,7 @@
 #include "payrun/rollback_controller.h"
 #include "payrun/rollback_snapshot.h"
 #include "platform/prompts.h"
+#include "revenue/pay_flow_steps.h"
 #include "revenue/standin_exchange.h"
 #include "revenue/submission/adjustment_entry.h"
 #include "revenue/submission/submission_run.h"
@@ -109,28 +110,10 @@ protected:
             << testing::PrintToString(prompter_.shownTexts());
     }
 
-    // Adjustments as the clerk enters them: one week of class A1, the
-    // amount as gross, taxable, USC and PRSI pay, the PRSI at 4.1% and
-    // 11.15%.
     void enterAdjustments(const std::vector<std::pair<int, const char*>>& amounts) {
-        AdjustmentEntry entry(demo_.db(), prompter_);
-        entry.load();
-        for (const auto& [empNo, amount] : amounts) {
-            for (int r = 0; r < entry.rowCount() && entry.number("EMPNO") != empNo; ++r)
-                entry.moveTo(r);
-            ASSERT_EQ(entry.number("EMPNO"), empNo);
-            ASSERT_TRUE(entry.edit());
-            ASSERT_TRUE(entry.setClass(1, "A1"));
-            ASSERT_TRUE(entry.setWeeks(1, 1));
-            for (int period = 2; period <= 4; ++period) ASSERT_TRUE(entry.setWeeks(period, 0));
-            const Money pay = Euro(amount);
-            for (const char* f : {"GROSS_PAY", "TXL_GROSS", "USC_GROSS", "EE_PGROSS", "ER_PGROSS"})
-                entry.setAmount(f, pay);
-            entry.setAmount("EE_RSI", RoundToNearestCent(pay * Euro("0.041")));
-            entry.setAmount("ER_RSI", RoundToNearestCent(pay * Euro("0.1115")));
-        }
-        entry.save();
-        ASSERT_EQ(entry.adjustmentCount(), static_cast<int>(amounts.size()));
+        std::vector<std::pair<int, Money>> pay;
+        for (const auto& [empNo, amount] : amounts) pay.emplace_back(empNo, Euro(amount));
+        tvtest::EnterAdjustments(demo_.db(), prompter_, pay);
     }
 
     // The Rollback dialog on the employee's main sheet of `week`, every
@@ -155,18 +138,8 @@ protected:
         ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), prompter_));
     }
 
-    // "Cease Employment" with "Notify Cessation to ROS", or taking it back.
     void toggleCease(int empNo, bool notify) {
-        EmployeeController employees(demo_.db(), false, prompter_);
-        employees.load(empNo);
-        EmployeeCessation cessation(employees, today_);
-        cessation.refresh();
-        prompter_.answer(PromptButton::Yes);
-        if (notify) prompter_.answer(PromptButton::Ok);
-        ASSERT_TRUE(cessation.toggleCease());
-        if (!notify) return;
-        prompter_.answer(PromptButton::Ok);
-        ASSERT_TRUE(cessation.notifyCessation());
+        tvtest::ToggleCease(demo_.db(), prompter_, empNo, today_, notify);
     }
 
     tvtest::TableSnapshot figures() {

@@ -38,6 +38,7 @@
 #include "payrun/rollback_snapshot.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/pay_flow_steps.h"
 #include "revenue/standin_exchange.h"
 #include "revenue/submission/adjustment_entry.h"
 #include "revenue/submission/correction_lines.h"
@@ -147,26 +148,9 @@ protected:
     // Extra pay and weeks of class A1 for each employee, as the clerk
     // enters them.
     void enterAdjustments() {
-        AdjustmentEntry entry(demo_.db(), prompter_);
-        entry.load();
-        for (const Paid& p : kPaid) {
-            for (int r = 0; r < entry.rowCount() && entry.number("EMPNO") != p.empNo; ++r)
-                entry.moveTo(r);
-            ASSERT_EQ(entry.number("EMPNO"), p.empNo);
-            ASSERT_TRUE(entry.edit());
-            ASSERT_TRUE(entry.setClass(1, "A1"));
-            ASSERT_TRUE(entry.setWeeks(1, 1));
-            for (int period = 2; period <= 4; ++period) ASSERT_TRUE(entry.setWeeks(period, 0));
-            entry.setAmount("GROSS_PAY", Euro("900.00"));
-            entry.setAmount("TXL_GROSS", Euro("900.00"));
-            entry.setAmount("USC_GROSS", Euro("900.00"));
-            entry.setAmount("EE_PGROSS", Euro("900.00"));
-            entry.setAmount("ER_PGROSS", Euro("900.00"));
-            entry.setAmount("EE_RSI", Euro("36.90"));
-            entry.setAmount("ER_RSI", Euro("100.35"));
-        }
-        entry.save();
-        ASSERT_EQ(entry.adjustmentCount(), static_cast<int>(std::size(kPaid)));
+        std::vector<std::pair<int, Money>> pay;
+        for (const Paid& p : kPaid) pay.emplace_back(p.empNo, Euro("900.00"));
+        tvtest::EnterAdjustments(demo_.db(), prompter_, pay);
     }
 
     // The periods before, the period the adjustment falls in, then the
@@ -356,14 +340,7 @@ TEST_P(WrittenFigures, ACessationKeepsTheCutOffToDateAndTheNextSheetBuildsOnIt) 
 
     for (const Paid& p : kPaid) {
         SCOPED_TRACE("employee " + std::to_string(p.empNo));
-        EmployeeController employees(demo_.db(), false, prompter_);
-        employees.load(p.empNo);
-        EmployeeCessation cessation(employees, kToday);
-        cessation.refresh();
-        prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
-        ASSERT_TRUE(cessation.toggleCease());
-        prompter_.answer(PromptButton::Ok);
-        ASSERT_TRUE(cessation.notifyCessation());
+        ASSERT_NO_FATAL_FAILURE(tvtest::ToggleCease(demo_.db(), prompter_, p.empNo, kToday, true));
 
         // The empty payment of the period carries the year to date as it
         // stands, the cut-off to date among it, and uses no cut-off.

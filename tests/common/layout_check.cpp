@@ -205,12 +205,16 @@ std::vector<std::string> LayoutFaults(QWidget& window, QSize screen) {
     return faults;
 }
 
-std::vector<std::string> CutColumnFaults(const QTableView& grid) {
+namespace {
+
+// What of `grid`'s shown columns is cut; with `inView`, also what is not in
+// view without scrolling sideways.
+std::vector<std::string> ColumnFaults(const QTableView& grid, bool inView) {
     std::vector<std::string> faults;
     const QAbstractItemModel* model = grid.model();
     if (!model) return faults;
     const std::string name = Name(&grid);
-    if (grid.horizontalScrollBar()->maximum() > 0)
+    if (inView && grid.horizontalScrollBar()->maximum() > 0)
         faults.push_back(name + " scrolls sideways by " +
                          std::to_string(grid.horizontalScrollBar()->maximum()) + " px");
     const QHeaderView* titles = grid.horizontalHeader();
@@ -225,7 +229,7 @@ std::vector<std::string> CutColumnFaults(const QTableView& grid) {
         const QString title = model->headerData(c, Qt::Horizontal).toString();
         const std::string column = name + " column \"" + title.toStdString() + "\"";
         const int has = titles->sectionSize(c);
-        if (titles->sectionViewportPosition(c) + has > grid.viewport()->width())
+        if (inView && titles->sectionViewportPosition(c) + has > grid.viewport()->width())
             faults.push_back(column + " runs past the list's right edge");
         const QVariant font = model->headerData(c, Qt::Horizontal, Qt::FontRole);
         const QFont titleFont = font.isValid() ? font.value<QFont>() : titles->font();
@@ -252,6 +256,16 @@ std::vector<std::string> CutColumnFaults(const QTableView& grid) {
         }
     }
     return faults;
+}
+
+}  // namespace
+
+std::vector<std::string> CutColumnFaults(const QTableView& grid) {
+    return ColumnFaults(grid, true);
+}
+
+std::vector<std::string> CutTextFaults(const QTableView& grid) {
+    return ColumnFaults(grid, false);
 }
 
 void SaveCheckedPng(QWidget& window, const std::filesystem::path& folder, const std::string& name) {

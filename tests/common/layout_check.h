@@ -34,6 +34,11 @@ std::vector<std::string> LayoutFaults(QWidget& window, QSize screen = kSmallScre
 // every column shows whole.
 std::vector<std::string> CutColumnFaults(const QTableView& grid);
 
+// As CutColumnFaults, for a list wider than any screen, whose columns the
+// clerk scrolls to: each shown column's title and texts are whole, in
+// view or not.
+std::vector<std::string> CutTextFaults(const QTableView& grid);
+
 // Shows the window, lets it lay itself out, checks it as above (a fault
 // fails the test, naming the picture) and saves what it shows as `name` in
 // `folder`, made when missing: the picture a reviewer looks at.

@@ -206,6 +206,18 @@ TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController
     GuardedConnect(submit_, &QPushButton::clicked, this, &TfrmSubmitExpBenefit::submitPressed);
     showItems();
     FitToScreen(*this, QSize(1100, 620));
+    // The service's descriptions can be long: they wrap over taller rows
+    // where the other columns show whole.  The window widens for a page's
+    // list as far as the screen allows when the page is shown; the lists
+    // of whole items, with the employee's identity and address, are wider
+    // than the screen and scroll to their last columns.
+    for (Page p : {Errors, InvalidItems, Warnings})
+        WrapColumnTexts(*grid(p), list(p).fieldIndex("Desc"));
+    const auto widen = [this](int p) {
+        if (p >= 0 && p < PageCount) WidenForGrid(*this, *grid(p));
+    };
+    GuardedConnect(tabs_, &QTabWidget::currentChanged, this, widen);
+    widen(tabs_->currentIndex());
 }
 
 TfrmSubmitExpBenefit::~TfrmSubmitExpBenefit() {

@@ -111,6 +111,10 @@ TfrmSubmitRepair::TfrmSubmitRepair(SubmissionRepair& repair, QWidget* parent)
     pages->addTab(payslipGrid_, "Payslips");
     pages->setCurrentIndex(1);
     layout->addWidget(pages, 1);
+    // The payslips' columns are more than any screen shows: the window
+    // widens for a page's list as far as the screen allows, and the rest
+    // of the payslips' columns are scrolled to.
+    GuardedConnect(pages, &QTabWidget::currentChanged, this, [this] { widenForShownList(); });
 
     auto* actions = new QHBoxLayout;
     auto* selAll = new QPushButton("Select All");
@@ -242,6 +246,12 @@ void TfrmSubmitRepair::fill() {
     payslipGrid_->resizeColumnsToContents();
     filling_ = false;
     showCounts();
+    widenForShownList();
+}
+
+void TfrmSubmitRepair::widenForShownList() {
+    for (QTableView* grid : {summaryGrid_, payslipGrid_})
+        if (grid->isVisibleTo(this)) WidenForGrid(*this, *grid);
 }
 
 void TfrmSubmitRepair::showCounts() {

@@ -35,6 +35,7 @@ public:
 private:
     void fill();
     void showCounts();
+    void widenForShownList();
 
     SubmissionRepair& repair_;
     QComboBox* runRef_ = nullptr;

@@ -6,14 +6,19 @@
 // category and a time sheet whose totals disagree with its lines.  Each
 // form is rendered to a PNG in the build folder.  A form is one row of the
 // table below, naming its lists; a list on a page not shown is shown
-// first.
+// first.  A list whose columns are more than any screen shows (the
+// payslips of a submission, the items of an expense submission with the
+// employee's identity and address) may scroll sideways once its window is
+// as wide as the screen allows, and still shows each column's texts whole.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QWidget>
@@ -31,6 +36,10 @@
 #include "common/layout_check.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
+#include "company/company_backup_services.h"
+#include "company/first_start.h"
+#include "company/last_year_import.h"
+#include "data/company_lock.h"
 #include "data/company_session.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
@@ -45,22 +54,27 @@
 #include "payrun/timesheet_import_setup.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "platform/xbase/xbase.h"
 #include "revenue/expenses/expense_check.h"
 #include "revenue/expenses/expense_items.h"
+#include "revenue/expenses/expense_submission_run.h"
 #include "revenue/expenses/monthly_expense_report.h"
 #include "revenue/ros_transport.h"
 #include "revenue/rpn/rpn_lookup.h"
 #include "revenue/submission/adjustment_entry.h"
+#include "revenue/submission/correction_repair.h"
 #include "revenue/submission/period_return.h"
 #include "revenue/submission/submission_check.h"
 #include "revenue/submission/submission_exchange.h"
 #include "rules/program_today.h"
+#include "ui/company/last_year_import_form.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/employment_ids_form.h"
 #include "ui/employees/holiday_forms.h"
 #include "ui/employees/list_of_employees_form.h"
 #include "ui/employees/ppsn_suffix_form.h"
 #include "ui/employees/search_form.h"
+#include "ui/kit/window_fit.h"
 #include "ui/output/analysis_forms.h"
 #include "ui/output/bank_payment_form.h"
 #include "ui/output/hr_report_forms.h"
@@ -83,9 +97,11 @@
 #include "ui/revenue/expense_check_form.h"
 #include "ui/revenue/expense_item_form.h"
 #include "ui/revenue/expense_monthly_report_form.h"
+#include "ui/revenue/expense_submission_form.h"
 #include "ui/revenue/period_return_form.h"
 #include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
+#include "ui/revenue/submit_repair_form.h"
 #include "ui/settings/settings_form.h"
 
 namespace fs = std::filesystem;
@@ -118,21 +134,25 @@ struct Context {
     fs::path folder() const { return YearFolder() / "001"; }
 };
 
+// A reply of the revenue service, written as it is asked for: a reply
+// about lines names the line item IDs the program gave them as it sent.
+using Reply = std::function<std::string()>;
+
 // The revenue service's replies, in order, as its transport gives them.
 struct ScriptedTransport : RosTransport {
-    std::shared_ptr<std::deque<std::string>> bodies;
+    std::shared_ptr<std::deque<Reply>> bodies;
     RosHttpReply send(const RosHttpRequest&) override {
         if (bodies->empty()) return {404, "", RosTransportFailure::None, 0, ""};
-        std::string body = std::move(bodies->front());
+        std::string body = bodies->front()();
         bodies->pop_front();
         return {200, std::move(body), RosTransportFailure::None, 0, ""};
     }
 };
 
 template <typename Exchange>
-Exchange ScriptedExchange(std::vector<std::string> replies) {
-    auto bodies = std::make_shared<std::deque<std::string>>(
-        std::make_move_iterator(replies.begin()), std::make_move_iterator(replies.end()));
+Exchange AnsweringExchange(std::vector<Reply> replies) {
+    auto bodies = std::make_shared<std::deque<Reply>>(std::make_move_iterator(replies.begin()),
+                                                      std::make_move_iterator(replies.end()));
     Exchange ex;
     ex.service.makeTransport = [bodies](const RosTransportOptions&) {
         auto t = std::make_unique<ScriptedTransport>();
@@ -142,6 +162,13 @@ Exchange ScriptedExchange(std::vector<std::string> replies) {
     ex.sign = [](const SigningInputs&) { return std::string("sig"); };
     ex.now = Clock;
     return ex;
+}
+
+template <typename Exchange>
+Exchange ScriptedExchange(std::vector<std::string> replies) {
+    std::vector<Reply> answers;
+    for (std::string& body : replies) answers.push_back([body = std::move(body)] { return body; });
+    return AnsweringExchange<Exchange>(std::move(answers));
 }
 
 ReplyFileWriter NoCopies() {
@@ -196,6 +223,10 @@ struct FormRow {
     // False where a list fills only from the revenue service: its titles
     // are checked.
     bool withRows = true;
+    // Lists wider than any screen, whose columns the clerk scrolls to:
+    // each column's title and texts are checked whole, and a list that
+    // scrolls must have the whole width the screen gives its window.
+    std::vector<const char*> scrolledGrids = {};
 };
 
 template <typename T, typename... Args>
@@ -580,6 +611,261 @@ const std::vector<FormRow>& Forms() {
              return std::unique_ptr<QWidget>(std::move(f));
          },
          {"dbgCeased"}},
+        {"submit_repair",
+         [](Context& c) {
+             // The revenue service holds the processed week's payslips of a
+             // submission whose records were lost here.
+             std::string payslips;
+             tvtest::InAction([&] {
+                 auto pay = c.db().cursor("PAYMENT");
+                 auto emp = c.db().cursor("EMPLOYEE");
+                 emp.setTag("TAG1");
+                 int line = 0;
+                 for (bool more = pay.first(); more; more = pay.next()) {
+                     if (pay.getInt("WEEKNO") != 1) continue;
+                     // Line item IDs of a body built at 10:15 on 3 January.
+                     const std::string id = "TV0103101500000" + std::to_string(++line);
+                     pay.edit();
+                     pay.setString("LineItemID", id);
+                     pay.setString("SubmitCfm", "P");
+                     pay.post();
+                     ASSERT_TRUE(emp.seek(double(pay.getInt("EMPNO"))));
+                     if (!payslips.empty()) payslips += ",";
+                     payslips += R"({"lineItemID":")" + id + R"(","employeeID":{"employeePpsn":")" +
+                                 TrimBlanks(emp.getString("RSINO")) + R"(","employmentID":")" +
+                                 TrimBlanks(emp.getString("EMPL_ID")) +
+                                 R"("},"taxOnIncome":61728.39,"prsi":20061.73,)"
+                                 R"("usc":6172.84,"lpt":-1.5})";
+                 }
+             });
+             tvtest::AddRow("PRSHead", {{"PR_SubID", "Week01_02"}, {"PR_RunRef", "Jan2025"}});
+             const std::string reply =
+                 R"({"status":"COMPLETED","submissions":[{"submissionID":"Week01_01",)"
+                 R"("status":"COMPLETED","submissionSummary":{"taxOnIncome":123456.78,)"
+                 R"("prsi":40123.45,"usc":12345.67,"lpt":-3,"payslipCount":2,)"
+                 R"("payslipToDeleteCount":0}}],"payslipSummaries":[)" +
+                 payslips + "]}";
+             auto& repair = c.hold<SubmissionRepair>(c.db(), c.prompter,
+                                                     [reply](const std::string&) { return reply; });
+             auto f = std::make_unique<TfrmSubmitRepair>(repair);
+             f->setRunRef("Jan2025");
+             f->btnCheckSubmissionsClick();
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"dbgSubmissions"},
+         true,
+         {"dbgPayments"}},
+        {"expense_submission",
+         [](Context& c) {
+             // March's expenses and benefits, one of a new employee with no
+             // PPSN yet whose date of birth is missing, a replacement of a
+             // February item and a deletion of another.
+             tvtest::InAction([&] {
+                 tvtest::AddRowInOpenAction("EMPLOYEE", {{"EMPNO", 9},
+                                                         {"FNAME", "Gearóidín"},
+                                                         {"LNAME", "Ní Chonchubhair"},
+                                                         {"WORKS_NO", "TV-2025-0009"},
+                                                         {"ADDR1", "Apartment 14, Clontarf Road"},
+                                                         {"ADDR2", "Clontarf"},
+                                                         {"COUNTY", "Dublin"},
+                                                         {"CTRYCode", "IE"}});
+                 tvtest::AddRowInOpenAction("EBSHead", {{"EB_SubID", "ExpFeb_01"},
+                                                        {"EB_RunRef", "Feb2025"},
+                                                        {"SubDate", Date::fromYmd(2025, 2, 14)}});
+                 const Date feb14 = Date::fromYmd(2025, 2, 14);
+                 for (const auto& [id, empNo, code, action] :
+                      {std::tuple{"TV02141100000001", 1, "0103", "R"},
+                       std::tuple{"TV02141100000002", 4, "0105", "D"}}) {
+                     auto emp = c.db().cursor("EMPLOYEE");
+                     emp.setTag("TAG1");
+                     ASSERT_TRUE(emp.seek(double(empNo)));
+                     tvtest::AddRowInOpenAction(
+                         "EBSLines", {{"EB_SubID", "ExpFeb_01"},
+                                      {"EB_RunRef", "Feb2025"},
+                                      {"LineItemID", id},
+                                      {"SubmitCfm", "Y"},
+                                      {"EMPNO", empNo},
+                                      {"LNAME", TrimBlanks(emp.getString("LNAME")).c_str()},
+                                      {"FNAME", TrimBlanks(emp.getString("FNAME")).c_str()},
+                                      {"PPSNUM", TrimBlanks(emp.getString("RSINO")).c_str()},
+                                      {"EMPL_ID", TrimBlanks(emp.getString("EMPL_ID")).c_str()},
+                                      {"EXPCODE", code},
+                                      {"EXPAYDATE", feb14},
+                                      {"AMOUNT", Money::parseOrThrow("245.30")},
+                                      {"EB_CATE", "TRAVEL_AND_SUBSISTENCE"},
+                                      {"ROSAction", action},
+                                      {"ROSDone", false},
+                                      {"ROSStatus", "Submitted Expense/Benefit"},
+                                      {"RateCode", code}});
+                 }
+                 const Date mar7 = Date::fromYmd(2025, 3, 7);
+                 for (const auto& [empNo, code, paidOn, amount, days, lineId] :
+                      {std::tuple{1, "0101", mar7, "1234.56", 0, ""},
+                       std::tuple{4, "0200", mar7, "9.60", 3, ""},
+                       std::tuple{9, "0300", mar7, "1000.00", 0, ""},
+                       std::tuple{1, "0103", feb14, "254.30", 0, "TV02141100000001"}})
+                     tvtest::AddRowInOpenAction("EXPBENEFIT",
+                                                {{"EMPNO", empNo},
+                                                 {"EXPCODE", code},
+                                                 {"EXPAYDATE", paidOn},
+                                                 {"AMOUNT", Money::parseOrThrow(amount)},
+                                                 {"NUMDAYS", days},
+                                                 {"LineItemID", lineId},
+                                                 {"SubmitCfm", "N"},
+                                                 {"RateCode", code}});
+             });
+             auto& controller = c.hold<expenses::ExpenseSubmissionController>(
+                 c.session, SubmissionExchange{}, c.prompter);
+             c.prompter.answer(PromptButton::Ok);  // "Data missing or incorrect ..."
+             EXPECT_TRUE(controller.prepare(kToday));
+             return Make<TfrmSubmitExpBenefit>(controller, SubmitFormOptions{c.folder()});
+         },
+         {"grdToDelete"},
+         true,
+         {"grdExpBenefits", "grdCorrections"}},
+        {"expense_submission_sent",
+         [](Context& c) {
+             // The new employee's date of birth entered and the withdrawn
+             // PPSN suffix dropped, the items are sent: the service
+             // acknowledges each submission, the new items' with an error,
+             // and finds one item invalid and another to warn of.
+             tvtest::InAction([&] {
+                 auto emp = c.db().cursor("EMPLOYEE");
+                 emp.setTag("TAG1");
+                 ASSERT_TRUE(emp.seek(9.0));
+                 emp.edit();
+                 emp.setDate("DOB", Date::fromYmd(1999, 8, 21));
+                 emp.post();
+                 ASSERT_TRUE(emp.seek(4.0));
+                 emp.edit();
+                 emp.setString("RSINO", "7315548R");
+                 emp.post();
+             });
+             xbase::Database* db = &c.db();
+             // The status of the submission last recorded, about its lines.
+             const auto status = [db] {
+                 std::vector<std::string> ids;
+                 std::string subId;
+                 auto lines = db->cursor("EBSLines");
+                 for (bool more = lines.last(); more; more = lines.prior()) {
+                     const std::string of = TrimBlanks(lines.getString("EB_SubID"));
+                     if (subId.empty()) subId = of;
+                     if (of != subId) break;
+                     ids.push_back(TrimBlanks(lines.getString("LineItemID")));
+                 }
+                 std::string body = R"({"submissionID":")" + subId + R"(","status":"COMPLETED",)" +
+                                    R"("expenseBenefitSubmissionSummary":{"amount":2498.46,)" +
+                                    R"("expensesBenefitsCount":)" + std::to_string(ids.size()) +
+                                    R"(,"expensesBenefitsToDeleteCount":0})";
+                 if (ids.size() > 1)
+                     body += R"(,"invalidExpensesBenefits":[{"lineItemID":")" + ids[0] +
+                             R"(","errors":[{"code":"2010","path":"expensesBenefits[0].amount",)" +
+                             R"("description":")" + kLongDescription + R"("}]}],)" +
+                             R"("expenseBenefitWarnings":[{"lineItemID":")" + ids[1] +
+                             R"(","warnings":[{"code":"3001","path":)" +
+                             R"("expensesBenefits[1].payDate","description":")" + kLongDescription +
+                             R"("}]}])";
+                 return body + "}";
+             };
+             const Reply acknowledged = [] {
+                 return std::string(
+                     R"({"acknowledgementStatus":"ACKNOWLEDGED","acknowledgementID":"ACK-1"})");
+             };
+             const Reply acknowledgedWithError = [] {
+                 return std::string(R"({"acknowledgementStatus":"ACKNOWLEDGED",)") +
+                        R"("acknowledgementID":"ACK-2","validationErrors":[{"code":"1100",)" +
+                        R"("path":"submissionID","description":")" + kLongDescription + R"("}]})";
+             };
+             auto& controller = c.hold<expenses::ExpenseSubmissionController>(
+                 c.session,
+                 AnsweringExchange<SubmissionExchange>(
+                     {acknowledged, status, acknowledgedWithError, status}),
+                 c.prompter);
+             EXPECT_TRUE(controller.prepare(kToday));
+             auto f =
+                 std::make_unique<TfrmSubmitExpBenefit>(controller, SubmitFormOptions{c.folder()});
+             c.prompter.answer(PromptButton::Yes);  // "This is a Statutory Submission ..."
+             f->submitPressed();
+             EXPECT_TRUE(controller.anySubmitted())
+                 << ::testing::PrintToString(c.prompter.shownTexts());
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdConfirmDelete", "grdValErrors", "grdInvalidEB", "grdWarnings"},
+         true,
+         {"grdSubmitted"}},
+        {"last_year_companies",
+         [](Context& c) {
+             // Last year's companies of long names, offered for import.
+             const fs::path last = LastYearFolder(YearFolder());
+             EXPECT_TRUE(EnsureYearFolder(last).ok());
+             for (const auto& [slot, name] : {std::pair{"002", "Ó Súilleabháin Engineering Ltd"},
+                                              std::pair{"003", "Mac Giolla Phádraig & Sons Ltd"}}) {
+                 fs::create_directories(last / slot);
+                 for (const auto& e : fs::directory_iterator(last / "001"))
+                     if (e.is_regular_file())
+                         fs::copy_file(e.path(), last / slot / e.path().filename());
+                 xbase::Database db(last / slot);
+                 auto acc = db.cursor("ACCOUNT");
+                 EXPECT_TRUE(acc.first());
+                 acc.edit();
+                 acc.setString("VERSION", "24.0000");
+                 acc.setString("CONAME", name);
+                 acc.post();
+                 db.closeAll();
+             }
+             auto& services = c.hold<DataModuleBackupServices>(c.session.Data(), c.prompter);
+             auto& controller =
+                 c.hold<LastYearImportController>(services, YearFolder(), c.prompter);
+             auto f =
+                 std::make_unique<TfrmImortLstYrOpts>(controller, YearFolder(), kCompanySlotCount);
+             // Ordered by the ticks, as a clerk orders it: that title is bold.
+             emit f->grdCompanies->horizontalHeader()->sectionClicked(0);
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdCompanies"}},
+        {"employee_cessation",
+         [](Context& c) {
+             // The first employee's cessation, notified, then undone and
+             // notified again with a later finish date: the first line is
+             // replaced by the second, which the service warned of.
+             const Date finished = Date::fromYmd(2025, 3, 14);
+             // The note holds as much of the service's description as fits.
+             const std::string cut = std::string(kLongDescription).substr(0, 50);
+             tvtest::InAction([&] {
+                 auto emp = c.db().cursor("EMPLOYEE");
+                 emp.setTag("TAG1");
+                 ASSERT_TRUE(emp.seek(1.0));
+                 emp.edit();
+                 emp.setBool("CEASED", true);
+                 emp.setDate("FINISHDATE", finished);
+                 emp.post();
+                 for (const auto& [week, id, cfm, action, note, status, prev] :
+                      {std::tuple{10, "TV03071015000001", "R", "R", "",
+                                  "Submit Replaced by TV03171015000001", ""},
+                       std::tuple{11, "TV03171015000001", "Y", "", cut.c_str(), "Warning",
+                                  "TV03071015000001"}})
+                     tvtest::AddRowInOpenAction(
+                         "PRSLines",
+                         {{"PR_SubID", ("Cease_" + std::to_string(week) + "_01").c_str()},
+                          {"LineItemID", id},
+                          {"PrevItemID", prev},
+                          {"SubmitCfm", cfm},
+                          {"WEEKNO", week},
+                          {"EMPNO", 1},
+                          {"FINISHDATE", week == 10 ? Date::fromYmd(2025, 3, 7) : finished},
+                          {"PayNdx", "02"},
+                          {"ROSAction", action},
+                          {"ROSDone", true},
+                          {"ROSWarn", week == 11},
+                          {"ROSNote", note},
+                          {"ROSStatus", status},
+                          {"CeaseNt", "Y"}});
+             });
+             auto f = std::make_unique<TfrmEmployee>(c.db(), false);
+             f->FormShow(1);
+             return std::unique_ptr<QWidget>(std::move(f));
+         },
+         {"grdCeaseLines"}},
     };
     return rows;
 }
@@ -761,19 +1047,31 @@ TEST_F(WholeColumns, EveryListShowsEachColumnAndItsTextsWholeOnTheSmallScreen) {
         form->show();
         QApplication::processEvents();
         EXPECT_THAT(tvtest::LayoutFaults(*form), ::testing::IsEmpty());
-        for (const char* name : row.grids) {
+        // Shows the page of the list named, checks it and keeps a picture.
+        const auto check = [&](const char* name, bool scrolled) {
             auto* grid = form->findChild<QTableView*>(name);
             ASSERT_NE(grid, nullptr) << name;
             Reveal(*grid);
             QApplication::processEvents();
             ASSERT_TRUE(grid->isVisible()) << name;
-            if (row.withRows) {
+            if (row.withRows || scrolled) {
                 EXPECT_GT(grid->model()->rowCount(), 0) << name;
             }
-            EXPECT_THAT(tvtest::CutColumnFaults(*grid), ::testing::IsEmpty()) << name;
+            if (scrolled) {
+                EXPECT_THAT(tvtest::CutTextFaults(*grid), ::testing::IsEmpty()) << name;
+                // Scrolled only once the window is as wide as the screen
+                // lets it be.
+                if (grid->horizontalScrollBar()->maximum() > 0) {
+                    EXPECT_GE(form->width(), WindowRoom(*form).width()) << name;
+                }
+            } else {
+                EXPECT_THAT(tvtest::CutColumnFaults(*grid), ::testing::IsEmpty()) << name;
+            }
             const fs::path shot = png_ / (std::string(row.name) + "_" + name + ".png");
             EXPECT_TRUE(form->grab().save(QString::fromStdString(shot.string()))) << shot;
-        }
+        };
+        for (const char* name : row.grids) check(name, false);
+        for (const char* name : row.scrolledGrids) check(name, true);
         form->close();
     }
 }

@@ -234,18 +234,15 @@ protected:
         ASSERT_TRUE(form.save()) << testing::PrintToString(prompter_.shownTexts());
     }
 
-    // "Calculate Pay" on the processing form of the period, answering Yes.
+    // "Calculate Pay" on the processing form of the period: its one sheet
+    // is paid.
     void calculatePay(int week) {
         const Case& c = GetParam();
-        SCOPED_TRACE("week " + std::to_string(week));
         demo_.addSheet(week, c.empNo, "01", {{"Basic Pay", "1", c.pay}});
-        ScriptedPrompter prompts([](const std::string& f) { ADD_FAILURE() << f; });
-        ProcessingController form(demo_.db(), RunOf(c.interval, week), prompts);
-        form.loadTimeSheets();
-        ASSERT_TRUE(form.canCalculate()) << "\"Calculate Pay\" is not offered";
-        prompts.answer(PromptButton::Yes);
-        ASSERT_EQ(form.calculate(), ProcessingController::CalcResult::Ran);
-        EXPECT_EQ(form.outcomeText(), "1 time sheet processed.");
+        std::string outcome;
+        ASSERT_NO_FATAL_FAILURE(
+            tvtest::CalculatePay(demo_.db(), RunOf(c.interval, week), &outcome));
+        EXPECT_EQ(outcome, "1 time sheet processed.");
     }
 
     // One press of "Submit Payslips" with the proposed IDs; whether it

@@ -115,20 +115,13 @@ protected:
         return net_.start(dir_.path(), DateTime{today, 11 * 3600});
     }
 
-    // "Calculate Pay" on the processing form of the period, answering
-    // Yes: every sheet of the period is paid, and nothing is said (a
-    // sheet not processed is told, which fails the test).
+    // "Calculate Pay" on the processing form of the period: its one sheet
+    // is paid and the last week paid is the period's.
     void calculatePay(int empNo, int interval, int week, const char* pay) {
-        SCOPED_TRACE("week " + std::to_string(week));
         demo_.addSheet(week, empNo, "01", {{"Basic Pay", "1", pay}});
-        ScriptedPrompter prompts([](const std::string& f) { ADD_FAILURE() << f; });
-        ProcessingController form(demo_.db(), RunOf(interval, week), prompts);
-        form.loadTimeSheets();
-        ASSERT_TRUE(form.canCalculate()) << "\"Calculate Pay\" is not offered";
-        prompts.answer(PromptButton::Yes);
-        ASSERT_EQ(form.calculate(), ProcessingController::CalcResult::Ran);
-        EXPECT_EQ(form.outcomeText(), "1 time sheet processed.");
-        EXPECT_EQ(form.notProcessedCount(), 0);
+        std::string outcome;
+        ASSERT_NO_FATAL_FAILURE(tvtest::CalculatePay(demo_.db(), RunOf(interval, week), &outcome));
+        EXPECT_EQ(outcome, "1 time sheet processed.");
         EXPECT_EQ(lastProc(empNo), week);
     }
 

@@ -81,16 +81,9 @@ protected:
     // "Calculate Pay" on the processing form of the period ending in
     // `week`, answering Yes; every sheet of the period is paid.
     void calculatePay(int interval, int week, const std::vector<std::pair<int, const char*>>& pay) {
-        SCOPED_TRACE("week " + std::to_string(week));
         for (const auto& [empNo, amount] : pay)
             demo_.addSheet(week, empNo, "01", {{"Basic Pay", "1", amount}});
-        ScriptedPrompter prompts([](const std::string& f) { ADD_FAILURE() << f; });
-        ProcessingController form(demo_.db(), RunOf(interval, week), prompts);
-        form.loadTimeSheets();
-        ASSERT_TRUE(form.canCalculate()) << "\"Calculate Pay\" is not offered";
-        prompts.answer(PromptButton::Yes);
-        ASSERT_EQ(form.calculate(), ProcessingController::CalcResult::Ran);
-        EXPECT_EQ(form.notProcessedCount(), 0);
+        tvtest::CalculatePay(demo_.db(), RunOf(interval, week));
     }
 
     // One press of "Submit Payslips" with the proposed IDs.

@@ -4,16 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "employees/employee_cessation.h"
 #include "employees/employee_controller.h"
+#include "payrun/processing_controller.h"
 #include "platform/prompts.h"
 #include "platform/values/money.h"
 #include "revenue/submission/adjustment_entry.h"
 
 namespace tvtest {
+
+// "Calculate Pay" on the processing form of `run` for the sheets already
+// added, answering Yes: every sheet is paid and nothing else is said (a
+// sheet not processed is told, which fails the test).  Gives the outcome
+// the form shows.
+inline void CalculatePay(tv::xbase::Database& db, const tv::PayRun& run,
+                         std::string* outcome = nullptr) {
+    SCOPED_TRACE("week " + std::to_string(run.taxWeek));
+    tv::ScriptedPrompter prompts([](const std::string& f) { ADD_FAILURE() << f; });
+    tv::ProcessingController form(db, run, prompts);
+    form.loadTimeSheets();
+    ASSERT_TRUE(form.canCalculate()) << "\"Calculate Pay\" is not offered";
+    prompts.answer(tv::PromptButton::Yes);
+    ASSERT_EQ(form.calculate(), tv::ProcessingController::CalcResult::Ran);
+    EXPECT_EQ(form.notProcessedCount(), 0);
+    if (outcome) *outcome = form.outcomeText();
+}
 
 // Adjustments as the clerk enters them: one week of class A1, the amount as
 // gross, taxable, USC and PRSI pay, the PRSI at 4.1% and 11.15%.

@@ -16,6 +16,7 @@
 #include "payrun/processing_controller.h"
 #include "payrun/rollback_controller.h"
 #include "platform/prompts.h"
+#include "revenue/pay_flow_steps.h"
 #include "revenue/submission/correction_lines.h"
 
 namespace recall_unsent_test {
@@ -28,14 +29,8 @@ class RecallUnsent : public ::testing::Test {
 protected:
     // "Calculate Pay" for the week's sheet of employee 1 (weekly).
     void calculatePay(int week) {
-        SCOPED_TRACE("week " + std::to_string(week));
         demo_.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
-        ScriptedPrompter prompts([](const std::string& f) { ADD_FAILURE() << f; });
-        ProcessingController form(demo_.db(), tvtest::RunOf(0, week), prompts);
-        form.loadTimeSheets();
-        ASSERT_TRUE(form.canCalculate());
-        prompts.answer(PromptButton::Yes);
-        ASSERT_EQ(form.calculate(), ProcessingController::CalcResult::Ran);
+        tvtest::CalculatePay(demo_.db(), tvtest::RunOf(0, week));
     }
 
     // The Rollback dialog from `week` of employee 1 on.

@@ -36,6 +36,17 @@ SheetDeductionLine MakeDeductionLine(const SheetInput& in, std::string_view type
     return r;
 }
 
+// The emergency periods counted before the sheet.  A supplementary sheet
+// belongs to the emergency period of its main sheet: when the main sheet of
+// this period has already counted the period, the supplementary sheet is
+// taxed as of that period.  The net-to-gross trials ask the same.
+int EmergencyPeriodsBefore(const SheetInput& in, const SheetContext& ctx) {
+    const int counted = in.employee.emergWk;
+    if (!ctx.mainSheet && in.others.priorPrimary && in.others.ptTaxBasis == 'E' && counted > 0)
+        return counted - 1;
+    return counted;
+}
+
 // The context of the net-to-gross trials: the same run, employee and
 // deductions the sheet's own steps use.
 TrialNetPayContext TrialContext(const SheetInput& in, const SheetContext& ctx,
@@ -50,7 +61,7 @@ TrialNetPayContext TrialContext(const SheetInput& in, const SheetContext& ctx,
     t.taxBasis = ctx.taxBasisField;
     t.uscW53 = IsYes(emp.uscW53);
     t.ppsnBlank = TrimBlanksA(emp.rsiNo).empty();
-    t.emergencyPeriods = emp.emergWk;
+    t.emergencyPeriods = EmergencyPeriodsBefore(in, ctx);
     t.aTaxCredit = emp.aTaxCredit;
     t.aCutOff1 = emp.aCutOff1;
     t.aUscCutOff = emp.aUscCutOff;
@@ -344,13 +355,7 @@ SheetPaye ComputeSheetPaye(const SheetInput& in, const SheetContext& ctx, const 
     }
     ytd.pay += pay.gross;
 
-    // A supplementary sheet belongs to the emergency period of its main
-    // sheet: when the main sheet of this period has already counted the
-    // period, the supplementary sheet is taxed as of that period.
-    int emergencyPeriods = emp.emergWk;
-    if (!ctx.mainSheet && in.others.priorPrimary && in.others.ptTaxBasis == 'E' &&
-        emergencyPeriods > 0)
-        --emergencyPeriods;
+    const int emergencyPeriods = EmergencyPeriodsBefore(in, ctx);
     SheetTaxInput taxIn;
     taxIn.taxBasis = f.taxBasis;
     taxIn.payInterval = in.run.payInterval;

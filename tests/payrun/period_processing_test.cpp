@@ -229,6 +229,40 @@ TEST(PeriodProcessing, ANetToGrossSheetWantingLessThanTheRefundIsNotPaid) {
     EXPECT_EQ(p.getMoney("NETPAYPER"), Euro("600.00"));
 }
 
+// A second sheet of a period on the emergency basis is taxed as of the
+// period its main sheet counted; a net-to-gross second sheet is searched on
+// the same count, so it pays the net it asks for.  Weeks 1 to 3 at 780.00
+// on the emergency basis; in week 4 the main sheet counts the fourth (last)
+// period of the emergency cut-off and a second sheet asks for 300.00 net,
+// where the search counted one period more than the tax and paid 469.23 on
+// a gross of 951.98.
+TEST(PeriodProcessing, ANetToGrossSecondSheetOnTheEmergencyBasisPaysTheNetItAsksFor) {
+    tvtest::DemoPayRun demo;
+    tvtest::InAction([&] {
+        auto e = demo.employee(1);
+        e.edit();
+        e.setString("TAXBASIS", "E");
+        e.post();
+    });
+    for (int week = 1; week <= 4; ++week) demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
+    demo.addSheet(4, 1, "02", {{"Basic Pay", "1", "300"}});
+    tvtest::InAction([&] {
+        auto w = demo.row("WEEKLY", "TAG1", Key(4, 1, "02"));
+        w.edit();
+        w.setBool("NETTOGROSS", true);
+        w.post();
+    });
+    // One sheet of an employee a press: week 4 is pressed twice.
+    for (int week : {1, 2, 3, 4, 4}) {
+        const tv::PeriodOutcome out = tv::ProcessPayPeriod(demo.db(), tvtest::RunOf(0, week));
+        ASSERT_EQ(out.processedCount(), 1) << week;
+    }
+    EXPECT_EQ(demo.employee(1).getInt("EMERGWK"), 4);
+    auto second = demo.row("PAYMENT", "TAG4", Key(4, 1, "02"));
+    EXPECT_EQ(second.getMoney("NETPAYPER"), Euro("300.00"))
+        << "gross " << second.getMoney("GROSS_PAY").toString();
+}
+
 TEST(PeriodProcessing, HoursCountAsPositiveFigures) {
     tvtest::DemoPayRun demo;
     demo.addSheet(1, 1, "01", {{"Basic Pay", "200", "3120"}, {"Overtime", "-40", "-936"}});

@@ -71,6 +71,13 @@ void AdjustmentValues::setAmount(std::string_view field, Money value) {
     amounts[IndexOf(field)] = value;
 }
 
+std::vector<std::pair<std::string, std::int64_t>> AdjustmentValues::classPeriods() const {
+    std::vector<std::pair<std::string, std::int64_t>> periods;
+    for (std::size_t i = 0; i < weeks.size(); ++i)
+        if (weeks[i] != 0 && !classes[i].empty()) periods.emplace_back(classes[i], weeks[i]);
+    return periods;
+}
+
 AdjustmentValues ReadAdjustmentValues(const xbase::Cursor& subAdj) {
     AdjustmentValues a;
     for (std::size_t i = 0; i < kAdjustmentAmountFields.size(); ++i)
@@ -120,16 +127,11 @@ std::vector<StoredFigure> AdjustmentFigures(xbase::Database& db, std::int64_t em
     add(tbl::Payment, fld::NONTXPYPER, "Non-taxable pay", "Gross Pay less Gross for Tax",
         gross - taxable);
 
-    // The class periods as the submission packs them: those with a class
-    // and weeks, from the first.
-    std::vector<std::pair<std::string, std::int64_t>> periods;
     for (std::size_t i = 0; i < adj.weeks.size(); ++i) {
         static constexpr std::string_view kWeeks[] = {fld::INSWKS1, fld::INSWKS2, fld::INSWKS3,
                                                       fld::INSWKS4};
         add(tbl::SubAdj, kWeeks[i], "Adjustment Weeks " + std::to_string(i + 1), kTyped,
             Count(adj.weeks[i]));
-        if (adj.weeks[i] != 0 && !adj.classes[i].empty())
-            periods.emplace_back(adj.classes[i], adj.weeks[i]);
     }
 
     // Once the service has taken it: the employee's year with it.
@@ -139,7 +141,7 @@ std::vector<StoredFigure> AdjustmentFigures(xbase::Database& db, std::int64_t em
     std::int64_t weeks = year.insWeeks;
     xbase::Cursor history = db.cursor(tbl::ClassHist);
     history.setTag(tag::ClassHistByClassEmployee);
-    for (const auto& [cls, more] : periods) {
+    for (const auto& [cls, more] : adj.classPeriods()) {
         weeks += more;
         std::string key = cls;
         key.resize(2, ' ');

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/stored_figures.h"
@@ -43,6 +44,9 @@ struct AdjustmentValues {
 
     Money amount(std::string_view field) const;
     void setAmount(std::string_view field, Money value);
+    // The class periods as the submission sends them: those with a class
+    // and weeks, packed from the first.
+    std::vector<std::pair<std::string, std::int64_t>> classPeriods() const;
 };
 
 // The adjustment of a SUBADJ row.

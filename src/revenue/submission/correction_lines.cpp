@@ -54,8 +54,6 @@ bool IsCorrection(const std::string& action) {
     return action == "R" || action == "D";
 }
 
-// The view's test on a stored line; `payment` and `sheet` say whether its
-// payment and its time sheet are still there.
 // The lines a submission whose outcome is unknown carries a correction of
 // (held deletions and replacements name them as the previous item).
 std::set<std::string, std::less<>> LinesWithHeldCorrection(xbase::Database& db) {
@@ -67,6 +65,8 @@ std::set<std::string, std::less<>> LinesWithHeldCorrection(xbase::Database& db) 
     return out;
 }
 
+// The view's test on a stored line; `payment` and `sheet` say whether its
+// payment and its time sheet are still there.
 bool Listed(CorrectionMode mode, const CorrectionLine& l, bool payment, bool sheet) {
     switch (mode) {
         case CorrectionMode::Corrections:

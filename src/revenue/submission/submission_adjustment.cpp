@@ -29,18 +29,6 @@ std::string FullWeekRefusal(std::int64_t empNo, int week) {
            "; no further sheet can be added for the adjustment.";
 }
 
-// The class periods of an adjustment that carry weeks, packed from the
-// first: (class, weeks).
-std::vector<std::pair<std::string, std::int64_t>> ClassPeriods(const xbase::Cursor& adj) {
-    std::vector<std::pair<std::string, std::int64_t>> periods;
-    for (int i = 1; i <= 4; ++i) {
-        const std::string cls = adj.getString(fld::PrsiCl(i));
-        const std::int64_t weeks = adj.getInt(fld::InsWks(i));
-        if (weeks != 0 && !cls.empty()) periods.emplace_back(cls, weeks);
-    }
-    return periods;
-}
-
 }  // namespace
 
 int AdjustmentItems::invalidCount() const {
@@ -138,7 +126,8 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
             l.set(fld::EE_RSI, adj.getMoney(fld::EE_RSI));
             l.set(fld::ER_RSI, adj.getMoney(fld::ER_RSI));
         }
-        const auto periods = ClassPeriods(adj);
+        const AdjustmentValues values = ReadAdjustmentValues(adj);
+        const auto periods = values.classPeriods();
         for (std::size_t i = 0; i < periods.size(); ++i) {
             const int n = static_cast<int>(i) + 1;
             l.set(fld::PrsiCl(n), periods[i].first);
@@ -156,8 +145,7 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
         // An adjustment saved before its figures were checked, or one the
         // employee's year has grown past since: refused here, in words,
         // never by a table in the middle of the send.
-        if (a.reason.empty())
-            a.reason = AdjustmentFiguresRefusal(db, empNo, ReadAdjustmentValues(adj));
+        if (a.reason.empty()) a.reason = AdjustmentFiguresRefusal(db, empNo, values);
         if (a.reason.empty() && sheet > kMostSheetsInPeriod)
             a.reason = FullWeekRefusal(empNo, period.week);
         a.invalid = !a.reason.empty();

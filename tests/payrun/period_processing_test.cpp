@@ -159,6 +159,16 @@ TEST(PeriodProcessing, ASheetBelowZeroIsNotPaid) {
     EXPECT_TRUE(payments.seek(Key(1, 4, "01")));
 }
 
+// The employee on the emergency basis.
+void EmergencyBasis(tvtest::DemoPayRun& demo, int empNo) {
+    tvtest::InAction([&] {
+        auto e = demo.employee(empNo);
+        e.edit();
+        e.setString("TAXBASIS", "E");
+        e.post();
+    });
+}
+
 // Three weeks on the emergency basis at 780.00, then the cumulative basis
 // (4,000 / 44,000): in week 4 a taxable pay of 0 already gives back 459.64,
 // the credit to date of 307.72 and 151.92 of USC (187.20 paid at 8%, 35.28
@@ -168,12 +178,7 @@ TEST(PeriodProcessing, ASheetBelowZeroIsNotPaid) {
 // with the net wanted.
 TEST(PeriodProcessing, ANetToGrossSheetWantingLessThanTheRefundIsNotPaid) {
     tvtest::DemoPayRun demo;
-    tvtest::InAction([&] {
-        auto e = demo.employee(1);
-        e.edit();
-        e.setString("TAXBASIS", "E");
-        e.post();
-    });
+    EmergencyBasis(demo, 1);
     for (int week = 1; week <= 3; ++week) {
         demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
         const tv::PayRun run{0, week, 1, tv::Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1))};
@@ -238,12 +243,7 @@ TEST(PeriodProcessing, ANetToGrossSheetWantingLessThanTheRefundIsNotPaid) {
 // a gross of 951.98.
 TEST(PeriodProcessing, ANetToGrossSecondSheetOnTheEmergencyBasisPaysTheNetItAsksFor) {
     tvtest::DemoPayRun demo;
-    tvtest::InAction([&] {
-        auto e = demo.employee(1);
-        e.edit();
-        e.setString("TAXBASIS", "E");
-        e.post();
-    });
+    EmergencyBasis(demo, 1);
     for (int week = 1; week <= 4; ++week) demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
     demo.addSheet(4, 1, "02", {{"Basic Pay", "1", "300"}});
     tvtest::InAction([&] {
